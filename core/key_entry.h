@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace glyphix {
+
+// One listed key, compiled or source. KeyName and Version are 8-bit Windows-1252 text;
+// FileName is the bare file name inside the program directory, as the file system spells it.
+struct KeyEntry {
+    std::string KeyName;
+    std::string Version;
+    std::string FileName;
+
+    friend bool operator==(const KeyEntry&, const KeyEntry&) = default;
+};
+
+inline bool IsEmptySlot(const KeyEntry& entry) { return entry.FileName.empty(); }
+
+}  // namespace glyphix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "keys/result.h"
+
+namespace glyphix {
+
+// The 8-bit character set is Windows-1252, made a bijection: every byte maps to exactly one
+// Unicode character and back. The five bytes that Windows-1252 leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
+
+char16_t Cp1252ToUnicode(unsigned char byte);
+
+// The byte for a Unicode character, or nothing when the 8-bit set has no such character.
+std::optional<unsigned char> UnicodeToCp1252(char32_t character);
+
+std::u16string Cp1252ToUtf16(std::string_view bytes);
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Refuse a character that the 8-bit set can't hold, naming its position.
+[[nodiscard]] Result<std::string> Utf16ToCp1252(std::u16string_view text);
+[[nodiscard]] Result<std::string> Utf8ToCp1252(std::string_view utf8);
+
+// UTF-8 and UTF-16 between themselves. Invalid UTF-8 is refused with its byte offset
+// ("invalid UTF-8 at byte 17"). A lone surrogate, which valid UTF-8 can't produce, is written
+// as U+FFFD.
+[[nodiscard]] Result<std::u16string> Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace glyphix

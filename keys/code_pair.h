@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace glyphix {
+
+// One substitution pair of a key: the plain side and the coded side that stands for it.
+// Texts are 8-bit Windows-1252 bytes.
+struct CodePair {
+    std::string FromText;
+    std::string ToText;
+
+    friend bool operator==(const CodePair&, const CodePair&) = default;
+};
+
+// The name and version of a key, as a key file's header gives them.
+struct KeyHeader {
+    std::string KeyName;
+    std::string Version;
+
+    friend bool operator==(const KeyHeader&, const KeyHeader&) = default;
+};
+
+}  // namespace glyphix

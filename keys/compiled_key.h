@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys/code_pair.h"
+#include "keys/result.h"
+#include "keys/string_codec.h"
+
+namespace glyphix {
+
+// Fixed for good: every compiled key file ever written depends on these two values.
+inline constexpr std::int16_t NameFactor = 13;
+inline constexpr std::int16_t VersionFactor = 11;
+
+// A key holds at most this many pairs: its pair factor is a signed 16-bit number.
+inline constexpr std::size_t MaxPairsPerKey = 32768;
+
+struct EncodedPair {
+    CodeArray FromCodes;
+    CodeArray ToCodes;
+
+    friend bool operator==(const EncodedPair&, const EncodedPair&) = default;
+};
+
+// The one record that a compiled key file holds.
+struct CompiledKey {
+    CodeArray NameCodes;
+    CodeArray VersionCodes;
+    std::vector<EncodedPair> Pairs;
+
+    friend bool operator==(const CompiledKey&, const CompiledKey&) = default;
+};
+
+// The factor under which the pairs of a key with pairCount pairs are encoded: the highest
+// index, except that a key of one pair would get 0 and lose its texts, so it uses 1.
+std::int16_t PairFactor(std::size_t pairCount);
+
+// Encodes a key. Refuses an empty pair table, more than MaxPairsPerKey pairs, and texts whose
+// codes leave the signed 32-bit range. Touches no file.
+[[nodiscard]] Result<CompiledKey> BuildCompiledKey(std::string_view keyName,
+                                                   std::string_view version,
+                                                   const std::vector<CodePair>& pairs);
+
+// The record in the file's byte layout (little-endian, no padding, no signature).
+std::string SerializeCompiledKey(const CompiledKey& key);
+
+// Reads a record from the start of bytes; anything after the record is ignored. Refuses bytes
+// that end inside the record, a dimension count other than 1, and counts that the bytes can't
+// back, before reserving any memory for them.
+[[nodiscard]] Result<CompiledKey> ParseCompiledKey(std::string_view bytes);
+
+// Writes the record from byte 0 of the file. A missing file is created; an existing file is
+// neither emptied nor shortened, so bytes beyond a shorter record stay behind it.
+[[nodiscard]] Result<void> WriteCompiledKey(const std::filesystem::path& path,
+                                            const CompiledKey& key);
+
+// Reads the record of an existing file; never creates one.
+[[nodiscard]] Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path);
+
+[[nodiscard]] Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key);
+
+// The stored pairs, in their order, decoded under the key's pair factor.
+[[nodiscard]] Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key);
+
+}  // namespace glyphix

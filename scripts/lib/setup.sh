@@ -1,0 +1,44 @@
+# Shared set-up for the scripts in scripts/: installs the Debian packages that the build and the
+# tests need, then configures and builds. Sourced, not run.
+
+GLYPHIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# Everything a clean Debian 12 machine lacks for building, testing and benchmarking.
+GLYPHIX_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+    xvfb xauth
+)
+
+glyphix_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+glyphix_missing_packages() {
+    local pkg missing=()
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$pkg")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then printf '%s\n' "${missing[@]}"; fi
+}
+
+# glyphix_install_packages [extra packages...]: installs whatever of the list is missing.
+glyphix_install_packages() {
+    local missing
+    mapfile -t missing < <(glyphix_missing_packages "${GLYPHIX_PACKAGES[@]}" "$@")
+    if [ "${#missing[@]}" -eq 0 ]; then return 0; fi
+    echo "Installing: ${missing[*]}"
+    glyphix_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    glyphix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+# glyphix_build BUILD_DIR [cmake options...]: configures (once) and builds.
+glyphix_build() {
+    local dir="$1"
+    shift
+    cmake -S "$GLYPHIX_ROOT" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+}
