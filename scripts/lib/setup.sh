@@ -8,7 +8,7 @@ GLYPHIX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core time
 )
 
 glyphix_as_root() {
