@@ -21,13 +21,15 @@ std::optional<unsigned char> UnicodeToCp1252(char32_t character);
 std::u16string Cp1252ToUtf16(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 
-// Refuse a character that the 8-bit set can't hold, naming its position.
+// Refuse a character that the 8-bit set can't hold, naming it and its position (characters
+// counted from 1, a surrogate pair as one).
 [[nodiscard]] Result<std::string> Utf16ToCp1252(std::u16string_view text);
 [[nodiscard]] Result<std::string> Utf8ToCp1252(std::string_view utf8);
 
-// UTF-8 and UTF-16 between themselves. Invalid UTF-8 is refused with its byte offset
-// ("invalid UTF-8 at byte 17"). A lone surrogate, which valid UTF-8 can't produce, is written
-// as U+FFFD.
+// UTF-8 and UTF-16 between themselves. Invalid UTF-8 (overlong forms, surrogates and code
+// points above U+10FFFF included) is refused with the offset, counted from 0, of the first byte
+// of the ill-formed sequence ("invalid UTF-8 at byte 17"). A lone surrogate, which valid UTF-8
+// can't produce, is written as U+FFFD.
 [[nodiscard]] Result<std::u16string> Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
 
