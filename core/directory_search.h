@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "keys/result.h"
+
 namespace glyphix {
 
 // The bare names of the regular files in directory whose names end in suffix, letter case
@@ -19,5 +21,12 @@ bool KeyFileExists(const std::filesystem::path& path);
 
 // directory joined with a bare file name, as text for messages (UTF-8 on Linux).
 std::string FullPathText(const std::filesystem::path& directory, const std::string& fileName);
+
+// "<path> could not be found."
+std::string NotFoundMessage(const std::string& pathText);
+
+// "<path> <what>: <reason>.", e.g. "/keys/Bad.dek could not be loaded: it ends inside pair 2."
+std::string FileFailureMessage(const std::string& pathText, std::string_view what,
+                               const Error& reason);
 
 }  // namespace glyphix

@@ -29,8 +29,10 @@ public:
     void LoadRawList();
 
     // Compiles entry iItemData of mRawKeyList into its compiled key file and reports the outcome
-    // in a message box: "Key Created: <name>", or what kept it from being written.
-    void CompileKey(std::int16_t iItemData);
+    // in a message box: "Key Created: <name>", or what kept it from being written. Takes the
+    // list's 32-bit item data whole, so that entries past index 32,767 don't wrap onto others;
+    // an index outside the table does nothing.
+    void CompileKey(std::int32_t iItemData);
 
     const std::vector<KeyEntry>& RawKeyList() const { return mRawKeyList; }
 
