@@ -1,0 +1,339 @@
+#include "keys/compiled_key.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "keys/key_table.h"
+#include "keys/number_text.h"
+
+namespace glyphix {
+namespace {
+
+// Every block starts with a two-byte dimension count, a four-byte element count and a four-byte
+// lower bound; the pair table's head has the same shape.
+constexpr std::size_t kHeadSize = 10;
+// A pair is at least two heads, even when a foreign writer gave its arrays no codes.
+constexpr std::size_t kMinPairSize = 2 * kHeadSize;
+
+std::string PairSide(const char* side, std::size_t index) {
+    return "the " + std::string(side) + " side of pair " + GroupedNumber(index + 1);
+}
+
+void PutU16(std::string& out, std::uint16_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+void PutU32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>(value >> shift));
+}
+
+void PutHead(std::string& out, std::size_t count, std::int32_t lowerBound) {
+    PutU16(out, 1);
+    PutU32(out, static_cast<std::uint32_t>(count));
+    PutU32(out, static_cast<std::uint32_t>(lowerBound));
+}
+
+void PutArray(std::string& out, const CodeArray& array) {
+    PutHead(out, array.Codes.size(), array.LowerBound);
+    for (std::int32_t code : array.Codes)
+        PutU32(out, static_cast<std::uint32_t>(code));
+}
+
+std::uint32_t GetU32(const char* bytes) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+struct Head {
+    std::uint16_t Dimensions;
+    std::uint32_t Count;
+    std::int32_t LowerBound;
+};
+
+Head GetHead(const char* bytes) {
+    return Head{static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) |
+                                           (static_cast<unsigned char>(bytes[1]) << 8)),
+                GetU32(bytes + 2), static_cast<std::int32_t>(GetU32(bytes + 6))};
+}
+
+// The bytes of a record held in memory.
+class ViewSource {
+public:
+    explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
+
+    std::uint64_t Remaining() const { return bytes_.size() - position_; }
+
+    bool Take(std::size_t count, char* out) {
+        if (count > Remaining()) return false;
+        std::memcpy(out, bytes_.data() + position_, count);
+        position_ += count;
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+};
+
+// The bytes of a record in an open file, read no further than the record asks for.
+class FileSource {
+public:
+    FileSource(std::FILE* file, std::uint64_t size) : file_(file), remaining_(size) {}
+
+    std::uint64_t Remaining() const { return remaining_; }
+
+    bool Take(std::size_t count, char* out) {
+        if (count > remaining_) return false;
+        if (std::fread(out, 1, count, file_) != count) {
+            if (std::ferror(file_)) readError_ = errno != 0 ? errno : EIO;
+            remaining_ = 0;
+            return false;
+        }
+        remaining_ -= count;
+        return true;
+    }
+
+    // The operating system's error of a failed read, 0 when the file merely ended.
+    int ReadError() const { return readError_; }
+
+private:
+    std::FILE* file_;
+    std::uint64_t remaining_;
+    int readError_ = 0;
+};
+
+template <class Source>
+class RecordReader {
+public:
+    explicit RecordReader(Source& source) : source_(source) {}
+
+    Result<CompiledKey> Read() {
+        CompiledKey key;
+        if (Result<void> read = ReadArray("the key name", "the key name", key.NameCodes); !read) {
+            return read.error();
+        }
+        if (Result<void> read = ReadArray("the version", "the version", key.VersionCodes); !read) {
+            return read.error();
+        }
+
+        char bytes[kHeadSize];
+        if (!source_.Take(kHeadSize, bytes)) return Error{"it ends inside the head of its pairs"};
+        const Head head = GetHead(bytes);
+        if (head.Dimensions != 1) {
+            return Error{"its pair table has " + std::to_string(head.Dimensions) +
+                         " dimensions instead of 1"};
+        }
+        // The record keeps no lower bound for its pairs, and our writer always stores 0.
+        if (head.LowerBound != 0) {
+            return Error{"its pair table starts at index " + std::to_string(head.LowerBound) +
+                         " instead of 0"};
+        }
+        if (std::uint64_t{head.Count} * kMinPairSize > source_.Remaining()) {
+            return Error{"it claims " + std::to_string(head.Count) + " pairs but only " +
+                         std::to_string(source_.Remaining()) + " bytes follow"};
+        }
+        key.Pairs.resize(head.Count);
+        for (std::size_t i = 0; i < key.Pairs.size(); ++i) {
+            const std::string pair = "pair " + GroupedNumber(i + 1);
+            if (Result<void> read = ReadArray(pair, PairSide("plain", i), key.Pairs[i].FromCodes);
+                !read) {
+                return read.error();
+            }
+            if (Result<void> read = ReadArray(pair, PairSide("coded", i), key.Pairs[i].ToCodes);
+                !read) {
+                return read.error();
+            }
+        }
+        return key;
+    }
+
+private:
+    // where names the place for "it ends inside ...", what the text the array holds.
+    Result<void> ReadArray(const std::string& where, const std::string& what, CodeArray& array) {
+        char bytes[kHeadSize];
+        if (!source_.Take(kHeadSize, bytes)) return Error{"it ends inside " + where};
+        const Head head = GetHead(bytes);
+        if (head.Dimensions != 1) {
+            return Error{"the array of " + what + " has " + std::to_string(head.Dimensions) +
+                         " dimensions instead of 1"};
+        }
+        // Checked before anything is reserved, so that a few bytes can't claim gigabytes.
+        const std::uint64_t size = std::uint64_t{head.Count} * 4;
+        if (size > source_.Remaining()) {
+            return Error{"it claims " + std::to_string(head.Count) + " codes for " + what +
+                         " but only " + std::to_string(source_.Remaining()) + " bytes follow"};
+        }
+        std::string codeBytes(static_cast<std::size_t>(size), '\0');
+        if (!source_.Take(codeBytes.size(), codeBytes.data())) {
+            return Error{"it ends inside " + where};
+        }
+        array.LowerBound = head.LowerBound;
+        array.Codes.resize(head.Count);
+        for (std::size_t k = 0; k < array.Codes.size(); ++k) {
+            array.Codes[k] = static_cast<std::int32_t>(GetU32(codeBytes.data() + 4 * k));
+        }
+        return {};
+    }
+
+    Source& source_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+Error SystemError(const char* action, const std::filesystem::path& path, int error) {
+    return Error{std::string("can't ") + action + " " + path.string() + ": " +
+                 std::strerror(error != 0 ? error : EIO)};
+}
+
+// Opens for reading and writing from byte 0 without emptying the file, creating it when
+// missing. "x" makes the creation exclusive, so a file that appears meanwhile is opened, not
+// emptied.
+std::FILE* OpenForRewrite(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (std::FILE* file = std::fopen(path.c_str(), "r+b")) return file;
+        if (errno != ENOENT) return nullptr;
+        if (std::FILE* file = std::fopen(path.c_str(), "w+bx")) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::int16_t PairFactor(std::size_t pairCount) {
+    if (pairCount == 1) return 1;
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(pairCount) - 1);
+}
+
+Result<CompiledKey> BuildCompiledKey(std::string_view keyName, std::string_view version,
+                                     const std::vector<CodePair>& pairs) {
+    if (IsEmptyTable(pairs)) return Error{"a key needs at least one pair"};
+    if (pairs.size() > MaxPairsPerKey) {
+        return Error{"a key holds at most " + GroupedNumber(MaxPairsPerKey) +
+                     " pairs; this one has " + GroupedNumber(pairs.size())};
+    }
+    const auto encode = [](std::string_view text, std::int16_t factor, const std::string& what,
+                           CodeArray& out) -> Result<void> {
+        Result<CodeArray> codes = EncodeString(text, factor);
+        if (!codes) return Error{what + " can't be coded: " + codes.error().Message};
+        out = std::move(*codes);
+        return {};
+    };
+
+    CompiledKey key;
+    if (Result<void> done = encode(keyName, NameFactor, "the key name", key.NameCodes); !done) {
+        return done.error();
+    }
+    if (Result<void> done = encode(version, VersionFactor, "the version", key.VersionCodes);
+        !done) {
+        return done.error();
+    }
+    const std::int16_t factor = PairFactor(pairs.size());
+    key.Pairs.resize(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (Result<void> done =
+                encode(pairs[i].FromText, factor, PairSide("plain", i), key.Pairs[i].FromCodes);
+            !done) {
+            return done.error();
+        }
+        if (Result<void> done =
+                encode(pairs[i].ToText, factor, PairSide("coded", i), key.Pairs[i].ToCodes);
+            !done) {
+            return done.error();
+        }
+    }
+    return key;
+}
+
+std::string SerializeCompiledKey(const CompiledKey& key) {
+    std::size_t size =
+        3 * kHeadSize + 4 * (key.NameCodes.Codes.size() + key.VersionCodes.Codes.size());
+    for (const EncodedPair& pair : key.Pairs) {
+        size += kMinPairSize + 4 * (pair.FromCodes.Codes.size() + pair.ToCodes.Codes.size());
+    }
+    std::string out;
+    out.reserve(size);
+    PutArray(out, key.NameCodes);
+    PutArray(out, key.VersionCodes);
+    PutHead(out, key.Pairs.size(), 0);
+    for (const EncodedPair& pair : key.Pairs) {
+        PutArray(out, pair.FromCodes);
+        PutArray(out, pair.ToCodes);
+    }
+    return out;
+}
+
+Result<CompiledKey> ParseCompiledKey(std::string_view bytes) {
+    ViewSource source(bytes);
+    return RecordReader<ViewSource>(source).Read();
+}
+
+Result<void> WriteCompiledKey(const std::filesystem::path& path, const CompiledKey& key) {
+    const std::string bytes = SerializeCompiledKey(key);
+    FileHandle file(OpenForRewrite(path));
+    if (!file) return SystemError("open", path, errno);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0) {
+        return SystemError("write", path, errno);
+    }
+    // fclose can still report a failed write-back, so it isn't left to the handle.
+    if (std::fclose(file.release()) != 0) return SystemError("write", path, errno);
+    return {};
+}
+
+Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) return SystemError("open", path, errno);
+    // The size bounds every count the record claims; nothing past the record is read.
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return SystemError("read", path, errno);
+    const long size = std::ftell(file.get());
+    if (size < 0) return SystemError("read", path, errno);
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return SystemError("read", path, errno);
+
+    FileSource source(file.get(), static_cast<std::uint64_t>(size));
+    Result<CompiledKey> key = RecordReader<FileSource>(source).Read();
+    if (source.ReadError() != 0) return SystemError("read", path, source.ReadError());
+    if (!key) return Error{path.string() + " is damaged: " + key.error().Message};
+    return key;
+}
+
+Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key) {
+    KeyHeader header;
+    Result<std::string> name = DecodeString(key.NameCodes, NameFactor);
+    if (!name) return Error{"the key name doesn't decode: " + name.error().Message};
+    Result<std::string> version = DecodeString(key.VersionCodes, VersionFactor);
+    if (!version) return Error{"the version doesn't decode: " + version.error().Message};
+    header.KeyName = std::move(*name);
+    header.Version = std::move(*version);
+    return header;
+}
+
+Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key) {
+    if (key.Pairs.empty()) return Error{"it holds no pairs"};
+    if (key.Pairs.size() > MaxPairsPerKey) {
+        return Error{"it holds " + GroupedNumber(key.Pairs.size()) + " pairs, more than the " +
+                     GroupedNumber(MaxPairsPerKey) + " a key can hold"};
+    }
+    const std::int16_t factor = PairFactor(key.Pairs.size());
+    std::vector<CodePair> pairs(key.Pairs.size());
+    for (std::size_t i = 0; i < key.Pairs.size(); ++i) {
+        Result<std::string> from = DecodeString(key.Pairs[i].FromCodes, factor);
+        if (!from) return Error{PairSide("plain", i) + " doesn't decode: " + from.error().Message};
+        Result<std::string> to = DecodeString(key.Pairs[i].ToCodes, factor);
+        if (!to) return Error{PairSide("coded", i) + " doesn't decode: " + to.error().Message};
+        pairs[i].FromText = std::move(*from);
+        pairs[i].ToText = std::move(*to);
+    }
+    return pairs;
+}
+
+}  // namespace glyphix
