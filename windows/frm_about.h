@@ -2,10 +2,29 @@
 
 #include <QDialog>
 
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
 // The About window: title, version, description, thanks, disclaimer and emblem.
 class frmAbout : public QDialog {
     Q_OBJECT
 
 public:
     explicit frmAbout(QWidget* parent = nullptr);
+
+protected:
+    // Esc does nothing here: the window has no cancel button. The title-bar close still works.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+
+    QPushButton* cmdOK = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblAbout = nullptr;
+    QLabel* lblDisclaimer = nullptr;
+    QLabel* lblThanks = nullptr;
+    QLabel* Picture1 = nullptr;
 };

@@ -1,0 +1,70 @@
+#include "windows/frm_instructions.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "windows/instructions_text.h"
+#include "windows/program_icon.h"
+#include "windows/twips.h"
+
+frmInstructions::frmInstructions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmInstructions"));
+    setWindowTitle(tr("Instructions"));
+    setWindowIcon(ProgramIcon());
+    // A top-level window rather than a dialog, so that it shows in the taskbar; a fixed border
+    // with a close button and neither minimize nor maximize. It opens centred over its parent.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(TwipsSize(6360, 5310));
+
+    createControls();
+    // Esc rejects the dialog, which is what Thanks does: it is the cancel button.
+    connect(cmdThanks, &QPushButton::clicked, this, &QDialog::reject);
+    Load();
+    cmdThanks->setFocus();
+}
+
+void frmInstructions::createControls() {
+    cmdThanks = new QPushButton(tr("Thanks"), this);
+    cmdThanks->setObjectName(QStringLiteral("cmdThanks"));
+    cmdThanks->setGeometry(TwipsRect(4440, 4860, 1875, 375));
+    // No default button: Enter clicks Thanks only while it has the focus, as any button.
+    cmdThanks->setDefault(false);
+
+    txtInstructions = new QPlainTextEdit(this);
+    txtInstructions->setObjectName(QStringLiteral("txtInstructions"));
+    txtInstructions->setGeometry(TwipsRect(60, 60, 6255, 4695));
+    txtInstructions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtInstructions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtInstructions->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtInstructions->setTabChangesFocus(true);
+    txtInstructions->installEventFilter(this);
+
+    setTabOrder(cmdThanks, txtInstructions);
+}
+
+void frmInstructions::Load() {
+    // setPlainText leaves the cursor at the start, so the text shows from its top.
+    txtInstructions->setPlainText(BuildInstructionsText());
+}
+
+bool frmInstructions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != txtInstructions) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plainTab = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                                  (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+            // Tab reaches the focus chain and Esc the dialog; every other key is discarded.
+            return !(plainTab || key->matches(QKeySequence::Cancel));
+        }
+        case QEvent::InputMethod:
+            // Characters composed by an input method are typed characters too.
+            return true;
+        default:
+            return QDialog::eventFilter(watched, event);
+    }
+}

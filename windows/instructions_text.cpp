@@ -1,0 +1,53 @@
+#include "windows/instructions_text.h"
+
+#include <QStringList>
+#include <initializer_list>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// Sample lines of a key file, each on its own line.
+QString Lines(std::initializer_list<const char*> lines) {
+    QStringList list;
+    for (const char* line : lines)
+        list << QString::fromUtf8(line);
+    return list.join(kLineBreak);
+}
+
+}  // namespace
+
+QString BuildInstructionsText() {
+    const QStringList blocks = {
+        QStringLiteral("So you would like to make your own Encryption Keys? Then read on."),
+        QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension eky. "
+                       "Save them in the same directory as Glyphix! so that the program offers "
+                       "to compile them."),
+        QStringLiteral("A key file starts with a header, and two fields should always be in it."),
+        Lines({"A standard header looks like this:", "[keyname=My Key]", "[version=1.0]"}),
+        QStringLiteral("The keyname is different in every file: it is the name people see in "
+                       "the drop-down list."),
+        QStringLiteral("You may add more header lines for your own purposes. Any other line that "
+                       "starts with \"[\" is ignored, so you can add a line such as "
+                       "[comment=My Comments]. This information is not compiled into the .dek "
+                       "file."),
+        QStringLiteral("After the header comes the code: the pairs. Each line holds the from "
+                       "side first, then the to side, separated by a comma, for example:"),
+        Lines({"a,%8f&", "b,J^u!", "c,JK(3"}),
+        QStringLiteral("and so on. The important thing is that a key never encodes to something "
+                       "that is ambiguous when it is decoded, for example:"),
+        Lines({"a,&yu", "b,ui(", "c,ui("}),
+        QStringLiteral("A text encodes fine with this key, but when it is decoded Glyphix! can't "
+                       "know what \"ui(\" should become: in this case every c of the plain text "
+                       "comes back as a b. Encoding and decoding both run through the key from "
+                       "top to bottom, which matters when a pair converts more than one letter. "
+                       "Here is an example:"),
+        Lines({"elite,l33t", "e,3", "t,7"}),
+        QStringLiteral("This is the correct order. If elite came after e and t, by the time "
+                       "Glyphix! reached elite the text would already read \"3li73\", so it would "
+                       "never become \"l33t\". Such a key still decodes correctly, but it doesn't "
+                       "give the result you wanted."),
+        QStringLiteral("Well , that 's about it!"),
+    };
+    return blocks.join(kLineBreak + kLineBreak);
+}

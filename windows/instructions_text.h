@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The help text of the Instructions window: how to write a source key, fourteen blocks separated
+// by an empty line (CR LF CR LF), the sample key lines one CR LF apart, no final line break.
+QString BuildInstructionsText();
