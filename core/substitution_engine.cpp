@@ -1,0 +1,192 @@
+#include "core/substitution_engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/key_tables.h"
+#include "keys/charset.h"
+
+namespace glyphix {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Mask bytes: whether a character is still the source text's own or a replacement produced it.
+constexpr unsigned char kSourceChar = 1;
+constexpr unsigned char kProducedChar = 0;
+
+// The first occurrence of needle in hay at or after from, or kNone. glibc's memmem is a
+// two-way search, linear in the text even for needles that almost match everywhere.
+std::size_t FindText(std::string_view hay, std::string_view needle, std::size_t from) {
+    if (from > hay.size() || needle.size() > hay.size() - from) return kNone;
+    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return hit == nullptr ? kNone
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+}
+
+// UTF-16 has no memmem; the library's search scans for the first character and then compares,
+// which is quick for the few characters that a key's texts hold.
+std::size_t FindText(std::u16string_view hay, std::u16string_view needle, std::size_t from) {
+    if (from > hay.size()) return kNone;
+    return hay.find(needle, from);
+}
+
+// One call's working text and mask. Each pair is applied in one pass: the old text and mask are
+// read front to back and the new ones are written once into the second pair of buffers, so a
+// replacement never moves the rest of the text.
+template <typename Char>
+class Substitution {
+public:
+    using Text = std::basic_string<Char>;
+    using View = std::basic_string_view<Char>;
+
+    explicit Substitution(View source) : text_(source), mask_(source.size(), kSourceChar) {}
+
+    // Replaces every occurrence of search that lies wholly in source characters, going on at
+    // the occurrence's position plus step whether it was replaced or refused.
+    void Apply(View search, View replacement, std::size_t step);
+
+    Text Take() { return std::move(text_); }
+
+private:
+    std::size_t FirstProducedFrom(std::size_t at) const;
+    void CopyOldUpTo(std::size_t end);
+    std::size_t SkipInsideReplacement(View search, std::size_t step, std::size_t resume);
+
+    // text_ and mask_ are the text as it stood before the current pair. While a pair is applied,
+    // the current text is out_ followed by text_ from oldPos_ on, and likewise for the masks.
+    Text text_;
+    std::vector<unsigned char> mask_;
+    Text out_;
+    std::vector<unsigned char> outMask_;
+    std::size_t oldPos_ = 0;
+    Text window_;
+};
+
+template <typename Char>
+void Substitution<Char>::Apply(View search, View replacement, std::size_t step) {
+    const std::size_t length = search.size();
+    std::size_t at = FindText(text_, search, 0);
+    if (at == kNone) return;
+
+    out_.clear();
+    outMask_.clear();
+    out_.reserve(text_.size());
+    outMask_.reserve(text_.size());
+    oldPos_ = 0;
+    // No produced character lies in the old mask from the current occurrence up to
+    // nextProduced; occurrences come in increasing order, so each mask byte is read once.
+    std::size_t nextProduced = 0;
+
+    while (at != kNone) {
+        if (nextProduced <= at) nextProduced = FirstProducedFrom(at);
+        if (nextProduced < at + length) {
+            // Refused: in the current text the search goes on step characters further, which is
+            // still in the unchanged part of the old text.
+            at = FindText(text_, search, at + step);
+            continue;
+        }
+        CopyOldUpTo(at);
+        const std::size_t position = out_.size();
+        out_.append(replacement);
+        outMask_.insert(outMask_.end(), replacement.size(), kProducedChar);
+        oldPos_ = at + length;
+
+        // The search resumes at position + step of the current text. When encoding with a
+        // coded side longer than the plain side that lies inside the text just inserted; when
+        // the coded side is shorter it lies beyond it, in the old text.
+        std::size_t resume = position + step;
+        if (resume < out_.size()) resume = SkipInsideReplacement(search, step, resume);
+        at = FindText(text_, search, oldPos_ + (resume - out_.size()));
+    }
+    CopyOldUpTo(text_.size());
+    std::swap(text_, out_);
+    std::swap(mask_, outMask_);
+}
+
+template <typename Char>
+std::size_t Substitution<Char>::FirstProducedFrom(std::size_t at) const {
+    if (at >= mask_.size()) return mask_.size();
+    const void* hit = std::memchr(mask_.data() + at, kProducedChar, mask_.size() - at);
+    return hit == nullptr
+               ? mask_.size()
+               : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - mask_.data());
+}
+
+template <typename Char>
+void Substitution<Char>::CopyOldUpTo(std::size_t end) {
+    out_.append(text_, oldPos_, end - oldPos_);
+    outMask_.insert(outMask_.end(), mask_.begin() + static_cast<std::ptrdiff_t>(oldPos_),
+                    mask_.begin() + static_cast<std::ptrdiff_t>(end));
+    oldPos_ = end;
+}
+
+// Walks the occurrences that begin inside the replacement just written, from resume on. They are
+// always refused, since their first character is produced, but each one moves the search on by
+// step; they may run on into the old text behind the replacement. Returns the position in the
+// current text where the search goes on, at or behind the end of the replacement.
+template <typename Char>
+std::size_t Substitution<Char>::SkipInsideReplacement(View search, std::size_t step,
+                                                      std::size_t resume) {
+    const std::size_t base = resume;
+    const std::size_t insideLength = out_.size() - base;
+    window_.assign(out_, base);
+    window_.append(text_, oldPos_, search.size() - 1);
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t hit = FindText(window_, search, from);
+        if (hit == kNone || hit >= insideLength) break;
+        from = hit + step;
+    }
+    // With no further start inside the replacement, the next occurrence lies wholly in the old
+    // text, so the search may go on from the replacement's end.
+    return std::max(base + from, out_.size());
+}
+
+template <typename Char, typename Pairs>
+std::basic_string<Char> Run(const Pairs& pairs, std::basic_string_view<Char> sSource, bool bWay) {
+    Substitution<Char> work(sSource);
+    for (const auto& pair : pairs) {
+        const std::basic_string_view<Char> search = bWay ? pair.FromText : pair.ToText;
+        const std::basic_string_view<Char> replacement = bWay ? pair.ToText : pair.FromText;
+        // An empty search text is found at every position, and with an empty plain side a
+        // refused occurrence is found again where it was: either would never end.
+        if (search.empty() || pair.FromText.empty()) continue;
+        work.Apply(search, replacement, pair.FromText.size());
+    }
+    return work.Take();
+}
+
+struct Utf16Pair {
+    std::u16string FromText;
+    std::u16string ToText;
+};
+
+}  // namespace
+
+std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay) {
+    return Run<char>(pairs, sSource, bWay);
+}
+
+std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+                             bool bWay) {
+    std::vector<Utf16Pair> wide;
+    wide.reserve(pairs.size());
+    for (const CodePair& pair : pairs)
+        wide.push_back({Cp1252ToUtf16(pair.FromText), Cp1252ToUtf16(pair.ToText)});
+    return Run<char16_t>(wide, sSource, bWay);
+}
+
+std::string Translate(std::string_view sSource, bool bWay) {
+    return TranslateWith(gCodePairs, sSource, bWay);
+}
+
+std::u16string Translate(std::u16string_view sSource, bool bWay) {
+    return TranslateWith(gCodePairs, sSource, bWay);
+}
+
+}  // namespace glyphix
