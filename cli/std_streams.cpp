@@ -1,0 +1,49 @@
+#include "cli/std_streams.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace glyphix::cli {
+namespace {
+
+Error StreamError(std::string_view action, std::string_view streamName, int errorNumber) {
+    return Error{"can't " + std::string(action) + " " + std::string(streamName) + ": " +
+                 std::strerror(errorNumber)};
+}
+
+}  // namespace
+
+Result<std::string> ReadAll(std::FILE* stream, std::string_view streamName) {
+    std::string bytes;
+    // A file given as the stream tells its size, so one buffer of the right size does; a pipe
+    // grows the buffer as it goes.
+    struct stat status {};
+    if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    }
+    constexpr std::size_t kChunk = 1 << 16;
+    for (;;) {
+        const std::size_t used = bytes.size();
+        if (bytes.capacity() == used) bytes.reserve(std::max(2 * used, kChunk));
+        bytes.resize(bytes.capacity());
+        const std::size_t read = std::fread(bytes.data() + used, 1, bytes.size() - used, stream);
+        bytes.resize(used + read);
+        if (read == 0) break;
+    }
+    if (std::ferror(stream)) return StreamError("read", streamName, errno);
+    return bytes;
+}
+
+Result<void> WriteAll(std::FILE* stream, std::string_view streamName, std::string_view bytes) {
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        return StreamError("write", streamName, errno != 0 ? errno : EIO);
+    }
+    if (std::fflush(stream) != 0) return StreamError("write", streamName, errno != 0 ? errno : EIO);
+    return {};
+}
+
+}  // namespace glyphix::cli

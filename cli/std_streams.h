@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "keys/result.h"
+
+namespace glyphix::cli {
+
+// All of a stream's bytes, read in binary until its end.
+[[nodiscard]] Result<std::string> ReadAll(std::FILE* stream, std::string_view streamName);
+
+// Writes bytes and flushes them, so that a full disk or a closed pipe is reported here rather
+// than lost when the program exits.
+[[nodiscard]] Result<void> WriteAll(std::FILE* stream, std::string_view streamName,
+                                    std::string_view bytes);
+
+}  // namespace glyphix::cli
