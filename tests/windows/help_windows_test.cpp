@@ -1,0 +1,318 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+
+#include "windows/frm_about.h"
+#include "windows/frm_instructions.h"
+#include "windows/instructions_text.h"
+#include "windows/program_icon.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QStringList HelpBlocks() {
+    return BuildInstructionsText().split(kCrLf + kCrLf);
+}
+
+// Shows the window and waits until it has the keyboard, so that key clicks go where a user's
+// would.
+void ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+}  // namespace
+
+class HelpWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void HelpText_HasFourteenBlocksEndingWithoutLineBreak();
+    void HelpText_SampleBlocksAreVerbatim_data();
+    void HelpText_SampleBlocksAreVerbatim();
+    void HelpText_EveryLineBreakIsCrLf();
+
+    void Instructions_ShowsHelpTextFromItsTop();
+    void Instructions_KeyboardLeavesTextUnchanged_data();
+    void Instructions_KeyboardLeavesTextUnchanged();
+    void Instructions_TabMovesFocusOutOfText();
+    void Instructions_EscCloses_data();
+    void Instructions_EscCloses();
+    void Instructions_FixedWindowWithoutMaximize();
+
+    void About_LabelsAndTitleFont();
+    void About_EmblemIsTransparent34By35();
+    void About_KeysOnOkButton_data();
+    void About_KeysOnOkButton();
+    void About_TitleBarCloseStillCloses();
+
+    void ProgramIcon_Has16And32();
+};
+
+void HelpWindowsTest::HelpText_HasFourteenBlocksEndingWithoutLineBreak() {
+    const QString text = BuildInstructionsText();
+    const QStringList blocks = HelpBlocks();
+    QCOMPARE(blocks.size(), 14);
+    for (const QString& block : blocks)
+        QVERIFY2(!block.isEmpty(), "no block is empty");
+    QVERIFY(!text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')));
+    QCOMPARE(blocks.last(), QStringLiteral("Well , that 's about it!"));
+    // Only the four sample blocks break inside themselves.
+    for (int index : {0, 1, 2, 4, 5, 6, 8, 10, 12, 13}) {
+        QVERIFY2(!blocks[index].contains(QLatin1Char('\n')), qPrintable(blocks[index]));
+    }
+    QVERIFY(blocks[1].contains(QStringLiteral("Glyphix!")));
+    QVERIFY(blocks[1].contains(QStringLiteral("eky")));
+    QVERIFY(blocks[5].contains(QStringLiteral("[comment=My Comments]")));
+}
+
+void HelpWindowsTest::HelpText_SampleBlocksAreVerbatim_data() {
+    QTest::addColumn<int>("block");  // zero-based
+    QTest::addColumn<QStringList>("lines");
+    // The header block starts with a line of prose; only its two header lines are fixed.
+    QTest::newRow("header") << 3
+                            << QStringList{QString(), QStringLiteral("[keyname=My Key]"),
+                                           QStringLiteral("[version=1.0]")};
+    QTest::newRow("pairs") << 7
+                           << QStringList{QStringLiteral("a,%8f&"), QStringLiteral("b,J^u!"),
+                                          QStringLiteral("c,JK(3")};
+    QTest::newRow("ambiguous") << 9
+                               << QStringList{QStringLiteral("a,&yu"), QStringLiteral("b,ui("),
+                                              QStringLiteral("c,ui(")};
+    QTest::newRow("order") << 11
+                           << QStringList{QStringLiteral("elite,l33t"), QStringLiteral("e,3"),
+                                          QStringLiteral("t,7")};
+}
+
+void HelpWindowsTest::HelpText_SampleBlocksAreVerbatim() {
+    QFETCH(int, block);
+    QFETCH(QStringList, lines);
+    const QStringList actual = HelpBlocks().value(block).split(kCrLf);
+    QCOMPARE(actual.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isNull()) {
+            QVERIFY(!actual[i].isEmpty());
+        } else {
+            QCOMPARE(actual[i], lines[i]);
+        }
+    }
+}
+
+void HelpWindowsTest::HelpText_EveryLineBreakIsCrLf() {
+    const QString text = BuildInstructionsText();
+    QString withoutCrLf = text;
+    withoutCrLf.remove(kCrLf);
+    QVERIFY(!withoutCrLf.contains(QLatin1Char('\r')));
+    QVERIFY(!withoutCrLf.contains(QLatin1Char('\n')));
+    // 13 separators of two breaks, and two breaks inside each of the four sample blocks.
+    QCOMPARE(text.count(kCrLf), 13 * 2 + 4 * 2);
+}
+
+void HelpWindowsTest::Instructions_ShowsHelpTextFromItsTop() {
+    QString expected = BuildInstructionsText();
+    expected.replace(kCrLf, QStringLiteral("\n"));
+    // Scrolled to the end the first time, the window shows the text from its top the next time.
+    for (int opening = 0; opening < 2; ++opening) {
+        frmInstructions window;
+        ShowActive(window);
+        auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), expected);
+        QCOMPARE(text->textCursor().position(), 0);
+        QCOMPARE(text->verticalScrollBar()->value(), 0);
+        QCOMPARE(QApplication::focusWidget(),
+                 window.findChild<QPushButton*>(QStringLiteral("cmdThanks")));
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        window.close();
+    }
+}
+
+void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("letter") << int(Qt::Key_A) << none << QStringLiteral("x");
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << QString();
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << QString();
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << QString();
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                            << QString();
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                            << QString();
+}
+
+void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+    QApplication::clipboard()->setText(QStringLiteral("pasted over the help"));
+
+    frmInstructions window;
+    ShowActive(window);
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+    QVERIFY(text);
+    const QString before = text->toPlainText();
+    text->setFocus();
+    // With everything selected, any key that reached the text box would replace or cut it all.
+    text->selectAll();
+
+    QTest::keyClick(text, Qt::Key(key), modifiers);
+    if (!typed.isEmpty()) QTest::keyClicks(text, typed);
+
+    QCOMPARE(text->toPlainText(), before);
+    QVERIFY(window.isVisible());
+    QCOMPARE(QApplication::focusWidget(), text);
+}
+
+void HelpWindowsTest::Instructions_TabMovesFocusOutOfText() {
+    frmInstructions window;
+    ShowActive(window);
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+    auto* thanks = window.findChild<QPushButton*>(QStringLiteral("cmdThanks"));
+    QVERIFY(text && thanks);
+    const QString before = text->toPlainText();
+
+    QTest::keyClick(thanks, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), thanks);
+    QTest::keyClick(thanks, Qt::Key_Tab);
+    QTest::keyClick(text, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), thanks);
+    QCOMPARE(text->toPlainText(), before);
+}
+
+void HelpWindowsTest::Instructions_EscCloses_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("on Thanks") << QStringLiteral("cmdThanks");
+    QTest::newRow("in the text") << QStringLiteral("txtInstructions");
+}
+
+void HelpWindowsTest::Instructions_EscCloses() {
+    QFETCH(QString, focus);
+    frmInstructions window;
+    ShowActive(window);
+    auto* target = window.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QSignalSpy rejected(&window, &QDialog::rejected);
+
+    QTest::keyClick(target, Qt::Key_Escape);
+
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!window.isVisible());
+}
+
+void HelpWindowsTest::Instructions_FixedWindowWithoutMaximize() {
+    frmInstructions window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Instructions"));
+    QCOMPARE(window.minimumSize(), QSize(424, 354));
+    QCOMPARE(window.maximumSize(), QSize(424, 354));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window.windowIcon().isNull());
+    auto* thanks = window.findChild<QPushButton*>(QStringLiteral("cmdThanks"));
+    QVERIFY(thanks);
+    QCOMPARE(thanks->text(), QStringLiteral("Thanks"));
+    QVERIFY(!thanks->isDefault());
+}
+
+void HelpWindowsTest::About_LabelsAndTitleFont() {
+    frmAbout window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(window.minimumSize(), QSize(376, 257));
+    QCOMPARE(window.maximumSize(), QSize(376, 257));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window.windowIcon().isNull());
+
+    const auto label = [&](const char* name) {
+        auto* found = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return found ? found->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    };
+    QCOMPARE(label("lblVersion"), QStringLiteral("Version 0.6 ") + QChar(0x00DF));
+    QCOMPARE(label("lblTitle"), QStringLiteral("Glyphix!"));
+    QCOMPARE(label("lblDisclaimer"),
+             QStringLiteral("Use of this program does not guarantee that data you encrypt cannot "
+                            "be decoded by a third party."));
+    QVERIFY(!label("lblAbout").isEmpty() && !label("lblAbout").startsWith(QLatin1Char('<')));
+    QVERIFY(!label("lblThanks").isEmpty() && !label("lblThanks").startsWith(QLatin1Char('<')));
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("lblDisclaimer"))->wordWrap());
+
+    const QFont title = window.findChild<QLabel*>(QStringLiteral("lblTitle"))->font();
+    QCOMPARE(title.pointSizeF(), 13.5);
+    QCOMPARE(title.weight(), QFont::Normal);
+    QVERIFY(!title.italic());
+
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    QVERIFY(ok);
+    QCOMPARE(ok->text(), QStringLiteral("Okey-Dokey"));
+}
+
+void HelpWindowsTest::About_EmblemIsTransparent34By35() {
+    frmAbout window;
+    auto* picture = window.findChild<QLabel*>(QStringLiteral("Picture1"));
+    QVERIFY(picture);
+    QCOMPARE(picture->frameShape(), QFrame::NoFrame);
+    const QImage emblem = picture->pixmap().toImage();
+    QCOMPARE(emblem.size(), QSize(34, 35));
+    QVERIFY(emblem.hasAlphaChannel());
+    // The corners lie outside the drawing; the centre of a loop's band is painted.
+    QCOMPARE(emblem.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(emblem.pixelColor(33, 34).alpha(), 0);
+    QCOMPARE(emblem.pixelColor(11, 8).alpha(), 255);
+}
+
+void HelpWindowsTest::About_KeysOnOkButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << false;
+}
+
+void HelpWindowsTest::About_KeysOnOkButton() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    frmAbout window;
+    ShowActive(window);
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    QVERIFY(ok);
+    QCOMPARE(QApplication::focusWidget(), ok);
+
+    QTest::keyClick(ok, Qt::Key(key));
+
+    QCOMPARE(!window.isVisible(), closes);
+}
+
+void HelpWindowsTest::About_TitleBarCloseStillCloses() {
+    frmAbout window;
+    ShowActive(window);
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+}
+
+void HelpWindowsTest::ProgramIcon_Has16And32() {
+    const QIcon icon = ProgramIcon();
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+        QVERIFY(icon.availableSizes().contains(size));
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // Transparent outside the drawing; the top of the left loop is painted.
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(image.pixelColor(size.width() * 11 / 32, size.height() / 4).alpha(), 255);
+    }
+}
+
+QTEST_MAIN(HelpWindowsTest)
+#include "help_windows_test.moc"
