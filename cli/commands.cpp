@@ -245,7 +245,7 @@ std::string UnlistedSourceProblem(const std::string& argument, const FileArgumen
 int RunCompile(const Context& context, const Options& options) {
     struct Target {
         KeyCompiler* compiler;
-        std::int16_t index;
+        std::int32_t index;
         std::string shownName;
         std::string fileName;
     };
@@ -255,23 +255,15 @@ int RunCompile(const Context& context, const Options& options) {
     // Every FILE is found before anything is compiled, so a mistyped name stops the whole
     // command before it writes a file.
     std::vector<Target> targets;
-    auto addTarget = [&](KeyCompiler& compiler, std::size_t index,
-                         const std::string& shownName) -> std::optional<std::string> {
-        // The compiler's index is a signed 16-bit number.
-        if (index > 32767) {
-            return shownName +
-                   " can't be compiled: only the first 32,768 source keys of a directory can be";
-        }
-        targets.push_back({&compiler, static_cast<std::int16_t>(index), shownName,
+    auto addTarget = [&](KeyCompiler& compiler, std::size_t index, const std::string& shownName) {
+        targets.push_back({&compiler, static_cast<std::int32_t>(index), shownName,
                            compiler.RawKeyList()[index].FileName});
-        return std::nullopt;
     };
     if (options.all) {
         KeyCompiler& compiler = compilers.For(context.dir);
         const std::size_t count = ListedSources(compiler).size();
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string& name = compiler.RawKeyList()[i].FileName;
-            if (auto problem = addTarget(compiler, i, name)) return Fail(*problem);
+            addTarget(compiler, i, compiler.RawKeyList()[i].FileName);
         }
     } else {
         for (const std::string& argument : options.operands) {
@@ -286,7 +278,7 @@ int RunCompile(const Context& context, const Options& options) {
                 if (listed[i].FileName == file.name) index = i;
             }
             if (!index) return Fail(UnlistedSourceProblem(argument, file));
-            if (auto problem = addTarget(compiler, *index, argument)) return Fail(*problem);
+            addTarget(compiler, *index, argument);
         }
     }
 
@@ -305,7 +297,9 @@ int RunCompile(const Context& context, const Options& options) {
 Result<std::vector<CodePair>> ReadKeyPairs(const fs::path& path) {
     Result<CompiledKey> key = ReadCompiledKey(path);
     if (!key) return key.error();
-    return DecodeKeyPairs(*key);
+    Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
+    if (!pairs) return Error{path.string() + " is damaged: " + pairs.error().Message};
+    return pairs;
 }
 
 std::string JoinedNames(const std::vector<KeyEntry>& entries) {

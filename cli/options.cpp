@@ -76,6 +76,14 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
 
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
+    // --help and --version answer whatever else stands on the line, mistakes included.
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") options.help = true;
+        if (arg == "--version") options.version = true;
+    }
+    if (options.help || options.version) return options;
+
     std::string_view commandName;
     bool optionsEnded = false;
 
@@ -140,18 +148,12 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             taken = takeFlag(options.raw);
         } else if (name == "--all") {
             taken = takeFlag(options.all);
-        } else if (name == "--help" || name == "-h") {
-            taken = takeFlag(options.help);
-        } else if (name == "--version") {
-            taken = takeFlag(options.version);
         } else {
             return Usage("unknown option '" + arg + "'");
         }
         if (!taken) return taken.error();
     }
 
-    // --help and --version answer whatever else stands on the line.
-    if (options.help || options.version) return options;
     if (Result<void> checked = CheckCombination(options, commandName); !checked) {
         return checked.error();
     }
