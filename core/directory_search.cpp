@@ -45,6 +45,11 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+std::string WithFullStop(std::string text) {
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::string> FindFilesEndingWith(const std::filesystem::path& directory,
@@ -84,8 +89,15 @@ std::string FileFailureMessage(const std::string& pathText, std::string_view wha
     text += what;
     text += ": ";
     text += reason.Message;
-    if (text.back() != '.') text += '.';
-    return text;
+    return WithFullStop(std::move(text));
+}
+
+std::string FileErrorMessage(const Error& error) {
+    std::string text = error.Message;
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    return WithFullStop(std::move(text));
 }
 
 }  // namespace glyphix

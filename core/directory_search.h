@@ -25,8 +25,13 @@ std::string FullPathText(const std::filesystem::path& directory, const std::stri
 // "<path> could not be found."
 std::string NotFoundMessage(const std::string& pathText);
 
-// "<path> <what>: <reason>.", e.g. "/keys/Bad.dek could not be loaded: it ends inside pair 2."
+// "<path> <what>: <reason>.", for a reason that doesn't name the file itself, e.g.
+// "/keys/Bad.dek could not be loaded: the plain side of pair 2 doesn't decode: ...".
 std::string FileFailureMessage(const std::string& pathText, std::string_view what,
                                const Error& reason);
+
+// An error of a file operation, which already names its file ("can't open /keys/Leet.dek: Is a
+// directory"), as a sentence for the message box: capital first letter, full stop.
+std::string FileErrorMessage(const Error& error);
 
 }  // namespace glyphix

@@ -75,16 +75,14 @@ void KeyCatalogue::LoadKey(std::int32_t id) {
 
     // A key that can't be loaded leaves the one before active; the selection is cleared as for
     // a missing file, so the list never shows an entry that isn't the key in effect.
-    const auto refuse = [&](const Error& error) {
-        messages_.ShowMessage(FileFailureMessage(pathText, "could not be loaded", error));
+    const auto refuse = [&](const std::string& message) {
+        messages_.ShowMessage(message);
         cboTranslation_.SetListIndex(-1);
     };
     const Result<CompiledKey> key = ReadCompiledKey(path);
-    if (!key) return refuse(key.error());
+    if (!key) return refuse(FileErrorMessage(key.error()));
     Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
-    if (!pairs) return refuse(pairs.error());
-    // The tables always keep one slot; a foreign file may declare none.
-    if (pairs->empty()) return refuse(Error{"it holds no pairs"});
+    if (!pairs) return refuse(FileFailureMessage(pathText, "could not be loaded", pairs.error()));
     gCodePairs = std::move(*pairs);
 }
 

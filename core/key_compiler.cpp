@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "keys/compiled_key.h"
 #include "keys/key_table.h"
+#include "keys/number_text.h"
 #include "keys/source_key.h"
 
 namespace glyphix {
@@ -13,14 +14,6 @@ namespace glyphix {
 namespace {
 
 constexpr std::string_view kSourceKeySuffix = "eky";
-
-// 32768 -> "32,768", as the messages write counts.
-std::string GroupedCount(std::size_t count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
-}
 
 }  // namespace
 
@@ -72,8 +65,7 @@ void KeyCompiler::CompileKey(std::int32_t iItemData) {
     } else {
         Result<std::vector<CodePair>> read = ReadSourceKeyPairs(sourcePath);
         if (!read) {
-            messages_.ShowMessage(
-                FileFailureMessage(sourceText, "could not be read", read.error()));
+            messages_.ShowMessage(FileErrorMessage(read.error()));
             return;
         }
         pairs = std::move(*read);
@@ -85,9 +77,10 @@ void KeyCompiler::CompileKey(std::int32_t iItemData) {
     }
     // The pair factor is a signed 16-bit number, so a larger key can't be stored.
     if (pairs.size() > MaxPairsPerKey) {
-        messages_.ShowMessage(sourceText + " has " + GroupedCount(pairs.size()) +
+        messages_.ShowMessage(sourceText + " has " +
+                              GroupedNumber(static_cast<std::int64_t>(pairs.size())) +
                               " pairs, too many to compile: a key holds at most " +
-                              GroupedCount(MaxPairsPerKey) + " pairs.");
+                              GroupedNumber(static_cast<std::int64_t>(MaxPairsPerKey)) + " pairs.");
         return;
     }
 
@@ -100,8 +93,7 @@ void KeyCompiler::CompileKey(std::int32_t iItemData) {
     const std::string compiledName = CompiledFileName(entry.FileName);
     const Result<void> written = WriteCompiledKey(programDirectory_ / compiledName, *key);
     if (!written) {
-        messages_.ShowMessage(FileFailureMessage(FullPathText(programDirectory_, compiledName),
-                                                 "could not be written", written.error()));
+        messages_.ShowMessage(FileErrorMessage(written.error()));
         return;
     }
     messages_.ShowMessage("Key Created: " + compiledName);
