@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "keys/file_handle.h"
 #include "keys/key_table.h"
 #include "keys/number_text.h"
 
@@ -184,16 +184,6 @@ private:
     Source& source_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-Error SystemError(const char* action, const std::filesystem::path& path, int error) {
-    return Error{std::string("can't ") + action + " " + path.string() + ": " +
-                 std::strerror(error != 0 ? error : EIO)};
-}
-
 // Opens for reading and writing from byte 0 without emptying the file, creating it when
 // missing. "x" makes the creation exclusive, so a file that appears meanwhile is opened, not
 // emptied.
@@ -291,6 +281,9 @@ Result<void> WriteCompiledKey(const std::filesystem::path& path, const CompiledK
 }
 
 Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
+    // A directory opens for reading on some systems; its size would say nothing.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return SystemError("open", path, EISDIR);
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) return SystemError("open", path, errno);
     // The size bounds every count the record claims; nothing past the record is read.

@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 
+#include "keys/file_handle.h"
 #include "keys/key_table.h"
 
 namespace glyphix {
@@ -131,16 +130,6 @@ std::vector<CodePair> PairsFromLines(Lines& lines) {
         AddRecord(pairs, std::move(pair));
     }
     return pairs;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-Error SystemError(const char* action, const std::filesystem::path& path, int error) {
-    return Error{std::string("can't ") + action + " " + path.string() + ": " +
-                 std::strerror(error != 0 ? error : EIO)};
 }
 
 // Runs read over the lines of the file at path, reporting a file that can't be opened or read.

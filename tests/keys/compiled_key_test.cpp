@@ -1,0 +1,321 @@
+#include "keys/compiled_key.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "keys/key_table.h"
+#include "temp_dir.h"
+
+namespace glyphix {
+namespace {
+
+std::string FromHex(std::string_view hex) {
+    std::string bytes;
+    int high = -1;
+    for (char c : hex) {
+        int nibble = -1;
+        if (c >= '0' && c <= '9') nibble = c - '0';
+        if (c >= 'A' && c <= 'F') nibble = c - 'A' + 10;
+        if (nibble < 0) continue;
+        if (high < 0) {
+            high = nibble;
+        } else {
+            bytes.push_back(static_cast<char>(high * 16 + nibble));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+const std::vector<CodePair> kDemoPairs = {{"a", "1"}, {"hi", "xyz"}, {"c", ""}};
+
+// The key 'Demo', version "1.0", under NameFactor 13 and VersionFactor 11.
+const std::string kDemoBytes = FromHex(
+    "01 00 04 00 00 00 00 00 00 00 4D 03 00 00 07 05 00 00 7C 05 00 00 A3 05 00 00"  // 13 x 65..
+    "01 00 03 00 00 00 00 00 00 00 05 02 00 00 EF 01 00 00 10 02 00 00"  // 11 x 47, 45, 48
+    "01 00 03 00 00 00 00 00 00 00"
+    "01 00 01 00 00 00 00 00 00 00 C2 00 00 00"
+    "01 00 01 00 00 00 00 00 00 00 62 00 00 00"
+    "01 00 02 00 00 00 00 00 00 00 CE 00 00 00 D2 00 00 00"
+    "01 00 03 00 00 00 00 00 00 00 EC 00 00 00 F0 00 00 00 F4 00 00 00"
+    "01 00 01 00 00 00 00 00 00 00 C6 00 00 00"
+    "01 00 01 00 00 00 FF FF FF FF 00 00 00 00");
+
+CompiledKey Built(std::string_view name, std::string_view version,
+                  const std::vector<CodePair>& pairs) {
+    Result<CompiledKey> key = BuildCompiledKey(name, version, pairs);
+    EXPECT_TRUE(key) << key.error().Message;
+    return key ? *key : CompiledKey{};
+}
+
+std::vector<CodePair> DecodedPairs(const CompiledKey& key) {
+    Result<std::vector<CodePair>> pairs = DecodeKeyPairs(key);
+    EXPECT_TRUE(pairs) << pairs.error().Message;
+    return pairs ? *pairs : std::vector<CodePair>{};
+}
+
+std::string RandomText(std::mt19937& rng, int minLength, int maxLength) {
+    std::uniform_int_distribution<int> length(minLength, maxLength);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string text(static_cast<std::size_t>(length(rng)), '\0');
+    for (char& c : text)
+        c = static_cast<char>(byte(rng));
+    return text;
+}
+
+TEST(CompiledKey, DemoKeyMatchesTheFileLayoutByteForByte) {
+    ASSERT_EQ(kDemoBytes.size(), 154u);
+    const CompiledKey key = Built("Demo", "1.0", kDemoPairs);
+    EXPECT_EQ(SerializeCompiledKey(key), kDemoBytes);
+
+    const Result<CompiledKey> parsed = ParseCompiledKey(kDemoBytes);
+    ASSERT_TRUE(parsed) << parsed.error().Message;
+    EXPECT_EQ(*parsed, key);
+    EXPECT_EQ(parsed->Pairs[2].ToCodes, (CodeArray{-1, {0}}));
+    const Result<KeyHeader> header = DecodeKeyHeader(*parsed);
+    ASSERT_TRUE(header) << header.error().Message;
+    EXPECT_EQ(*header, (KeyHeader{"Demo", "1.0"}));
+    EXPECT_EQ(DecodedPairs(*parsed), kDemoPairs);
+}
+
+TEST(CompiledKey, PairFactorIsTheHighestIndexExceptForOnePair) {
+    const struct {
+        std::size_t Pairs;
+        std::int16_t Factor;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {1000, 999}, {32768, 32767}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PairFactor(c.Pairs), c.Factor) << c.Pairs;
+
+    // Two pairs: factor 1, so the codes are the plain differences.
+    EXPECT_EQ(Built("K", "", {{"ab", "c"}, {"d", "e"}}).Pairs[0].FromCodes,
+              (CodeArray{0, {96, 98}}));
+    std::vector<CodePair> most(32768, CodePair{"a", "b"});
+    EXPECT_EQ(Built("K", "", most).Pairs.back().ToCodes, (CodeArray{0, {32767 * 98}}));
+}
+
+TEST(CompiledKey, OnePairKeyKeepsItsTexts) {
+    const std::vector<CodePair> pairs = {{"abc", "x"}};
+    const CompiledKey key = Built("One", "1", pairs);
+    EXPECT_EQ(key.Pairs[0].FromCodes, (CodeArray{0, {95, 97, 99}}));
+    const Result<CompiledKey> parsed = ParseCompiledKey(SerializeCompiledKey(key));
+    ASSERT_TRUE(parsed) << parsed.error().Message;
+    EXPECT_EQ(DecodedPairs(*parsed), pairs);
+}
+
+TEST(CompiledKey, BuildingRefusesWhatAFileCannotHold) {
+    const Result<CompiledKey> none = BuildCompiledKey("K", "1", EmptyTable<CodePair>());
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().Message, "a key needs at least one pair");
+
+    const Result<CompiledKey> tooMany =
+        BuildCompiledKey("K", "1", std::vector<CodePair>(32769, CodePair{"a", "b"}));
+    ASSERT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.error().Message, "a key holds at most 32,768 pairs; this one has 32,769");
+
+    // Under the largest pair factor a side of 65,540 characters overflows its first code.
+    std::vector<CodePair> pairs(32768, CodePair{"a", "b"});
+    pairs[4].ToText = std::string(65540, '\0');
+    const Result<CompiledKey> tooLong = BuildCompiledKey("K", "1", pairs);
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error().Message.rfind("the coded side of pair 5 can't be coded: a text of "
+                                            "65,540 characters",
+                                            0),
+              0u)
+        << tooLong.error().Message;
+}
+
+TEST(CompiledKey, DecodingRefusesKeysNoWriterMakes) {
+    CompiledKey key = Built("Demo", "1.0", kDemoPairs);
+    key.Pairs[1].FromCodes.Codes[0] = 5000;
+    const Result<std::vector<CodePair>> badPair = DecodeKeyPairs(key);
+    ASSERT_FALSE(badPair);
+    EXPECT_EQ(badPair.error().Message.rfind("the plain side of pair 2 doesn't decode: ", 0), 0u)
+        << badPair.error().Message;
+
+    key.Pairs.clear();
+    const Result<std::vector<CodePair>> noPairs = DecodeKeyPairs(key);
+    ASSERT_FALSE(noPairs);
+    EXPECT_EQ(noPairs.error().Message, "it holds no pairs");
+
+    key.VersionCodes = CodeArray{1, {0}};
+    const Result<KeyHeader> badHeader = DecodeKeyHeader(key);
+    ASSERT_FALSE(badHeader);
+    EXPECT_EQ(badHeader.error().Message.rfind("the version doesn't decode: ", 0), 0u)
+        << badHeader.error().Message;
+}
+
+TEST(CompiledKey, ParsingRefusesEveryTruncation) {
+    // A cut inside a head ends the record there; a cut inside the codes leaves a count that the
+    // remaining bytes can't back.
+    for (std::size_t length = 0; length < kDemoBytes.size(); ++length) {
+        const Result<CompiledKey> parsed = ParseCompiledKey(kDemoBytes.substr(0, length));
+        ASSERT_FALSE(parsed) << "cut at " << length;
+        const std::string& message = parsed.error().Message;
+        EXPECT_TRUE(message.rfind("it ends inside ", 0) == 0 ||
+                    message.find(" bytes follow") != std::string::npos)
+            << "cut at " << length << ": " << message;
+    }
+    const struct {
+        std::size_t Length;
+        std::string Message;
+    } cases[] = {
+        {30, "it ends inside the version"},                   // in the version's head
+        {100, "it claims 3 pairs but only 42 bytes follow"},  // a pair takes at least 20
+        {124, "it claims 3 codes for the coded side of pair 2 but only 10 bytes follow"},
+        {130, "it ends inside pair 3"},  // in the head of the third pair's plain side
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseCompiledKey(kDemoBytes.substr(0, c.Length)).error().Message, c.Message);
+    }
+}
+
+TEST(CompiledKey, ParsingRefusesForeignHeadsBeforeReservingMemory) {
+    const struct {
+        const char* Label;
+        std::string Bytes;
+        std::string Message;
+    } cases[] = {
+        {"name claims 4 billion codes",
+         FromHex("01 00 FF FF FF FF 00 00 00 00") + std::string(12, 'x'),
+         "it claims 4294967295 codes for the key name but only 12 bytes follow"},
+        {"pairs claim 4 billion",
+         kDemoBytes.substr(0, 48) + FromHex("01 00 FF FF FF FF 00 00 00 00") + std::string(40, 'x'),
+         "it claims 4294967295 pairs but only 40 bytes follow"},
+        {"pair side claims 64 codes",
+         kDemoBytes.substr(0, 58) + FromHex("01 00 40 00 00 00 00 00 00 00") +
+             kDemoBytes.substr(68),
+         "it claims 64 codes for the plain side of pair 1 but only 86 bytes follow"},
+        {"name with two dimensions", FromHex("02 00") + kDemoBytes.substr(2),
+         "the array of the key name has 2 dimensions instead of 1"},
+        {"pairs with no dimensions",
+         kDemoBytes.substr(0, 48) + FromHex("00 00") + kDemoBytes.substr(50),
+         "its pair table has 0 dimensions instead of 1"},
+        {"pairs not from index 0",
+         kDemoBytes.substr(0, 54) + FromHex("01 00 00 00") + kDemoBytes.substr(58),
+         "its pair table starts at index 1 instead of 0"},
+    };
+    for (const auto& c : cases) {
+        const Result<CompiledKey> parsed = ParseCompiledKey(c.Bytes);
+        ASSERT_FALSE(parsed) << c.Label;
+        EXPECT_EQ(parsed.error().Message, c.Message) << c.Label;
+    }
+}
+
+TEST(CompiledKey, BytesAfterTheRecordAreIgnored) {
+    const Result<CompiledKey> parsed = ParseCompiledKey(kDemoBytes + FromHex("01 00 FF FF FF FF"));
+    ASSERT_TRUE(parsed) << parsed.error().Message;
+    EXPECT_EQ(*parsed, *ParseCompiledKey(kDemoBytes));
+}
+
+TEST(CompiledKey, StoredLowerBoundsAreKeptAsRead) {
+    // A foreign writer's name array at indices -1..1: only indices 0 and 1 are decoded.
+    const std::string bytes = FromHex(
+                                  "01 00 03 00 00 00 FF FF FF FF 00 00 00 00 4D 03 00 00"
+                                  "3B 05 00 00") +
+                              kDemoBytes.substr(26);
+    const Result<CompiledKey> parsed = ParseCompiledKey(bytes);
+    ASSERT_TRUE(parsed) << parsed.error().Message;
+    EXPECT_EQ(parsed->NameCodes, (CodeArray{-1, {0, 845, 1339}}));
+    EXPECT_EQ(SerializeCompiledKey(*parsed), bytes);
+    EXPECT_EQ(DecodeKeyHeader(*parsed)->KeyName, "Bg");
+}
+
+using CompiledKeyFile = glyphix::testing::TempDirTest;
+
+TEST_F(CompiledKeyFile, RandomKeysRoundTripThroughAFile) {
+    std::mt19937 rng(20240611);
+    for (std::size_t pairCount : {1u, 2u, 3u, 17u, 250u, 4000u}) {
+        const std::string name = RandomText(rng, 1, 30);
+        const std::string version = RandomText(rng, 0, 8);
+        std::vector<CodePair> pairs(pairCount);
+        std::size_t expectedSize = 30 + 4 * (std::max<std::size_t>(name.size(), 1) +
+                                             std::max<std::size_t>(version.size(), 1));
+        for (CodePair& pair : pairs) {
+            pair.FromText = RandomText(rng, 1, 12);
+            pair.ToText = RandomText(rng, 0, 12);
+            expectedSize +=
+                20 + 4 * (pair.FromText.size() + std::max<std::size_t>(pair.ToText.size(), 1));
+        }
+
+        const std::filesystem::path path = Path("key.dek");
+        std::filesystem::remove(path);
+        const Result<void> written = WriteCompiledKey(path, Built(name, version, pairs));
+        ASSERT_TRUE(written) << written.error().Message;
+        EXPECT_EQ(std::filesystem::file_size(path), expectedSize) << pairCount << " pairs";
+
+        const Result<CompiledKey> read = ReadCompiledKey(path);
+        ASSERT_TRUE(read) << read.error().Message;
+        const Result<KeyHeader> header = DecodeKeyHeader(*read);
+        ASSERT_TRUE(header) << header.error().Message;
+        EXPECT_EQ(*header, (KeyHeader{name, version}));
+        EXPECT_EQ(DecodedPairs(*read), pairs) << pairCount << " pairs";
+    }
+}
+
+TEST_F(CompiledKeyFile, RewriteOverALongerFileKeepsItsLengthAndReadsAsTheNewKey) {
+    const std::filesystem::path path = Path("Leet.dek");
+    std::vector<CodePair> longPairs(50, CodePair{"long plain", "long coded side"});
+    ASSERT_TRUE(WriteCompiledKey(path, Built("A much longer key name", "2.0", longPairs)));
+    const auto before = std::filesystem::file_size(path);
+
+    const CompiledKey demo = Built("Demo", "1.0", kDemoPairs);
+    ASSERT_TRUE(WriteCompiledKey(path, demo));
+    EXPECT_EQ(std::filesystem::file_size(path), before);
+    EXPECT_EQ(ReadFile(path).substr(0, kDemoBytes.size()), kDemoBytes);
+
+    const Result<CompiledKey> read = ReadCompiledKey(path);
+    ASSERT_TRUE(read) << read.error().Message;
+    EXPECT_EQ(*read, demo);
+    EXPECT_EQ(DecodedPairs(*read), kDemoPairs);
+}
+
+TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Reason;
+    } cases[] = {
+        {"empty.dek", "", "it ends inside the key name"},
+        {"cut.dek", kDemoBytes.substr(0, 140), "it ends inside pair 3"},
+        // Ten bytes that claim 4,294,967,295 codes, about 16 GiB.
+        {"huge.dek", FromHex("01 00 FF FF FF FF 00 00 00 00") + "xy",
+         "it claims 4294967295 codes for the key name but only 2 bytes follow"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = WriteFile(c.Name, c.Bytes);
+        const Result<CompiledKey> read = ReadCompiledKey(path);
+        ASSERT_FALSE(read) << c.Name;
+        EXPECT_EQ(read.error().Message, path.string() + " is damaged: " + c.Reason);
+    }
+}
+
+TEST_F(CompiledKeyFile, FileErrorsCarryTheSystemsReason) {
+    const std::filesystem::path missing = Path("missing.dek");
+    const Result<CompiledKey> read = ReadCompiledKey(missing);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().Message,
+              "can't open " + missing.string() + ": No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "reading must not create the file";
+
+    const CompiledKey demo = Built("Demo", "1.0", kDemoPairs);
+    const std::filesystem::path noDir = Path("no such dir") / "k.dek";
+    const Result<void> unopened = WriteCompiledKey(noDir, demo);
+    ASSERT_FALSE(unopened);
+    EXPECT_EQ(unopened.error().Message,
+              "can't open " + noDir.string() + ": No such file or directory");
+
+    const Result<CompiledKey> directory = ReadCompiledKey(Path(""));
+    ASSERT_FALSE(directory);
+    EXPECT_NE(directory.error().Message.find("Is a directory"), std::string::npos)
+        << directory.error().Message;
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    // Every write to /dev/full fails with ENOSPC once the buffer is flushed.
+    const Result<void> full = WriteCompiledKey("/dev/full", demo);
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().Message, "can't write /dev/full: No space left on device");
+}
+
+}  // namespace
+}  // namespace glyphix
