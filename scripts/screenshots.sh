@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds Glyphix!, then shows each of its four windows under Xvfb, a display server without a
+# screen, and saves a picture of each in docs/.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
+
+glyphix_install_packages
+build="$GLYPHIX_ROOT/build"
+glyphix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The pictures are made with a settings folder of their own, never the user's.
+XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+
+xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
+    "$build/bin/glyphix-screenshots" "$GLYPHIX_ROOT/docs"

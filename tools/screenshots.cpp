@@ -1,0 +1,136 @@
+// glyphix-screenshots OUTPUT_DIR: shows each of the four windows with the keys of the program
+// directory and saves a picture of each as a PNG in OUTPUT_DIR. Run it under a display server
+// (scripts/screenshots.sh uses Xvfb). It never touches the user's settings: they live in a
+// temporary folder for the run.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include "core/key_tables.h"
+#include "keys/key_table.h"
+#include "windows/frm_about.h"
+#include "windows/frm_compile.h"
+#include "windows/frm_instructions.h"
+#include "windows/frm_translate.h"
+#include "windows/text_convert.h"
+
+namespace {
+
+// The key the main window shows loaded, and the phrase it encodes with it.
+const QString kShownKey = QStringLiteral("Leet");
+const QString kShownPhrase = QStringLiteral("Meet the elite at ten.");
+
+void Report(const QString& line) {
+    QTextStream(stderr) << line << Qt::endl;
+}
+
+// Lets the window system map and paint what was just shown.
+void Settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+bool Save(QWidget& window, const QDir& outputDir, const QString& fileName) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+    Settle();
+    const QString path = outputDir.filePath(fileName);
+    if (!window.grab().save(path, "PNG")) {
+        Report(QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    Report(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+// A message box would wait for a click that never comes (for instance when the program
+// directory holds no keys): report its text and accept it.
+void AcceptMessageBoxes() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Report(QStringLiteral("Message: %1").arg(box->text()));
+            box->accept();
+        }
+    });
+    timer->start(50);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        Report(QStringLiteral("Usage: glyphix-screenshots OUTPUT_DIR"));
+        return 2;
+    }
+    const QDir outputDir(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(outputDir.absolutePath())) {
+        Report(QStringLiteral("%1 could not be created.")
+                   .arg(QDir::toNativeSeparators(outputDir.absolutePath())));
+        return 1;
+    }
+
+    QTemporaryDir settingsDir;
+    if (!settingsDir.isValid()) {
+        Report(QStringLiteral("No temporary folder for the settings: %1")
+                   .arg(settingsDir.errorString()));
+        return 1;
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Glyphix!"));
+    QCoreApplication::setApplicationName(QStringLiteral("Glyphix!"));
+    // The main window opens with the sample key already chosen, as on a later start.
+    QSettings(QStringLiteral("Glyphix!"), QStringLiteral("Glyphix!"))
+        .setValue(QStringLiteral("Settings/LastKey"), kShownKey);
+    AcceptMessageBoxes();
+
+    glyphix::gKeyList = glyphix::EmptyTable<glyphix::KeyEntry>();
+    glyphix::gCodePairs = glyphix::EmptyTable<glyphix::CodePair>();
+    const std::filesystem::path programDirectory =
+        PathFromQString(QCoreApplication::applicationDirPath());
+
+    bool saved = true;
+    frmTranslate main(programDirectory);
+    main.Load();
+    if (auto* source = main.findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"))) {
+        source->setPlainText(kShownPhrase);
+    }
+    for (auto* button : main.findChildren<QPushButton*>(QStringLiteral("cmdTranslate"))) {
+        if (button->property("Index").toInt() == 1 && glyphix::IsKeyLoaded()) button->click();
+    }
+    saved &= Save(main, outputDir, QStringLiteral("main-window.png"));
+
+    frmCompile compile(programDirectory, &main);
+    compile.Load();
+    if (auto* list = compile.findChild<QListWidget*>(QStringLiteral("lstKeyList"));
+        list && list->count() > 0) {
+        list->setCurrentRow(0);
+    }
+    saved &= Save(compile, outputDir, QStringLiteral("compile-key-window.png"));
+    compile.close();
+
+    frmAbout about(&main);
+    saved &= Save(about, outputDir, QStringLiteral("about-window.png"));
+    about.close();
+
+    frmInstructions instructions(&main);
+    saved &= Save(instructions, outputDir, QStringLiteral("instructions-window.png"));
+    instructions.close();
+
+    return saved ? 0 : 1;
+}
