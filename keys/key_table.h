@@ -10,9 +10,7 @@ namespace glyphix {
 // Our key tables always hold at least one slot; a table whose slot 0 is empty counts as empty.
 // A record type takes part by offering IsEmptySlot(const Record&).
 
-inline bool IsEmptySlot(const CodePair& pair) {
-    return pair.FromText.empty();
-}
+inline bool IsEmptySlot(const CodePair& pair) { return pair.FromText.empty(); }
 
 // A table of one empty slot.
 template <class Record>
