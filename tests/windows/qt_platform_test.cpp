@@ -1,0 +1,150 @@
+#include "windows/qt_platform.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSettings>
+#include <QTest>
+
+#include "window_test_support.h"
+
+// The adapters on their own, driven as the catalogue and the compiler drive them.
+class QtPlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseTemporarySettings(); }
+    void init() { ClearProgramSettings(); }
+
+    void comboAddingEntriesSelectsNone();
+    void comboProgramSelectionRaisesClickOncePerCall();
+    void comboUserPicksRaiseClickOncePerPick();
+    void listBoxSelectionIsNotTheCurrentRow();
+    void settingsKeepWindows1252TextAsUnicode();
+    void settingsHoldingForeignCharactersReadAsEmpty();
+    void messageBoxShowsTextTitleAndOneButtonWithNormalPointer();
+};
+
+void QtPlatformTest::comboAddingEntriesSelectsNone() {
+    QComboBox combo;
+    QtComboList list(combo);
+    int clicks = 0;
+    list.OnClick([&] { ++clicks; });
+
+    list.AddItem("Leet");
+    QCOMPARE(list.NewIndex(), 0);
+    list.SetItemData(0, 7);
+    list.AddItem("My Key v1.0 \x80");
+    QCOMPARE(list.NewIndex(), 1);
+    list.SetItemData(1, 3);
+
+    QCOMPARE(list.Count(), 2);
+    QCOMPARE(list.ListIndex(), -1);
+    QCOMPARE(list.ItemData(0), 7);
+    QCOMPARE(list.ItemData(1), 3);
+    QCOMPARE(combo.itemText(1), QStringLiteral("My Key v1.0 \u20ac"));
+
+    list.SetListIndex(1);
+    list.Clear();
+    QCOMPARE(list.Count(), 0);
+    QCOMPARE(list.ListIndex(), -1);
+    QCOMPARE(clicks, 1);
+}
+
+void QtPlatformTest::comboProgramSelectionRaisesClickOncePerCall() {
+    QComboBox combo;
+    QtComboList list(combo);
+    QList<int> clicks;
+    list.OnClick([&] { clicks << list.ListIndex(); });
+    list.AddItem("a");
+    list.AddItem("b");
+
+    list.SetListIndex(1);
+    list.SetListIndex(1);  // the same entry again
+    list.SetListIndex(0);
+    list.SetListIndex(-1);  // clears without a Click
+    QCOMPARE(clicks, (QList<int>{1, 1, 0}));
+    QCOMPARE(list.ListIndex(), -1);
+}
+
+void QtPlatformTest::comboUserPicksRaiseClickOncePerPick() {
+    QComboBox combo;
+    QtComboList list(combo);
+    QList<int> clicks;
+    list.OnClick([&] { clicks << list.ListIndex(); });
+    list.AddItem("a");
+    list.AddItem("b");
+    QVERIFY(ShowActive(combo));
+
+    QTest::keyClick(&combo, Qt::Key_Down);  // picks "a" from no selection
+    QTest::keyClick(&combo, Qt::Key_Down);
+    QCOMPARE(clicks, (QList<int>{0, 1}));
+
+    // Picking the selected entry again from the pop-up list is a pick like any other.
+    combo.showPopup();
+    QAbstractItemView* view = combo.view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QCOMPARE(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_COMPARE(clicks, (QList<int>{0, 1, 1}));
+}
+
+void QtPlatformTest::listBoxSelectionIsNotTheCurrentRow() {
+    QListWidget widget;
+    QtListBox list(widget);
+    list.AddItem("one");
+    list.SetItemData(list.NewIndex(), 0);
+    list.AddItem("two");
+    list.SetItemData(list.NewIndex(), 1);
+    QVERIFY(ShowActive(widget));
+    widget.setFocus();
+
+    // Focus makes the first row current without selecting it.
+    QCOMPARE(list.ListIndex(), -1);
+    list.SetListIndex(1);
+    QCOMPARE(list.ListIndex(), 1);
+    QCOMPARE(list.ItemData(list.ListIndex()), 1);
+    list.SetListIndex(-1);
+    QCOMPARE(list.ListIndex(), -1);
+    QCOMPARE(widget.selectedItems().size(), 0);
+}
+
+void QtPlatformTest::settingsKeepWindows1252TextAsUnicode() {
+    QtSettingsStore store;
+    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
+
+    store.WriteSetting("Glyphix!", "Settings", "LastKey", "Caf\xe9 \x80");
+    QCOMPARE(LastKeySetting(), QStringLiteral("Caf\u00e9 \u20ac"));
+    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string("Caf\xe9 \x80"));
+}
+
+void QtPlatformTest::settingsHoldingForeignCharactersReadAsEmpty() {
+    // A value edited by hand; no key name can hold the emoji.
+    SetLastKeySetting(QStringLiteral("Key \U0001F511"));
+    QtSettingsStore store;
+    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
+}
+
+void QtPlatformTest::messageBoxShowsTextTitleAndOneButtonWithNormalPointer() {
+    QtWaitPointer pointer;
+    QtMessageBox messages(nullptr);
+    MessageBoxCatcher catcher;
+    Qt::CursorShape shapeWhileOpen = Qt::BlankCursor;
+    QTimer::singleShot(0, [&] {
+        if (const QCursor* cursor = QApplication::overrideCursor())
+            shapeWhileOpen = cursor->shape();
+    });
+    {
+        const glyphix::WaitPointerGuard wait(pointer);
+        messages.ShowMessage("C:/keys/Leet.dek could not be found. \xc3\xa9");
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QCOMPARE(catcher.Texts(), QStringList{"C:/keys/Leet.dek could not be found. \u00e9"});
+    QCOMPARE(catcher.Seen().first().Title, QStringLiteral("Glyphix!"));
+    QCOMPARE(catcher.Seen().first().ButtonCount, 1);
+    QCOMPARE(shapeWhileOpen, Qt::ArrowCursor);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(QtPlatformTest)
+#include "qt_platform_test.moc"

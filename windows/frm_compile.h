@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+#include <memory>
+
+#include "windows/qt_platform.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace glyphix {
+class KeyCompiler;
+}
+
+// The Compile Key window: lists the source keys of programDirectory and compiles the one the
+// user selects. Opened modally over the main window.
+class frmCompile : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmCompile(std::filesystem::path programDirectory, QWidget* parent = nullptr);
+    ~frmCompile() override;
+
+    // The window's Load event: lists the source keys. Runs before the window is shown.
+    void Load();
+
+private:
+    void createControls();
+    void createConnections();
+
+    void cmdCompile_Click();
+    void cmdClose_Click();
+
+    QListWidget* lstKeyList = nullptr;
+    QLabel* lblKeyList = nullptr;
+    QPushButton* cmdCompile = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    std::unique_ptr<QtListBox> keyList_;
+    QtMessageBox messages_{this};
+    std::unique_ptr<glyphix::KeyCompiler> compiler_;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+
+#include "windows/qt_platform.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QMenu;
+class QAction;
+
+namespace glyphix {
+class KeyCatalogue;
+}
+
+// The main window: the source box, the key list, Encode and Decode, the result box and the
+// menus. The compiled keys are those of programDirectory.
+class frmTranslate : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmTranslate(std::filesystem::path programDirectory, QWidget* parent = nullptr);
+    ~frmTranslate() override;
+
+    // The window's Load event: lists the compiled keys, which loads the remembered one, and
+    // tells the user when there are none. Runs once, before the window is first shown.
+    void Load();
+
+private:
+    void createControls();
+    void createMenus();
+    void createConnections();
+
+    void cmdTranslate_Click(int Index);
+    void cmdClear_Click();
+    void cmdCopyToClipboard_Click();
+    void mnuFile_Exit_Click();
+    void mnuKey_Compile_Click();
+    void mnuHelp_MakingKeys_Click();
+    void mnuHelp_About_Click();
+
+    std::filesystem::path programDirectory_;
+
+    QPlainTextEdit* txtSourcePhrase = nullptr;
+    QComboBox* cboTranslation = nullptr;
+    QPushButton* cmdEncode = nullptr;  // cmdTranslate, Index 1
+    QPushButton* cmdDecode = nullptr;  // cmdTranslate, Index 0
+    QPlainTextEdit* txtTranslatedPhrase = nullptr;
+    QLabel* lblSourcePhrase = nullptr;
+    QLabel* lblTranslation = nullptr;
+    QLabel* lblKey = nullptr;
+    QPushButton* cmdCopyToClipboard = nullptr;
+    QPushButton* cmdClear = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFile_Exit = nullptr;
+    QMenu* mnuKey = nullptr;
+    QAction* mnuKey_Compile = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelp_MakingKeys = nullptr;
+    QAction* mnuHelp_Line1 = nullptr;
+    QAction* mnuHelp_About = nullptr;
+
+    std::unique_ptr<QtComboList> keyList_;
+    QtMessageBox messages_{this};
+    QtSettingsStore settings_;
+    QtWaitPointer waitPointer_;
+    std::unique_ptr<glyphix::KeyCatalogue> catalogue_;
+};

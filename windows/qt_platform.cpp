@@ -1,0 +1,142 @@
+#include "windows/qt_platform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "windows/text_convert.h"
+
+namespace {
+
+QString SettingsKey(std::string_view section, std::string_view name) {
+    return QStringFromUtf8(section) + u'/' + QStringFromUtf8(name);
+}
+
+}  // namespace
+
+QtComboList::QtComboList(QComboBox& combo) : combo_(combo) {
+    // activated, not currentIndexChanged: it comes from the user only, and also when the user
+    // picks the entry that is already selected.
+    QObject::connect(&combo_, &QComboBox::activated, [this](int) { RaiseClick(); });
+}
+
+void QtComboList::Clear() {
+    combo_.clear();
+    newIndex_ = -1;
+}
+
+void QtComboList::AddItem(const std::string& text) {
+    const bool wasEmpty = combo_.count() == 0;
+    combo_.addItem(QStringFromCp1252(text));
+    newIndex_ = combo_.count() - 1;
+    if (wasEmpty) combo_.setCurrentIndex(-1);
+}
+
+void QtComboList::SetItemData(int index, std::int32_t data) {
+    combo_.setItemData(index, QVariant::fromValue<qint32>(data));
+}
+
+std::int32_t QtComboList::ItemData(int index) const {
+    return combo_.itemData(index).toInt();
+}
+
+int QtComboList::Count() const {
+    return combo_.count();
+}
+
+int QtComboList::ListIndex() const {
+    return combo_.currentIndex();
+}
+
+void QtComboList::SetListIndex(int index) {
+    combo_.setCurrentIndex(index);
+    if (index >= 0 && combo_.currentIndex() == index) RaiseClick();
+}
+
+void QtComboList::RaiseClick() {
+    if (click_) click_();
+}
+
+QtListBox::QtListBox(QListWidget& list) : list_(list) {
+    list_.setSelectionMode(QAbstractItemView::SingleSelection);
+    list_.setSortingEnabled(false);
+}
+
+void QtListBox::Clear() {
+    list_.clear();
+    newIndex_ = -1;
+}
+
+void QtListBox::AddItem(const std::string& text) {
+    list_.addItem(QStringFromCp1252(text));
+    newIndex_ = list_.count() - 1;
+}
+
+void QtListBox::SetItemData(int index, std::int32_t data) {
+    if (QListWidgetItem* item = list_.item(index)) {
+        item->setData(Qt::UserRole, QVariant::fromValue<qint32>(data));
+    }
+}
+
+std::int32_t QtListBox::ItemData(int index) const {
+    const QListWidgetItem* item = list_.item(index);
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+int QtListBox::Count() const {
+    return list_.count();
+}
+
+int QtListBox::ListIndex() const {
+    const QList<QListWidgetItem*> selected = list_.selectedItems();
+    return selected.isEmpty() ? -1 : list_.row(selected.first());
+}
+
+void QtListBox::SetListIndex(int index) {
+    if (index < 0 || index >= list_.count()) {
+        list_.clearSelection();
+        list_.setCurrentRow(-1);
+        return;
+    }
+    list_.setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void QtMessageBox::ShowMessage(std::string_view utf8Text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Glyphix!"), QStringFromUtf8(utf8Text),
+                    QMessageBox::Ok, parent_);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Pushed on the override stack, so the caller's wait pointer comes back after OK.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+}
+
+std::string QtSettingsStore::ReadSetting(std::string_view application, std::string_view section,
+                                         std::string_view name) {
+    const QString app = QStringFromUtf8(application);
+    const QSettings settings(app, app);
+    std::string value;
+    // A value edited by hand to hold a character that no key name can hold matches no key; the
+    // empty text says the same, since key names are never empty.
+    if (!Cp1252FromQString(settings.value(SettingsKey(section, name)).toString(), value)) {
+        return {};
+    }
+    return value;
+}
+
+void QtSettingsStore::WriteSetting(std::string_view application, std::string_view section,
+                                   std::string_view name, const std::string& value) {
+    const QString app = QStringFromUtf8(application);
+    QSettings settings(app, app);
+    settings.setValue(SettingsKey(section, name), QStringFromCp1252(value));
+}
+
+void QtWaitPointer::SetWait() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtWaitPointer::Restore() {
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+
+#include "core/platform.h"
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+// The drop-down list cboTranslation. Entries never get selected by themselves: a QComboBox
+// selects its first entry as soon as one is added, and that selection is undone here without
+// raising Click. Click runs when the program selects an entry (SetListIndex with an index of 0
+// or more, the same index again included) and whenever the user picks one, the same one again
+// included; once for each.
+class QtComboList : public glyphix::ListControl {
+public:
+    explicit QtComboList(QComboBox& combo);
+
+    // The Click event; replaces the previous one.
+    void OnClick(std::function<void()> click) { click_ = std::move(click); }
+
+    void Clear() override;
+    void AddItem(const std::string& text) override;
+    int NewIndex() const override { return newIndex_; }
+    void SetItemData(int index, std::int32_t data) override;
+    std::int32_t ItemData(int index) const override;
+    int Count() const override;
+    int ListIndex() const override;
+    void SetListIndex(int index) override;
+
+private:
+    void RaiseClick();
+
+    QComboBox& combo_;
+    std::function<void()> click_;
+    int newIndex_ = -1;
+};
+
+// The list box lstKeyList: single selection, entries in the order added. The selection is what
+// the user or the program selected, not the keyboard's current row, which a list box moves to
+// its first entry on focus without selecting it.
+class QtListBox : public glyphix::ListControl {
+public:
+    explicit QtListBox(QListWidget& list);
+
+    void Clear() override;
+    void AddItem(const std::string& text) override;
+    int NewIndex() const override { return newIndex_; }
+    void SetItemData(int index, std::int32_t data) override;
+    std::int32_t ItemData(int index) const override;
+    int Count() const override;
+    int ListIndex() const override;
+    void SetListIndex(int index) override;
+
+private:
+    QListWidget& list_;
+    int newIndex_ = -1;
+};
+
+// A modal QMessageBox titled "Glyphix!" with one OK button, over parent's window. While it is
+// open the normal pointer shows, even when the operation that shows it holds the wait pointer.
+class QtMessageBox : public glyphix::MessageBox {
+public:
+    explicit QtMessageBox(QWidget* parent) : parent_(parent) {}
+    void ShowMessage(std::string_view utf8Text) override;
+
+private:
+    QWidget* parent_;
+};
+
+// The settings store in QSettings: organisation and application both the given application
+// name, the value under "section/name". Values are kept as Unicode text.
+class QtSettingsStore : public glyphix::SettingsStore {
+public:
+    std::string ReadSetting(std::string_view application, std::string_view section,
+                            std::string_view name) override;
+    void WriteSetting(std::string_view application, std::string_view section, std::string_view name,
+                      const std::string& value) override;
+};
+
+// The program-wide override cursor.
+class QtWaitPointer : public glyphix::WaitPointer {
+public:
+    void SetWait() override;
+    void Restore() override;
+};

@@ -1,0 +1,28 @@
+#include "windows/start.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include "core/key_tables.h"
+#include "keys/key_table.h"
+#include "windows/frm_translate.h"
+#include "windows/text_convert.h"
+
+int Main() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Glyphix!"));
+    QCoreApplication::setApplicationName(QStringLiteral("Glyphix!"));
+
+    glyphix::gKeyList = glyphix::EmptyTable<glyphix::KeyEntry>();
+    glyphix::gCodePairs = glyphix::EmptyTable<glyphix::CodePair>();
+
+    frmTranslate window(PathFromQString(QCoreApplication::applicationDirPath()));
+    window.Load();
+    window.adjustSize();
+    if (const QScreen* screen = window.screen()) {
+        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
+                                               screen->availableGeometry()));
+    }
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+#include "windows/text_convert.h"
+
+#include <QFile>
+
+#include "keys/charset.h"
+
+QString QStringFromCp1252(std::string_view bytes) {
+    return QStringFromUtf16(glyphix::Cp1252ToUtf16(bytes));
+}
+
+bool Cp1252FromQString(const QString& text, std::string& bytes) {
+    auto converted = glyphix::Utf16ToCp1252(Utf16View(text));
+    if (!converted) return false;
+    bytes = std::move(*converted);
+    return true;
+}
+
+QString QStringFromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::u16string_view Utf16View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QString QStringFromUtf16(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+std::filesystem::path PathFromQString(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString QStringFromPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Between Qt's UTF-16 strings and the core's texts: Windows-1252 bytes for key names and
+// settings, UTF-8 for messages, UTF-16 for the text that is translated.
+
+QString QStringFromCp1252(std::string_view bytes);
+
+// The Windows-1252 bytes of text, or false when text holds a character the 8-bit set lacks.
+bool Cp1252FromQString(const QString& text, std::string& bytes);
+
+QString QStringFromUtf8(std::string_view utf8);
+
+// A view of the string's UTF-16 code units, valid as long as text is neither changed nor
+// destroyed.
+std::u16string_view Utf16View(const QString& text);
+
+QString QStringFromUtf16(std::u16string_view text);
+
+// Paths as the file system spells them: Qt's local 8-bit file name encoding.
+std::filesystem::path PathFromQString(const QString& path);
+QString QStringFromPath(const std::filesystem::path& path);
