@@ -34,8 +34,9 @@ public:
     void LoadList();
 
     // Loads record id of gKeyList into gCodePairs and remembers its name in LastKey. A missing
-    // file shows "<path> could not be found." and clears the selection; a damaged one shows what
-    // is wrong with it. Either way gCodePairs stays as it was.
+    // file shows "<path> could not be found."; a file that can't be read or decoded shows what is
+    // wrong with it (LastKey is written all the same). Either way the selection is cleared and
+    // gCodePairs stays as it was. An id outside gKeyList does nothing.
     void LoadKey(std::int32_t id);
 
     // The Click event of the key list: loads the selected entry's key under the wait pointer.
