@@ -1,5 +1,6 @@
 #include "keys/compiled_key.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -123,7 +124,8 @@ public:
         }
 
         char bytes[kHeadSize];
-        if (!source_.Take(kHeadSize, bytes)) return Error{"it ends inside the head of its pairs"};
+        if (!source_.Take(kHeadSize, bytes))
+            return Error{"it ends inside the head of its pair table"};
         const Head head = GetHead(bytes);
         if (head.Dimensions != 1) {
             return Error{"its pair table has " + std::to_string(head.Dimensions) +
@@ -138,16 +140,16 @@ public:
             return Error{"it claims " + std::to_string(head.Count) + " pairs but only " +
                          std::to_string(source_.Remaining()) + " bytes follow"};
         }
-        key.Pairs.resize(head.Count);
-        for (std::size_t i = 0; i < key.Pairs.size(); ++i) {
+        // Grown as pairs are read, so memory follows the bytes actually there.
+        key.Pairs.reserve(std::min<std::size_t>(head.Count, MaxPairsPerKey));
+        for (std::size_t i = 0; i < head.Count; ++i) {
             const std::string pair = "pair " + GroupedNumber(i + 1);
-            if (Result<void> read = ReadArray(pair, PairSide("plain", i), key.Pairs[i].FromCodes);
-                !read) {
-                return read.error();
+            EncodedPair& read = key.Pairs.emplace_back();
+            if (Result<void> done = ReadArray(pair, PairSide("plain", i), read.FromCodes); !done) {
+                return done.error();
             }
-            if (Result<void> read = ReadArray(pair, PairSide("coded", i), key.Pairs[i].ToCodes);
-                !read) {
-                return read.error();
+            if (Result<void> done = ReadArray(pair, PairSide("coded", i), read.ToCodes); !done) {
+                return done.error();
             }
         }
         return key;

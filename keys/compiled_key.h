@@ -49,21 +49,25 @@ std::int16_t PairFactor(std::size_t pairCount);
 std::string SerializeCompiledKey(const CompiledKey& key);
 
 // Reads a record from the start of bytes; anything after the record is ignored. Refuses bytes
-// that end inside the record, a dimension count other than 1, and counts that the bytes can't
-// back, before reserving any memory for them.
+// that end inside the record, a dimension count other than 1, a pair table that doesn't start at
+// index 0, and counts that the bytes can't back, before reserving any memory for them. Code
+// arrays keep the lower bound they were stored with. Messages count pairs from 1.
 [[nodiscard]] Result<CompiledKey> ParseCompiledKey(std::string_view bytes);
 
 // Writes the record from byte 0 of the file. A missing file is created; an existing file is
-// neither emptied nor shortened, so bytes beyond a shorter record stay behind it.
+// neither emptied nor shortened, so bytes beyond a shorter record stay behind it. Failures to
+// open, write or close carry the operating system's reason.
 [[nodiscard]] Result<void> WriteCompiledKey(const std::filesystem::path& path,
                                             const CompiledKey& key);
 
-// Reads the record of an existing file; never creates one.
+// Reads the record of an existing file, no further than the record reaches; never creates one.
+// Errors name the path: "<path> is damaged: ..." or "can't open <path>: <reason>".
 [[nodiscard]] Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path);
 
 [[nodiscard]] Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key);
 
-// The stored pairs, in their order, decoded under the key's pair factor.
+// The stored pairs, in their order, decoded under the key's pair factor. Refuses a key of no
+// pairs or of more than MaxPairsPerKey.
 [[nodiscard]] Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key);
 
 }  // namespace glyphix
