@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+#include <memory>
 
 #include "windows/frm_about.h"
 #include "windows/frm_instructions.h"
@@ -54,6 +55,9 @@ private slots:
     void About_KeysOnOkButton_data();
     void About_KeysOnOkButton();
     void About_TitleBarCloseStillCloses();
+
+    void BothWindows_OpenCentredOverTheirParent_data();
+    void BothWindows_OpenCentredOverTheirParent();
 
     void ProgramIcon_Has16And32();
 };
@@ -300,6 +304,30 @@ void HelpWindowsTest::About_TitleBarCloseStillCloses() {
     ShowActive(window);
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
+}
+
+void HelpWindowsTest::BothWindows_OpenCentredOverTheirParent_data() {
+    QTest::addColumn<bool>("about");
+    QTest::newRow("About") << true;
+    QTest::newRow("Instructions") << false;
+}
+
+void HelpWindowsTest::BothWindows_OpenCentredOverTheirParent() {
+    QFETCH(bool, about);
+    QWidget parent;
+    // Off the screen's centre, so that centring on the screen would not pass for this.
+    parent.setGeometry(40, 60, 700, 600);
+    ShowActive(parent);
+    std::unique_ptr<QDialog> window;
+    if (about) {
+        window = std::make_unique<frmAbout>(&parent);
+    } else {
+        window = std::make_unique<frmInstructions>(&parent);
+    }
+    window->show();
+    const QPoint offset = window->frameGeometry().center() - parent.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void HelpWindowsTest::ProgramIcon_Has16And32() {
