@@ -10,4 +10,5 @@ glyphix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ -x "$build/bin/glyphix" ]; then
     exec "$build/bin/glyphix" "$@"
 fi
-echo "Glyphix! has no windows yet: there is nothing to start."
+echo "Glyphix! was not built: $build/bin/glyphix is missing (is GLYPHIX_BUILD_WINDOWS off?)." >&2
+exit 1
