@@ -126,6 +126,8 @@ private slots:
     void compiledKeyIsListedOnceCompileKeyCloses();
     void recompilingTheActiveKeyTakesEffectAtOnce();
     void closingCompileKeyWithoutCompilingRescans();
+    void helpEntriesOpenTheirWindowsModally_data();
+    void helpEntriesOpenTheirWindowsModally();
     void exitClosesTheProgram();
 };
 
@@ -483,6 +485,9 @@ void FrmTranslateTest::compiledKeyIsListedOnceCompileKeyCloses() {
     WhenModalOpens<frmCompile>([&](frmCompile* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Compile Key"));
         QCOMPARE(dialog->parentWidget(), main.window.get());
+        const QPoint offCentre =
+            dialog->frameGeometry().center() - main.window->frameGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, "not centred over the main window");
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
         QCOMPARE(list->count(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -543,6 +548,34 @@ void FrmTranslateTest::closingCompileKeyWithoutCompilingRescans() {
     QCOMPARE(ComboTexts(*main.keys), QStringList{"Leet"});
     // The message of the Load event is not repeated after this scan.
     QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::helpEntriesOpenTheirWindowsModally_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("instructions") << "mnuHelp_MakingKeys"
+                                  << "frmInstructions";
+    QTest::newRow("about") << "mnuHelp_About"
+                           << "frmAbout";
+}
+
+void FrmTranslateTest::helpEntriesOpenTheirWindowsModally() {
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    ProgramDirectory dir;
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+
+    QString opened;
+    WhenModalOpens<QDialog>([&](QDialog* dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        QCOMPARE(dialog->parentWidget(), main.window.get());
+        dialog->close();
+    });
+    main.window->findChild<QAction*>(entry)->trigger();
+    QCOMPARE(opened, window);
+    QVERIFY(main.window->isVisible());
 }
 
 void FrmTranslateTest::exitClosesTheProgram() {
