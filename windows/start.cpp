@@ -17,12 +17,13 @@ int Main() {
     glyphix::gCodePairs = glyphix::EmptyTable<glyphix::CodePair>();
 
     frmTranslate window(PathFromQString(QCoreApplication::applicationDirPath()));
-    window.Load();
+    // Placed before Load, so that a message of the Load event stands over the window's place.
     window.adjustSize();
     if (const QScreen* screen = window.screen()) {
         window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                                screen->availableGeometry()));
     }
+    window.Load();
     window.show();
     return QApplication::exec();
 }
