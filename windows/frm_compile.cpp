@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <limits>
 
 #include "core/key_compiler.h"
 #include "windows/program_icon.h"
@@ -69,14 +68,7 @@ void frmCompile::cmdCompile_Click() {
         messages_.ShowMessage("Please select an Encryption Key first.");
         return;
     }
-    const std::int32_t itemData = keyList_->ItemData(selected);
-    // The compiler takes a signed 16-bit index; an entry beyond it must not wrap round to
-    // another entry, or to a negative index.
-    if (itemData < 0 || itemData > std::numeric_limits<std::int16_t>::max()) {
-        messages_.ShowMessage("Only the first 32768 source keys of a folder can be compiled.");
-        return;
-    }
-    compiler_->CompileKey(static_cast<std::int16_t>(itemData));
+    compiler_->CompileKey(keyList_->ItemData(selected));
 }
 
 void frmCompile::cmdClose_Click() {
