@@ -338,7 +338,8 @@ Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Optio
     }
     if (named.size() > 1) {
         return Error{"the compiled keys " + JoinedNames(named) + " in " + dirText +
-                     " are all named '" + nameArgument + "'; choose one with --file"};
+                     (named.size() == 2 ? " are both named '" : " are all named '") + nameArgument +
+                     "'; choose one with --file"};
     }
     return ReadKeyPairs(context.dir / named.front().FileName);
 }

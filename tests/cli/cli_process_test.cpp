@@ -323,8 +323,12 @@ TEST_F(CliProcess, KeyChoiceErrors) {
                 "no compiled key in " + dirText + " is named 'leet' (see 'glyphix-cli list')");
     ExpectError(RunInDir({"encode", "--key", "Twin", "a"}), 1,
                 "the compiled keys Other.dek and Twin.dek in " + dirText +
-                    " are all named 'Twin'; choose one with --file");
+                    " are both named 'Twin'; choose one with --file");
     EXPECT_EQ(RunInDir({"encode", "--file", (dir_ / "Twin.dek").string(), "a"}).out, "2\n");
+    AddCompiled("Third.eky", SourceKey({"[keyname=Twin]", "a,3"}));
+    ExpectError(RunInDir({"encode", "--key", "Twin", "a"}), 1,
+                "the compiled keys Other.dek, Third.dek and Twin.dek in " + dirText +
+                    " are all named 'Twin'; choose one with --file");
 
     // A key file cut short inside its pairs, chosen by path.
     const std::string whole = ReadBytes(dir_ / "Leet.dek");
