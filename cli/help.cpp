@@ -134,7 +134,8 @@ EXAMPLES
 FILES
     DIR/*.eky
         Source keys: files whose names end in "eky", letter case ignored; hidden files
-        (names beginning with '.') are left out. A line ends at CR LF or at a lone CR.
+        (names beginning with '.') are left out. A line ends at CR LF or at a lone CR; a
+        lone LF doesn't end a line, so a file saved with LF line ends reads as one line.
     DIR/*.dek
         Compiled keys: files whose names end in "dek", letter case ignored; hidden files are
         left out. Files that can't be read, or whose key name is empty, aren't listed.
