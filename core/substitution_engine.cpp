@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,21 +21,55 @@ constexpr std::size_t kNone = std::string_view::npos;
 constexpr unsigned char kSourceChar = 1;
 constexpr unsigned char kProducedChar = 0;
 
-// The first occurrence of needle in hay at or after from, or kNone. glibc's memmem is a
-// two-way search, linear in the text even for needles that almost match everywhere.
-std::size_t FindText(std::string_view hay, std::string_view needle, std::size_t from) {
-    if (from > hay.size() || needle.size() > hay.size() - from) return kNone;
-    const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-    return hit == nullptr ? kNone
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
-}
+// Finds a pair's search text; built once a pair and used for every search of that pair.
+template <typename Char>
+class TextFinder;
 
-// UTF-16 has no memmem; the library's search scans for the first character and then compares,
-// which is quick for the few characters that a key's texts hold.
-std::size_t FindText(std::u16string_view hay, std::u16string_view needle, std::size_t from) {
-    if (from > hay.size()) return kNone;
-    return hay.find(needle, from);
-}
+// glibc's memmem is a two-way search: linear in the text even for a search text that almost
+// matches everywhere.
+template <>
+class TextFinder<char> {
+public:
+    explicit TextFinder(std::string_view needle) : needle_(needle) {}
+
+    // The first occurrence in hay at or after from, or kNone.
+    std::size_t Find(std::string_view hay, std::size_t from) const {
+        if (from > hay.size() || needle_.size() > hay.size() - from) return kNone;
+        const void* hit =
+            memmem(hay.data() + from, hay.size() - from, needle_.data(), needle_.size());
+        return hit == nullptr
+                   ? kNone
+                   : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+    }
+
+private:
+    std::string_view needle_;
+};
+
+// UTF-16 has no memmem. The library's find scans for the first character and compares, which
+// is quickest for the few characters a key's texts usually hold but costs the needle's length at
+// every near miss; a long search text gets a Boyer-Moore searcher instead, which stays linear.
+template <>
+class TextFinder<char16_t> {
+public:
+    explicit TextFinder(std::u16string_view needle) : needle_(needle) {
+        if (needle.size() > kShortNeedle)
+            long_.emplace(needle.data(), needle.data() + needle.size());
+    }
+
+    std::size_t Find(std::u16string_view hay, std::size_t from) const {
+        if (from > hay.size()) return kNone;
+        if (!long_) return hay.find(needle_, from);
+        const char16_t* end = hay.data() + hay.size();
+        const char16_t* hit = (*long_)(hay.data() + from, end).first;
+        return hit == end ? kNone : static_cast<std::size_t>(hit - hay.data());
+    }
+
+private:
+    static constexpr std::size_t kShortNeedle = 16;
+    std::u16string_view needle_;
+    std::optional<std::boyer_moore_searcher<const char16_t*>> long_;
+};
 
 // One call's working text and mask. Each pair is applied in one pass: the old text and mask are
 // read front to back and the new ones are written once into the second pair of buffers, so a
@@ -55,7 +91,8 @@ public:
 private:
     std::size_t FirstProducedFrom(std::size_t at) const;
     void CopyOldUpTo(std::size_t end);
-    std::size_t SkipInsideReplacement(View search, std::size_t step, std::size_t resume);
+    std::size_t SkipInsideReplacement(const TextFinder<Char>& finder, std::size_t length,
+                                      std::size_t step, std::size_t resume);
 
     // text_ and mask_ are the text as it stood before the current pair. While a pair is applied,
     // the current text is out_ followed by text_ from oldPos_ on, and likewise for the masks.
@@ -70,7 +107,8 @@ private:
 template <typename Char>
 void Substitution<Char>::Apply(View search, View replacement, std::size_t step) {
     const std::size_t length = search.size();
-    std::size_t at = FindText(text_, search, 0);
+    const TextFinder<Char> finder(search);
+    std::size_t at = finder.Find(text_, 0);
     if (at == kNone) return;
 
     out_.clear();
@@ -87,7 +125,7 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
         if (nextProduced < at + length) {
             // Refused: in the current text the search goes on step characters further, which is
             // still in the unchanged part of the old text.
-            at = FindText(text_, search, at + step);
+            at = finder.Find(text_, at + step);
             continue;
         }
         CopyOldUpTo(at);
@@ -97,11 +135,11 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
         oldPos_ = at + length;
 
         // The search resumes at position + step of the current text. When encoding with a
-        // coded side longer than the plain side that lies inside the text just inserted; when
-        // the coded side is shorter it lies beyond it, in the old text.
+        // coded side longer than the plain side, that lies inside the text just inserted; with a
+        // shorter coded side it lies beyond it, in the old text.
         std::size_t resume = position + step;
-        if (resume < out_.size()) resume = SkipInsideReplacement(search, step, resume);
-        at = FindText(text_, search, oldPos_ + (resume - out_.size()));
+        if (resume < out_.size()) resume = SkipInsideReplacement(finder, length, step, resume);
+        at = finder.Find(text_, oldPos_ + (resume - out_.size()));
     }
     CopyOldUpTo(text_.size());
     std::swap(text_, out_);
@@ -130,15 +168,16 @@ void Substitution<Char>::CopyOldUpTo(std::size_t end) {
 // step; they may run on into the old text behind the replacement. Returns the position in the
 // current text where the search goes on, at or behind the end of the replacement.
 template <typename Char>
-std::size_t Substitution<Char>::SkipInsideReplacement(View search, std::size_t step,
+std::size_t Substitution<Char>::SkipInsideReplacement(const TextFinder<Char>& finder,
+                                                      std::size_t length, std::size_t step,
                                                       std::size_t resume) {
     const std::size_t base = resume;
     const std::size_t insideLength = out_.size() - base;
     window_.assign(out_, base);
-    window_.append(text_, oldPos_, search.size() - 1);
+    window_.append(text_, oldPos_, length - 1);
     std::size_t from = 0;
     for (;;) {
-        const std::size_t hit = FindText(window_, search, from);
+        const std::size_t hit = finder.Find(window_, from);
         if (hit == kNone || hit >= insideLength) break;
         from = hit + step;
     }

@@ -120,14 +120,15 @@ std::string RandomText(std::mt19937& rng, std::string_view alphabet, std::size_t
     return text;
 }
 
-std::vector<CodePair> RandomKey(std::mt19937& rng, std::string_view alphabet) {
+std::vector<CodePair> RandomKey(std::mt19937& rng, std::string_view alphabet,
+                                std::size_t longLength = 6, int longEvery = 10) {
     std::vector<CodePair> pairs(std::uniform_int_distribution<int>(1, 8)(rng));
-    // Mostly short sides so that matches and overlaps are frequent; now and then a long coded
-    // side, so that replacements grow well beyond their search text.
-    std::uniform_int_distribution<int> longSide(0, 9);
+    // Mostly short sides so that matches and overlaps are frequent; now and then a long one, so
+    // that replacements grow well beyond their search text.
+    std::uniform_int_distribution<int> longSide(1, longEvery);
     for (CodePair& pair : pairs) {
-        pair.FromText = RandomText(rng, alphabet, longSide(rng) == 0 ? 6 : 3);
-        pair.ToText = RandomText(rng, alphabet, longSide(rng) == 0 ? 6 : 3);
+        pair.FromText = RandomText(rng, alphabet, longSide(rng) == 1 ? longLength : 3);
+        pair.ToText = RandomText(rng, alphabet, longSide(rng) == 1 ? longLength : 3);
     }
     return pairs;
 }
@@ -152,18 +153,31 @@ TEST(SubstitutionEngine, MatchesLiteralStepsOnRandomKeys) {
 
 TEST(SubstitutionEngine, Utf16MatchesLiteralStepsOnRandomKeys) {
     // Key bytes include 0x80 and 0x9A; the texts hold their Windows-1252 characters and also
-    // the C1 controls U+0080 and U+009A and a character far outside the set.
-    const std::string keyAlphabet = "ab\x80\x9A";
-    const std::u16string textAlphabet = u"ab\u20AC\u0161\u0080\u009A\u4E2D";
+    // the C1 controls U+0080 and U+009A and a character far outside the set. Every other case
+    // draws mostly 'a' with long key texts, so that long search texts match too.
+    struct Alphabets {
+        std::string key;
+        std::u16string text;
+        std::size_t longLength;
+        int longEvery;
+        std::size_t textLength;
+    };
+    const Alphabets alphabets[] = {
+        {"ab\x80\x9A", u"ab\u20AC\u0161\u0080\u009A\u4E2D", 6, 10, 40},
+        {"aaaaaaaaaaaaaaaaaaa\x80", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u20AC\u0080", 40, 2,
+         80}};
     std::mt19937 rng(77);
-    std::uniform_int_distribution<std::size_t> pick(0, textAlphabet.size() - 1);
     int failures = 0;
     for (int i = 0; i < 8000 && failures < 5; ++i) {
-        const std::vector<CodePair> pairs = RandomKey(rng, keyAlphabet);
-        const bool bWay = i % 2 == 0;
-        std::u16string text(std::uniform_int_distribution<std::size_t>(0, 40)(rng), u' ');
+        const Alphabets& alphabet = alphabets[i % 2];
+        const std::vector<CodePair> pairs =
+            RandomKey(rng, alphabet.key, alphabet.longLength, alphabet.longEvery);
+        const bool bWay = (i / 2) % 2 == 0;
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.text.size() - 1);
+        std::u16string text(std::uniform_int_distribution<std::size_t>(0, alphabet.textLength)(rng),
+                            u' ');
         for (char16_t& c : text)
-            c = textAlphabet[pick(rng)];
+            c = alphabet.text[pick(rng)];
         const std::u16string expected = LiteralTranslate(pairs, text, bWay);
         if (TranslateWith(pairs, text, bWay) != expected) {
             ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(text)
