@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys/code_pair.h"
+
+namespace glyphix::bench {
+
+// The text sizes every engine figure is taken at.
+inline constexpr std::array<std::size_t, 4> kTextSizes = {10'000, 100'000, 1'000'000, 10'000'000};
+
+// "10KB", "1MB": decimal units, so that each size is ten times the one before.
+std::string SizeLabel(std::size_t bytes);
+
+struct BenchKey {
+    std::string Name;
+    std::vector<CodePair> Pairs;
+};
+
+// The key of the instructions: ('elite', 'l33t'), ('e', '3'), ('t', '7').
+const BenchKey& LeetKey();
+// 100 pairs as a user writes them: common words first, then frequent letter pairs, then single
+// letters; coded sides of 1 to 6 digits and signs.
+const BenchKey& MixedKey();
+// MaxPairsPerKey pairs of distinct lower-case plain sides of 3 to 8 letters, in no order.
+const BenchKey& LargeKey();
+
+// English prose made of common words, in sentences and paragraphs; the same for every call.
+std::string ProseText(std::size_t bytes);
+
+// The plain sides of pairs strung together in random order, with a space now and then, so that
+// nearly every character is replaced when encoding.
+std::string DenseText(const std::vector<CodePair>& pairs, std::size_t bytes);
+
+// A small deterministic generator (splitmix64): the same numbers on every machine.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next();
+    // A number in [0, bound).
+    std::size_t Below(std::size_t bound) { return static_cast<std::size_t>(Next() % bound); }
+
+private:
+    std::uint64_t state_;
+};
+
+}  // namespace glyphix::bench

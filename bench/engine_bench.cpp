@@ -1,0 +1,259 @@
+// The engine on texts of 10 KB to 10 MB, beside two references on the same inputs: the literal
+// translation of the test suite, which rebuilds the whole text at each replacement, and the
+// floor, the least that one pass a pair can cost (one scan of the text for the pair's search
+// text and one copy of the text). Also the peak memory of translating a 10 MB text.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "bench/process_memory.h"
+#include "core/substitution_engine.h"
+#include "keys/charset.h"
+#include "tests/core/literal_translate.h"
+
+namespace glyphix::bench {
+namespace {
+
+// A reference run is left out where it would take longer than this.
+constexpr double kReferenceBudgetSeconds = 60.0;
+
+enum class Method { Engine, Floor, Literal };
+
+const char* MethodName(Method method) {
+    switch (method) {
+        case Method::Engine:
+            return "engine";
+        case Method::Floor:
+            return "floor";
+        case Method::Literal:
+            return "literal";
+    }
+    return "";
+}
+
+struct Input {
+    const BenchKey* Key;
+    bool Dense;
+    std::size_t Size;
+    bool Encode;
+};
+
+std::string InputId(const Input& input) {
+    return input.Key->Name + (input.Dense ? "/dense/" : "/prose/") +
+           (input.Encode ? "encode/" : "decode/") + SizeLabel(input.Size);
+}
+
+// The texts are made once: the source text of a size is the start of the largest one, and the
+// text decoded is the engine's encoding of that source text.
+const std::string& SourceText(const BenchKey& key, bool dense, std::size_t size) {
+    static std::map<std::string, std::string> full;
+    static std::map<std::string, std::string> cut;
+    const std::string id = key.Name + (dense ? "/dense" : "/prose");
+    auto whole = full.find(id);
+    if (whole == full.end()) {
+        const std::size_t largest = kTextSizes.back();
+        whole = full.emplace(id, dense ? DenseText(key.Pairs, largest) : ProseText(largest)).first;
+    }
+    const std::string sizedId = id + "/" + SizeLabel(size);
+    auto sized = cut.find(sizedId);
+    if (sized == cut.end()) sized = cut.emplace(sizedId, whole->second.substr(0, size)).first;
+    return sized->second;
+}
+
+std::map<std::string, std::string>& EncodedTexts() {
+    static std::map<std::string, std::string> encoded;
+    return encoded;
+}
+
+const std::string& TextOf(const Input& input) {
+    const std::string& source = SourceText(*input.Key, input.Dense, input.Size);
+    if (input.Encode) return source;
+    Input encoding = input;
+    encoding.Encode = true;
+    auto& encoded = EncodedTexts();
+    auto found = encoded.find(InputId(encoding));
+    if (found == encoded.end())
+        found =
+            encoded.emplace(InputId(encoding), TranslateWith(input.Key->Pairs, source, true)).first;
+    return found->second;
+}
+
+// For each pair with a search text: every occurrence found front to back, then one copy of
+// the text. Gives the occurrence count, so that the scans can't be left out.
+std::size_t Floor(const std::vector<CodePair>& pairs, std::string_view text, bool bWay,
+                  std::string& copy) {
+    std::size_t found = 0;
+    for (const CodePair& pair : pairs) {
+        const std::string& search = bWay ? pair.FromText : pair.ToText;
+        if (search.empty() || pair.FromText.empty()) continue;
+        const char* at = text.data();
+        const char* end = text.data() + text.size();
+        while (static_cast<std::size_t>(end - at) >= search.size()) {
+            const void* hit =
+                memmem(at, static_cast<std::size_t>(end - at), search.data(), search.size());
+            if (hit == nullptr) break;
+            ++found;
+            at = static_cast<const char*>(hit) + search.size();
+        }
+        std::memcpy(copy.data(), text.data(), text.size());
+        benchmark::ClobberMemory();
+    }
+    return found;
+}
+
+// Seconds a call took, by reference and input, to tell how long the next size would take.
+std::map<std::string, double>& CallSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void RunTranslation(benchmark::State& state, Method method, Input input) {
+    const std::string& text = TextOf(input);
+    const std::string id = std::string(MethodName(method)) + "/" + InputId(input);
+    if (method != Method::Engine && input.Size != kTextSizes.front()) {
+        Input smaller = input;
+        smaller.Size = input.Size / 10;
+        const std::string smallerId = std::string(MethodName(method)) + "/" + InputId(smaller);
+        const auto known = CallSeconds().find(smallerId);
+        // The literal steps copy the whole text at each replacement: a tenth of the text takes
+        // a hundredth of the time. The floor grows with the text.
+        const double growth = method == Method::Literal ? 100.0 : 10.0;
+        if (known == CallSeconds().end()) {
+            state.SkipWithError("skipped: no figure for the text a tenth of this size");
+            return;
+        }
+        const double estimate = known->second * growth;
+        if (estimate > kReferenceBudgetSeconds) {
+            state.SkipWithError(
+                ("skipped: would take about " + std::to_string(static_cast<int>(estimate)) + " s")
+                    .c_str());
+            return;
+        }
+    }
+    const std::vector<CodePair>& pairs = input.Key->Pairs;
+    std::string copy(text.size(), '\0');
+    std::string result;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        switch (method) {
+            case Method::Engine:
+                result = TranslateWith(pairs, text, input.Encode);
+                break;
+            case Method::Floor:
+                benchmark::DoNotOptimize(Floor(pairs, text, input.Encode, copy));
+                break;
+            case Method::Literal:
+                result = testing::LiteralTranslate(pairs, text, input.Encode);
+                break;
+        }
+        benchmark::DoNotOptimize(result.data());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    CallSeconds()[id] = elapsed.count() / static_cast<double>(state.iterations());
+    if (method == Method::Engine && input.Encode) EncodedTexts().emplace(InputId(input), result);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+// The window's path: the text as UTF-16, the key's texts widened for every call.
+void RunUtf16Engine(benchmark::State& state, Input input) {
+    const std::u16string text = Cp1252ToUtf16(TextOf(input));
+    std::u16string result;
+    for (auto _ : state) {
+        result = TranslateWith(input.Key->Pairs, text, input.Encode);
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+// Peak resident memory during one translation, over the memory that the process held just
+// before it (the source text included), as a multiple of the text's length in characters.
+template <typename Text>
+void RunMemory(benchmark::State& state, Input input) {
+    const std::string& narrow = TextOf(input);
+    Text text;
+    if constexpr (std::is_same_v<Text, std::string>) {
+        text = narrow;
+    } else {
+        text = Cp1252ToUtf16(narrow);
+    }
+    if (!ResetPeakResident()) {
+        state.SkipWithError("skipped: the kernel refuses to reset the peak resident memory");
+        return;
+    }
+    double overBase = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        ResetPeakResident();
+        const std::size_t base = ResidentBytes();
+        Text result = TranslateWith(input.Key->Pairs, text, input.Encode);
+        benchmark::DoNotOptimize(result.data());
+        peak = static_cast<double>(PeakResidentBytes());
+        overBase = (peak - static_cast<double>(base)) / static_cast<double>(narrow.size());
+    }
+    state.counters["peak_over_base_x"] = overBase;
+    state.counters["peak_bytes"] = peak;
+    state.counters["text_bytes"] = static_cast<double>(narrow.size());
+}
+
+void RegisterAll() {
+    const BenchKey* keys[] = {&LeetKey(), &MixedKey(), &LargeKey()};
+    for (const BenchKey* key : keys) {
+        for (const bool dense : {true, false}) {
+            for (const std::size_t size : kTextSizes) {
+                for (const bool encode : {true, false}) {
+                    const Input input{key, dense, size, encode};
+                    for (const Method method : {Method::Engine, Method::Floor, Method::Literal}) {
+                        const std::string name =
+                            std::string(MethodName(method)) + "/" + InputId(input);
+                        benchmark::RegisterBenchmark(name.c_str(), RunTranslation, method, input)
+                            ->Unit(benchmark::kMillisecond)
+                            ->UseRealTime();
+                    }
+                }
+            }
+        }
+    }
+    for (const BenchKey* key : {&LeetKey(), &MixedKey()}) {
+        for (const bool dense : {true, false}) {
+            for (const std::size_t size : {kTextSizes[2], kTextSizes[3]}) {
+                const Input input{key, dense, size, true};
+                benchmark::RegisterBenchmark(("engine16/" + InputId(input)).c_str(), RunUtf16Engine,
+                                             input)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+            const Input input{key, dense, kTextSizes.back(), true};
+            benchmark::RegisterBenchmark(("memory/" + InputId(input)).c_str(),
+                                         RunMemory<std::string>, input)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("memory16/" + InputId(input)).c_str(),
+                                         RunMemory<std::u16string>, input)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace glyphix::bench
+
+int main(int argc, char** argv) {
+    glyphix::bench::RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,172 @@
+// The key files at scale: reading and decoding a key of MaxPairsPerKey pairs, building and
+// writing one, and listing a program directory of 1,000 compiled keys.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "core/key_catalogue.h"
+#include "core/key_tables.h"
+#include "core/platform.h"
+#include "keys/compiled_key.h"
+#include "keys/key_table.h"
+
+namespace glyphix::bench {
+namespace {
+
+// A directory of its own under the system's temporary directory, removed at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glyphix-bench-XXXXXX");
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class ListStub : public ListControl {
+public:
+    void Clear() override {
+        items_.clear();
+        index_ = -1;
+    }
+    void AddItem(const std::string& text) override { items_.push_back({text, 0}); }
+    int NewIndex() const override { return static_cast<int>(items_.size()) - 1; }
+    void SetItemData(int index, std::int32_t data) override {
+        items_[static_cast<std::size_t>(index)].second = data;
+    }
+    std::int32_t ItemData(int index) const override {
+        return items_[static_cast<std::size_t>(index)].second;
+    }
+    int Count() const override { return static_cast<int>(items_.size()); }
+    int ListIndex() const override { return index_; }
+    // Selecting raises the Click event, the key choice.
+    void SetListIndex(int index) override {
+        index_ = index;
+        if (index >= 0 && catalogue != nullptr) catalogue->KeyChoice();
+    }
+
+    KeyCatalogue* catalogue = nullptr;
+
+private:
+    std::vector<std::pair<std::string, std::int32_t>> items_;
+    int index_ = -1;
+};
+
+class MessageStub : public MessageBox {
+public:
+    void ShowMessage(std::string_view) override { ++count; }
+    int count = 0;
+};
+
+class SettingsStub : public SettingsStore {
+public:
+    std::string ReadSetting(std::string_view, std::string_view, std::string_view name) override {
+        return values[std::string(name)];
+    }
+    void WriteSetting(std::string_view, std::string_view, std::string_view name,
+                      const std::string& value) override {
+        values[std::string(name)] = value;
+    }
+    std::map<std::string, std::string> values;
+};
+
+class PointerStub : public WaitPointer {
+public:
+    void SetWait() override {}
+    void Restore() override {}
+};
+
+bool WriteKey(const std::filesystem::path& path, const std::string& name,
+              const std::vector<CodePair>& pairs) {
+    const Result<CompiledKey> key = BuildCompiledKey(name, "1.0", pairs);
+    return key && WriteCompiledKey(path, *key);
+}
+
+void ReadAndDecodeLargeKey(benchmark::State& state) {
+    ScratchDirectory dir;
+    const std::filesystem::path path = dir.Path() / "Large.dek";
+    if (!WriteKey(path, "Large", LargeKey().Pairs)) {
+        state.SkipWithError("can't write the key");
+        return;
+    }
+    for (auto _ : state) {
+        Result<CompiledKey> key = ReadCompiledKey(path);
+        Result<std::vector<CodePair>> pairs =
+            key ? DecodeKeyPairs(*key) : Result<std::vector<CodePair>>(key.error());
+        if (!pairs || pairs->size() != MaxPairsPerKey) {
+            state.SkipWithError("the key didn't read back");
+            return;
+        }
+        benchmark::DoNotOptimize(pairs->data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+void BuildAndWriteLargeKey(benchmark::State& state) {
+    ScratchDirectory dir;
+    const std::filesystem::path path = dir.Path() / "Large.dek";
+    for (auto _ : state) {
+        if (!WriteKey(path, "Large", LargeKey().Pairs)) {
+            state.SkipWithError("can't write the key");
+            return;
+        }
+    }
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+// 1,000 keys of 3 to 100 pairs; the one remembered as loaded last is loaded too, as at start.
+void LoadListOfThousandKeys(benchmark::State& state) {
+    ScratchDirectory dir;
+    const std::vector<CodePair>& mixed = MixedKey().Pairs;
+    for (int i = 0; i < 1000; ++i) {
+        const std::vector<CodePair> pairs(mixed.begin(),
+                                          mixed.begin() + 3 + (i * 37) % (mixed.size() - 3));
+        const std::string name = "Key " + std::to_string(i);
+        if (!WriteKey(dir.Path() / (name + ".dek"), name, pairs)) {
+            state.SkipWithError("can't write the keys");
+            return;
+        }
+    }
+    ListStub list;
+    MessageStub messages;
+    SettingsStub settings;
+    PointerStub pointer;
+    settings.values[std::string(kLastKeySetting)] = "Key 500";
+    KeyCatalogue catalogue(dir.Path(), list, messages, settings, pointer);
+    list.catalogue = &catalogue;
+    for (auto _ : state) {
+        catalogue.LoadList();
+        if (list.Count() != 1000 || messages.count != 0 || IsEmptyTable(gCodePairs)) {
+            state.SkipWithError("the list didn't come out as written");
+            return;
+        }
+    }
+}
+
+BENCHMARK(ReadAndDecodeLargeKey)->Name("keyfile/read_decode/32768")->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildAndWriteLargeKey)->Name("keyfile/build_write/32768")->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadListOfThousandKeys)->Name("keyfile/load_list/1000")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glyphix::bench
+
+BENCHMARK_MAIN();
