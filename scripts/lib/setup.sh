@@ -11,6 +11,9 @@ GLYPHIX_PACKAGES=(
     xvfb xauth fonts-dejavu-core time
 )
 
+# Only scripts/fuzz.sh needs these: clang with libFuzzer and the sanitizer runtimes.
+GLYPHIX_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+
 glyphix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

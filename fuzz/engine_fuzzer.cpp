@@ -1,0 +1,63 @@
+// An arbitrary key and text, translated by the engine and by the literal reference version of
+// the tests: any difference is a finding. Sizes are bounded so that the quadratic reference
+// stays quick.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/substitution_engine.h"
+#include "fuzz/fuzz_check.h"
+#include "keys/charset.h"
+#include "tests/core/literal_translate.h"
+
+namespace {
+
+constexpr std::size_t kMaxPairs = 12;
+// Past the engine's short search texts, so that its long-text searcher is reached too.
+constexpr std::size_t kMaxKeyText = 40;
+constexpr std::size_t kMaxSource = 400;
+
+// Bytes as UTF-16 text: each byte is its Windows-1252 character, except that 0x01 makes the
+// next byte a character from U+0100 up, most of which the 8-bit set can't hold.
+std::u16string WideText(const std::string& bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0x01 && i + 1 < bytes.size()) {
+            text.push_back(static_cast<char16_t>(0x100 + static_cast<unsigned char>(bytes[++i])));
+        } else {
+            text.push_back(glyphix::Cp1252ToUnicode(byte));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace glyphix;
+    FuzzedDataProvider input(data, size);
+    const bool bWay = input.ConsumeBool();
+    const bool wide = input.ConsumeBool();
+    const std::size_t pairCount = input.ConsumeIntegralInRange<std::size_t>(0, kMaxPairs);
+    std::vector<CodePair> pairs(pairCount);
+    for (CodePair& pair : pairs) {
+        pair.FromText = input.ConsumeRandomLengthString(kMaxKeyText);
+        pair.ToText = input.ConsumeRandomLengthString(kMaxKeyText);
+    }
+    const std::string source = input.ConsumeRandomLengthString(kMaxSource);
+
+    if (wide) {
+        const std::u16string text = WideText(source);
+        const std::u16string got = TranslateWith(pairs, std::u16string_view(text), bWay);
+        GLYPHIX_FUZZ_CHECK(got == testing::LiteralTranslate(pairs, text, bWay));
+    } else {
+        const std::string got = TranslateWith(pairs, std::string_view(source), bWay);
+        GLYPHIX_FUZZ_CHECK(got == testing::LiteralTranslate(pairs, source, bWay));
+    }
+    return 0;
+}

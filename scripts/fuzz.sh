@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang and runs them side by side, each for SECONDS
+# (60 unless given), starting from the seed corpora of fuzz/corpus/<target>/. Prints the
+# executions and findings of each target; exits non-zero on any finding.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
+
+seconds="${1:-60}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+    echo "usage: $0 [SECONDS]" >&2
+    exit 2
+fi
+
+glyphix_install_packages "${GLYPHIX_FUZZ_PACKAGES[@]}"
+build="$GLYPHIX_ROOT/build-fuzz"
+# Only what the fuzzers link is built, so the Qt program and the tests stay out.
+cmake -S "$GLYPHIX_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DGLYPHIX_FUZZ=ON -DGLYPHIX_BUILD_WINDOWS=OFF -DBUILD_TESTING=OFF
+cmake --build "$build" --parallel "$(nproc)" --target glyphix_fuzzers
+
+targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer charset_fuzzer)
+runs="$build/runs"
+rm -rf "$runs"
+for target in "${targets[@]}"; do
+    # New inputs go to a working corpus, so the committed seeds stay as they are.
+    mkdir -p "$runs/$target/corpus" "$runs/$target/findings"
+    (
+        cd "$runs/$target"
+        # A leak, a crash, a failed check, an input over 10 s or a reservation past the limits
+        # all end the run with a saved input in findings/.
+        status=0
+        "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=256 -malloc_limit_mb=256 \
+            -timeout=10 -max_len=4096 -print_final_stats=1 -artifact_prefix=findings/ \
+            corpus "$GLYPHIX_ROOT/fuzz/corpus/$target" >log.txt 2>&1 || status=$?
+        echo "$status" >status
+    ) &
+done
+wait
+
+failed=0
+printf '%-22s %14s %9s %s\n' target executions findings status
+for target in "${targets[@]}"; do
+    dir="$runs/$target"
+    executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log.txt" | tail -n 1)"
+    findings="$(find "$dir/findings" -type f | wc -l)"
+    status="$(cat "$dir/status")"
+    if [ "$status" -ne 0 ] && [ "$findings" -eq 0 ]; then findings=1; fi
+    printf '%-22s %14s %9s %s\n' "$target" "${executions:-?}" "$findings" "$status"
+    if [ "$findings" -ne 0 ]; then
+        failed=1
+        echo "--- $target: see $dir/log.txt and $dir/findings/" >&2
+        grep -m 5 -E 'ERROR|check failed|SUMMARY' "$dir/log.txt" >&2 || true
+    fi
+done
+exit "$failed"
