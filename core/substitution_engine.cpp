@@ -71,9 +71,11 @@ private:
     std::optional<std::boyer_moore_searcher<const char16_t*>> long_;
 };
 
-// One call's working text and mask. Each pair is applied in one pass: the old text and mask are
-// read front to back and the new ones are written once into the second pair of buffers, so a
-// replacement never moves the rest of the text.
+// One call's working text and mask, changed in place. Each pair is applied in one pass over the
+// text: where the replacement is no longer than the search text the occurrences are replaced as
+// they are found, front to back, and the text only shrinks behind the search; otherwise the
+// replaced occurrences are collected first and the text is widened once, back to front. Either
+// way every character moves at most once a pair, and a pair that replaces nothing moves none.
 template <typename Char>
 class Substitution {
 public:
@@ -89,61 +91,93 @@ public:
     Text Take() { return std::move(text_); }
 
 private:
+    // Calls replace(at) for every occurrence to replace, in order, where at is its position in
+    // the text as it stood before the pair. replace may change the text in front of the
+    // occurrence's end, never behind it.
+    template <typename Replace>
+    void ForEachReplaced(const TextFinder<Char>& finder, View search, View replacement,
+                         std::size_t step, Replace replace);
     std::size_t FirstProducedFrom(std::size_t at) const;
-    void CopyOldUpTo(std::size_t end);
-    std::size_t SkipInsideReplacement(const TextFinder<Char>& finder, std::size_t length,
-                                      std::size_t step, std::size_t resume);
+    std::size_t SkipInsideReplacement(const TextFinder<Char>& finder, View search, View replacement,
+                                      std::size_t step, std::size_t after);
+    void Move(std::size_t to, std::size_t from, std::size_t count);
+    void Put(std::size_t at, View replacement);
 
-    // text_ and mask_ are the text as it stood before the current pair. While a pair is applied,
-    // the current text is out_ followed by text_ from oldPos_ on, and likewise for the masks.
     Text text_;
     std::vector<unsigned char> mask_;
-    Text out_;
-    std::vector<unsigned char> outMask_;
-    std::size_t oldPos_ = 0;
+    std::vector<std::size_t> replaced_;
     Text window_;
 };
 
 template <typename Char>
 void Substitution<Char>::Apply(View search, View replacement, std::size_t step) {
-    const std::size_t length = search.size();
     const TextFinder<Char> finder(search);
+    const std::size_t length = search.size();
+    if (replacement.size() <= length) {
+        // Text is written only in front of the end of the occurrence just replaced, and the
+        // search goes on behind it, so the text still to search is the old one.
+        std::size_t read = 0;
+        std::size_t write = 0;
+        ForEachReplaced(finder, search, replacement, step, [&](std::size_t at) {
+            Move(write, read, at - read);
+            write += at - read;
+            Put(write, replacement);
+            write += replacement.size();
+            read = at + length;
+        });
+        if (read == write) return;
+        Move(write, read, text_.size() - read);
+        text_.resize(write + text_.size() - read);
+        mask_.resize(text_.size());
+        return;
+    }
+
+    replaced_.clear();
+    ForEachReplaced(finder, search, replacement, step,
+                    [&](std::size_t at) { replaced_.push_back(at); });
+    if (replaced_.empty()) return;
+    std::size_t read = text_.size();
+    std::size_t write = text_.size() + replaced_.size() * (replacement.size() - length);
+    text_.resize(write);
+    mask_.resize(write);
+    for (auto at = replaced_.rbegin(); at != replaced_.rend(); ++at) {
+        const std::size_t tail = read - (*at + length);
+        write -= tail;
+        Move(write, *at + length, tail);
+        write -= replacement.size();
+        Put(write, replacement);
+        read = *at;
+    }
+}
+
+template <typename Char>
+template <typename Replace>
+void Substitution<Char>::ForEachReplaced(const TextFinder<Char>& finder, View search,
+                                         View replacement, std::size_t step, Replace replace) {
+    const std::size_t length = search.size();
     std::size_t at = finder.Find(text_, 0);
-    if (at == kNone) return;
-
-    out_.clear();
-    outMask_.clear();
-    out_.reserve(text_.size());
-    outMask_.reserve(text_.size());
-    oldPos_ = 0;
-    // No produced character lies in the old mask from the current occurrence up to
-    // nextProduced; occurrences come in increasing order, so each mask byte is read once.
+    // No produced character lies in the mask from the current occurrence up to nextProduced;
+    // occurrences come in increasing order, so each mask byte is read once.
     std::size_t nextProduced = 0;
-
     while (at != kNone) {
         if (nextProduced <= at) nextProduced = FirstProducedFrom(at);
         if (nextProduced < at + length) {
             // Refused: in the current text the search goes on step characters further, which is
-            // still in the unchanged part of the old text.
+            // still in the unchanged part of the text.
             at = finder.Find(text_, at + step);
             continue;
         }
-        CopyOldUpTo(at);
-        const std::size_t position = out_.size();
-        out_.append(replacement);
-        outMask_.insert(outMask_.end(), replacement.size(), kProducedChar);
-        oldPos_ = at + length;
-
-        // The search resumes at position + step of the current text. When encoding with a
-        // coded side longer than the plain side, that lies inside the text just inserted; with a
-        // shorter coded side it lies beyond it, in the old text.
-        std::size_t resume = position + step;
-        if (resume < out_.size()) resume = SkipInsideReplacement(finder, length, step, resume);
-        at = finder.Find(text_, oldPos_ + (resume - out_.size()));
+        replace(at);
+        // The search resumes step characters behind the start of the replacement. When encoding
+        // with a coded side longer than the plain side that lies inside the replacement; when
+        // the coded side is shorter it lies beyond it, in the text not yet searched.
+        const std::size_t after = at + length;
+        const std::size_t beyond =
+            step < replacement.size()
+                ? SkipInsideReplacement(finder, search, replacement, step, after)
+                : step - replacement.size();
+        at = finder.Find(text_, after + beyond);
     }
-    CopyOldUpTo(text_.size());
-    std::swap(text_, out_);
-    std::swap(mask_, outMask_);
 }
 
 template <typename Char>
@@ -155,35 +189,40 @@ std::size_t Substitution<Char>::FirstProducedFrom(std::size_t at) const {
                : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - mask_.data());
 }
 
+// Walks the occurrences that begin inside the replacement just made, from step characters into
+// it. They are always refused, since their first character is produced, but each one moves the
+// search on by step; they may run on into the text behind the replacement, which starts at
+// after in the text as it stood before the pair. Returns how far behind the replacement's end
+// the search goes on.
 template <typename Char>
-void Substitution<Char>::CopyOldUpTo(std::size_t end) {
-    out_.append(text_, oldPos_, end - oldPos_);
-    outMask_.insert(outMask_.end(), mask_.begin() + static_cast<std::ptrdiff_t>(oldPos_),
-                    mask_.begin() + static_cast<std::ptrdiff_t>(end));
-    oldPos_ = end;
-}
-
-// Walks the occurrences that begin inside the replacement just written, from resume on. They are
-// always refused, since their first character is produced, but each one moves the search on by
-// step; they may run on into the old text behind the replacement. Returns the position in the
-// current text where the search goes on, at or behind the end of the replacement.
-template <typename Char>
-std::size_t Substitution<Char>::SkipInsideReplacement(const TextFinder<Char>& finder,
-                                                      std::size_t length, std::size_t step,
-                                                      std::size_t resume) {
-    const std::size_t base = resume;
-    const std::size_t insideLength = out_.size() - base;
-    window_.assign(out_, base);
-    window_.append(text_, oldPos_, length - 1);
+std::size_t Substitution<Char>::SkipInsideReplacement(const TextFinder<Char>& finder, View search,
+                                                      View replacement, std::size_t step,
+                                                      std::size_t after) {
+    const std::size_t insideLength = replacement.size() - step;
+    window_.assign(replacement.substr(step));
+    window_.append(text_, after, search.size() - 1);
     std::size_t from = 0;
     for (;;) {
         const std::size_t hit = finder.Find(window_, from);
         if (hit == kNone || hit >= insideLength) break;
         from = hit + step;
     }
-    // With no further start inside the replacement, the next occurrence lies wholly in the old
-    // text, so the search may go on from the replacement's end.
-    return std::max(base + from, out_.size());
+    // With no further start inside the replacement, the next occurrence lies wholly behind it.
+    return from > insideLength ? from - insideLength : 0;
+}
+
+template <typename Char>
+void Substitution<Char>::Move(std::size_t to, std::size_t from, std::size_t count) {
+    if (to == from || count == 0) return;
+    std::memmove(text_.data() + to, text_.data() + from, count * sizeof(Char));
+    std::memmove(mask_.data() + to, mask_.data() + from, count);
+}
+
+template <typename Char>
+void Substitution<Char>::Put(std::size_t at, View replacement) {
+    if (replacement.empty()) return;
+    std::memcpy(text_.data() + at, replacement.data(), replacement.size() * sizeof(Char));
+    std::memset(mask_.data() + at, kProducedChar, replacement.size());
 }
 
 template <typename Char, typename Pairs>
