@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,12 @@ std::size_t Floor(const std::vector<CodePair>& pairs, std::string_view text, boo
     return found;
 }
 
+// The reference runs left out.
+std::set<std::string>& Skipped() {
+    static std::set<std::string> skipped;
+    return skipped;
+}
+
 // Seconds a call took, by reference and input, to tell how long the next size would take.
 std::map<std::string, double>& CallSeconds() {
     static std::map<std::string, double> seconds;
@@ -121,16 +128,18 @@ void RunTranslation(benchmark::State& state, Method method, Input input) {
         Input smaller = input;
         smaller.Size = input.Size / 10;
         const std::string smallerId = std::string(MethodName(method)) + "/" + InputId(smaller);
-        const auto known = CallSeconds().find(smallerId);
         // The literal steps copy the whole text at each replacement: a tenth of the text takes
         // a hundredth of the time. The floor grows with the text.
         const double growth = method == Method::Literal ? 100.0 : 10.0;
-        if (known == CallSeconds().end()) {
-            state.SkipWithError("skipped: no figure for the text a tenth of this size");
+        if (Skipped().count(smallerId) != 0) {
+            Skipped().insert(id);
+            state.SkipWithError("skipped: the text a tenth of this size was skipped");
             return;
         }
-        const double estimate = known->second * growth;
+        const auto known = CallSeconds().find(smallerId);
+        const double estimate = known == CallSeconds().end() ? 0 : known->second * growth;
         if (estimate > kReferenceBudgetSeconds) {
+            Skipped().insert(id);
             state.SkipWithError(
                 ("skipped: would take about " + std::to_string(static_cast<int>(estimate)) + " s")
                     .c_str());

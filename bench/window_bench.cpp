@@ -41,7 +41,10 @@ void ClickEncode(benchmark::State& state, const BenchKey* key) {
     QApplication::processEvents();
     auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
     auto* result = window.findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
-    auto* encode = window.findChild<QPushButton*>(QStringLiteral("cmdTranslate1"));
+    // The control array cmdTranslate: Encode is the button of index 1.
+    QPushButton* encode = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>(QStringLiteral("cmdTranslate")))
+        if (button->property("Index").toInt() == 1) encode = button;
     if (source == nullptr || result == nullptr || encode == nullptr || !IsKeyLoaded()) {
         state.SkipWithError("the window didn't come up with the key loaded");
         return;

@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Times glyphix-cli against sed and prints every benchmark figure as one Markdown table set.
+
+Reads the Google Benchmark JSON files that bench/run.sh writes into --results, and the fixtures
+that bench_fixtures wrote into its fixtures/ directory.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import statistics
+import subprocess
+import tempfile
+import time
+
+SIZES = ["10KB", "100KB", "1MB", "10MB"]
+RUNS = 5
+
+
+def load(results, name):
+    path = os.path.join(results, name + ".json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return json.load(f).get("benchmarks", [])
+
+
+def index(benchmarks):
+    """Benchmarks by their name without Google Benchmark's suffixes ("/real_time")."""
+    found = {}
+    for b in benchmarks:
+        parts = [p for p in b["name"].split("/") if p != "real_time" and not p.startswith("iterations:")]
+        found["/".join(parts)] = b
+    return found
+
+
+def ms(b):
+    if b is None or b.get("error_occurred"):
+        return None
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+
+def fmt_ms(value):
+    if value is None:
+        return "-"
+    return f"{value:.3f}" if value < 1 else f"{value:.1f}" if value < 100 else f"{value:.0f}"
+
+
+def fmt_ratio(value):
+    return "-" if value is None else f"{value:.2f}"
+
+
+def why_missing(b):
+    if b is None:
+        return "not run"
+    return b.get("error_message", "") if b.get("error_occurred") else ""
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    when = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    return f"{os.cpu_count()} CPUs ({model}), {platform.system()} {platform.release()}, {when}"
+
+
+def timed(command, stdin_path, stdout_path):
+    """Wall seconds and peak resident kilobytes (GNU time) of one whole process."""
+    with tempfile.NamedTemporaryFile(mode="r", suffix=".time") as peak:
+        with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
+            start = time.perf_counter()
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command,
+                           stdin=stdin, stdout=stdout, check=True)
+            seconds = time.perf_counter() - start
+        kilobytes = int(peak.read().split()[-1])
+    return seconds, kilobytes
+
+
+def median_run(command, stdin_path, stdout_path):
+    runs = [timed(command, stdin_path, stdout_path) for _ in range(RUNS)]
+    return statistics.median(r[0] for r in runs), max(r[1] for r in runs)
+
+
+def cli_against_sed(fixtures, cli):
+    text = os.path.join(fixtures, "prose.txt")
+    key = os.path.join(fixtures, "Mixed100.dek")
+    script = os.path.join(fixtures, "Mixed100.sed")
+    empty = os.path.join(fixtures, "empty.txt")
+    open(empty, "wb").close()
+    out = os.path.join(fixtures, "out.txt")
+    size = os.path.getsize(text)
+    rows = []
+    for name, command in [("glyphix-cli encode --file Mixed100.dek", [cli, "encode", "--file", key]),
+                          ("glyphix-cli --raw encode --file Mixed100.dek",
+                           [cli, "--raw", "encode", "--file", key]),
+                          ("sed -f Mixed100.sed (one s///g a pair)", ["sed", "-f", script])]:
+        seconds, peak = median_run(command, text, out)
+        _, base = timed(command, empty, out)
+        rows.append((name, seconds, peak, base, (peak - base) * 1024 / size))
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--cli", required=True)
+    args = parser.parse_args()
+
+    engine = index(load(args.results, "engine"))
+    for name in sorted(os.listdir(args.results)):
+        if name.startswith("memory_") and name.endswith(".json"):
+            engine.update(index(load(args.results, name[:-len(".json")])))
+    key_files = index(load(args.results, "key_files"))
+    window = index(load(args.results, "window"))
+    misses = []
+
+    print(f"Machine: {machine()}\n")
+    print("## Engine against the floor and the literal steps\n")
+    print("Times in ms a call; MB/s of the text translated (for decoding, the encoded text).\n")
+    print("| Key | Text | Way | Size | Engine ms | Engine MB/s | Floor ms | Engine/floor "
+          "| Literal ms | Literal/engine |")
+    print("|---|---|---|---|---:|---:|---:|---:|---:|---:|")
+    skipped = []
+    keys = []
+    for name in engine:
+        parts = name.split("/")
+        if parts[0] == "engine" and parts[1] not in keys:
+            keys.append(parts[1])
+    for key in keys:
+        for text in ["dense", "prose"]:
+            for way in ["encode", "decode"]:
+                for size in SIZES:
+                    tail = f"{key}/{text}/{way}/{size}"
+                    e = engine.get("engine/" + tail)
+                    f = engine.get("floor/" + tail)
+                    lit = engine.get("literal/" + tail)
+                    te, tf, tl = ms(e), ms(f), ms(lit)
+                    if e is None:
+                        continue
+                    rate = e.get("bytes_per_second", 0) / 1e6 if te is not None else None
+                    over_floor = te / tf if te and tf else None
+                    literal_ratio = tl / te if te and tl else None
+                    if over_floor is not None and key != "Large32768" and over_floor > 2:
+                        misses.append(f"engine/floor {over_floor:.2f} > 2 on {tail}")
+                    for label, b in [("floor", f), ("literal", lit)]:
+                        if ms(b) is None:
+                            skipped.append(f"{label} {tail}: {why_missing(b)}")
+                    print(f"| {key} | {text} | {way} | {size} | {fmt_ms(te)} | "
+                          f"{'-' if rate is None else f'{rate:.1f}'} | {fmt_ms(tf)} | "
+                          f"{fmt_ratio(over_floor)} | {fmt_ms(tl)} | {fmt_ratio(literal_ratio)} |")
+    if skipped:
+        print("\nReferences left out (a run is left out when it would take over a minute):\n")
+        for line in skipped:
+            print(f"- {line}")
+
+    print("\n## Growth from 1 MB to 10 MB (target: at most 11)\n")
+    print("| Method | Key | Text | Way | 1 MB ms | 10 MB ms | 10 MB / 1 MB |")
+    print("|---|---|---|---|---:|---:|---:|")
+    for method in ["engine", "engine16"]:
+        for key in keys:
+            for text in ["dense", "prose"]:
+                for way in ["encode", "decode"]:
+                    small = ms(engine.get(f"{method}/{key}/{text}/{way}/1MB"))
+                    large = ms(engine.get(f"{method}/{key}/{text}/{way}/10MB"))
+                    if small is None or large is None:
+                        continue
+                    growth = large / small
+                    if growth > 11:
+                        misses.append(f"growth {growth:.1f} > 11 for {method} {key} {text} {way}")
+                    print(f"| {method} | {key} | {text} | {way} | {fmt_ms(small)} | "
+                          f"{fmt_ms(large)} | {growth:.2f} |")
+    print("\nengine16 is the main window's path: the text as UTF-16.")
+
+    print("\n## Memory of one translation of a 10 MB text (target: at most 4x over the base)\n")
+    print("| Path | Key | Text | Peak RSS MB | Peak over base / text size |")
+    print("|---|---|---|---:|---:|")
+    for name, b in engine.items():
+        parts = name.split("/")
+        if parts[0] not in ("memory", "memory16") or b.get("error_occurred"):
+            continue
+        ratio = b["peak_over_base_x"]
+        if ratio > 4:
+            misses.append(f"memory {ratio:.1f}x > 4 for {name}")
+        path = "8-bit" if parts[0] == "memory" else "UTF-16"
+        print(f"| {path} | {parts[1]} | {parts[2]} | {b['peak_bytes'] / 1e6:.0f} | {ratio:.2f} |")
+
+    print("\n## Key files\n")
+    print("| Operation | ms |")
+    print("|---|---:|")
+    labels = {"keyfile/read_decode/32768": "ReadCompiledKey + DecodeKeyPairs, 32,768 pairs",
+              "keyfile/build_write/32768": "BuildCompiledKey + WriteCompiledKey, 32,768 pairs",
+              "keyfile/load_list/1000": "LoadList over 1,000 compiled keys (one loaded)"}
+    for name, label in labels.items():
+        print(f"| {label} | {fmt_ms(ms(key_files.get(name)))} |")
+
+    print("\n## glyphix-cli against sed: the 100-pair key on a 10 MB text\n")
+    print(f"Whole processes, median of {RUNS} runs; peak RSS from GNU time, base from a run on "
+          "empty input.\n")
+    print("| Command | Median s | Peak RSS MB | Base RSS MB | Peak over base / text size |")
+    print("|---|---:|---:|---:|---:|")
+    rows = cli_against_sed(os.path.join(args.results, "fixtures"), args.cli)
+    for name, seconds, peak, base, over in rows:
+        print(f"| {name} | {seconds:.3f} | {peak / 1024:.1f} | {base / 1024:.1f} | {over:.2f} |")
+    sed_seconds = rows[-1][1]
+    ratio = rows[0][1] / sed_seconds
+    print(f"\nglyphix-cli / sed time: {ratio:.2f} (target: at most 0.33)")
+    if ratio > 1 / 3:
+        misses.append(f"glyphix-cli/sed {ratio:.2f} > 0.33")
+
+    print("\n## Main window: 10 MB of prose, Encode clicked, result shown\n")
+    print("| Key | Click to result ms | Peak RSS MB | RSS before click MB | "
+          "Peak over it / text size |")
+    print("|---|---:|---:|---:|---:|")
+    for name, b in window.items():
+        if b.get("error_occurred"):
+            print(f"| {name.split('/')[1]} | {why_missing(b)} | | | |")
+            continue
+        print(f"| {name.split('/')[1]} | {fmt_ms(ms(b))} | {b['peak_bytes'] / 1e6:.0f} | "
+              f"{b['rss_before_click'] / 1e6:.0f} | {b['peak_over_base_x']:.2f} |")
+
+    print("\n## Targets missed\n")
+    if misses:
+        for line in misses:
+            print(f"- {line}")
+    else:
+        print("None.")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release in a build directory of their own, runs every one of them
+# and prints one table of figures and ratios (Markdown), which is also kept in
+# BUILD_DIR/bench-results/table.md. Extra arguments go to bench_engine's main run in place of
+# its default filter (everything but the memory figures), for instance
+#   bench/run.sh --benchmark_filter=Leet
+# The whole run takes a quarter of an hour or more: the 32,768-pair key scans the text once a pair.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${GLYPHIX_BENCH_BUILD_DIR:-$root/build-bench}"
+results="$build/bench-results"
+# Debian's interpreter, as CI machines have it, rather than whichever python3 comes first.
+python=/usr/bin/python3
+[[ -x "$python" ]] || python=python3
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYPHIX_BUILD_BENCH=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target bench_engine bench_key_files bench_fixtures bench_window \
+    glyphix-cli
+
+rm -rf "$results"
+mkdir -p "$results/fixtures"
+run() {
+    local name="$1"
+    shift
+    echo "running $name ..." >&2
+    "$@" --benchmark_out="$results/$name.json" --benchmark_out_format=json >&2
+}
+# The memory figures each come from a process of their own: pages that an earlier benchmark freed
+# stay with the allocator and would hide what a translation needs.
+if [[ $# -eq 0 ]]; then set -- --benchmark_filter=-^memory; fi
+run engine "$build/bench/bench_engine" "$@"
+n=0
+for name in $("$build/bench/bench_engine" --benchmark_list_tests --benchmark_filter='^memory'); do
+    n=$((n + 1))
+    run "memory_$n" "$build/bench/bench_engine" --benchmark_filter="^${name}\$"
+done
+run key_files "$build/bench/bench_key_files"
+QT_QPA_PLATFORM=offscreen run window "$build/bench/bench_window"
+"$build/bench/bench_fixtures" "$results/fixtures"
+
+echo "timing glyphix-cli and sed ..." >&2
+"$python" "$root/bench/report.py" --results "$results" --cli "$build/bin/glyphix-cli" \
+    | tee "$results/table.md"
