@@ -187,16 +187,39 @@ private:
 };
 
 // Opens for reading and writing from byte 0 without emptying the file, creating it when
-// missing. "x" makes the creation exclusive, so a file that appears meanwhile is opened, not
-// emptied.
-std::FILE* OpenForRewrite(const std::filesystem::path& path) {
+// missing; created tells which. "x" makes the creation exclusive, so a file that appears
+// meanwhile is opened, not emptied.
+std::FILE* OpenForRewrite(const std::filesystem::path& path, bool& created) {
+    created = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (std::FILE* file = std::fopen(path.c_str(), "r+b")) return file;
         if (errno != ENOENT) return nullptr;
-        if (std::FILE* file = std::fopen(path.c_str(), "w+bx")) return file;
+        if (std::FILE* file = std::fopen(path.c_str(), "w+bx")) {
+            created = true;
+            return file;
+        }
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
+}
+
+// Writes bytes over the start of the open file. The part that lies past the file's end goes
+// first: on a full disk only that part needs new space, so a failure leaves the record already
+// in the file whole.
+int WriteOver(std::FILE* file, std::string_view bytes) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return errno;
+    const long end = std::ftell(file);
+    if (end < 0) return errno;
+    const std::size_t kept = std::min(static_cast<std::size_t>(end), bytes.size());
+    if (kept < bytes.size()) {
+        if (std::fwrite(bytes.data() + kept, 1, bytes.size() - kept, file) != bytes.size() - kept ||
+            std::fflush(file) != 0) {
+            return errno;
+        }
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) return errno;
+    if (std::fwrite(bytes.data(), 1, kept, file) != kept || std::fflush(file) != 0) return errno;
+    return 0;
 }
 
 }  // namespace
@@ -271,15 +294,20 @@ Result<CompiledKey> ParseCompiledKey(std::string_view bytes) {
 
 Result<void> WriteCompiledKey(const std::filesystem::path& path, const CompiledKey& key) {
     const std::string bytes = SerializeCompiledKey(key);
-    FileHandle file(OpenForRewrite(path));
+    bool created = false;
+    FileHandle file(OpenForRewrite(path, created));
     if (!file) return SystemError("open", path, errno);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
-        return SystemError("write", path, errno);
-    }
+    int error = WriteOver(file.get(), bytes);
     // fclose can still report a failed write-back, so it isn't left to the handle.
-    if (std::fclose(file.release()) != 0) return SystemError("write", path, errno);
-    return {};
+    if (std::fclose(file.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error == 0) return {};
+    // A file that this call created holds no key yet; an unfinished one would only be listed
+    // as damaged.
+    if (created) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    return SystemError("write", path, error);
 }
 
 Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
