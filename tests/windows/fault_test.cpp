@@ -1,0 +1,270 @@
+// The windows against faults of the file system that a user can meet. Root ignores permission
+// bits, so a read-only or full program directory is a mount; the test process takes a mount
+// namespace of its own before Qt starts any thread, so that its mounts vanish with it.
+
+#include <sys/mount.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../core/fault_injection.h"
+#include "keys/compiled_key.h"
+#include "window_test_support.h"
+#include "windows/frm_compile.h"
+#include "windows/frm_translate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why mounts can't be used in this run; empty when they can.
+std::string gNoMounts = "not set up";
+
+// The Compile Key window over dir, compiling the source key of row 0; the messages it showed.
+QStringList CompileFirstEntry(const ProgramDirectory& dir, MessageBoxCatcher& catcher) {
+    catcher.Forget();
+    frmCompile window(dir.FsPath());
+    window.Load();
+    if (!ShowActive(window)) return {QStringLiteral("the Compile Key window didn't show")};
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("lstKeyList"));
+    auto* compile = window.findChild<QPushButton*>(QStringLiteral("cmdCompile"));
+    if (!list || !compile || list->count() == 0) return {QStringLiteral("nothing to compile")};
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(compile, Qt::LeftButton);
+    return catcher.Texts();
+}
+
+// The main window over dir, loaded and shown.
+struct MainWindow {
+    explicit MainWindow(const ProgramDirectory& dir) {
+        ResetKeyTables();
+        window = std::make_unique<frmTranslate>(dir.FsPath());
+        window->Load();
+        ok = ShowActive(*window);
+        keys = window->findChild<QComboBox*>(QStringLiteral("cboTranslation"));
+        source = window->findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
+        result = window->findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
+        for (QPushButton* button : window->findChildren<QPushButton*>("cmdTranslate")) {
+            if (button->property("Index").toInt() == 1) encode = button;
+        }
+    }
+
+    QStringList Entries() const {
+        QStringList texts;
+        for (int i = 0; i < keys->count(); ++i)
+            texts << keys->itemText(i);
+        return texts;
+    }
+
+    // Picks the entry with this text in the key list's pop-up, as a user does.
+    void Pick(const QString& text) const {
+        const int index = keys->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text + " is not listed"));
+        keys->showPopup();
+        QAbstractItemView* view = keys->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        view->setCurrentIndex(view->model()->index(index, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    QString Encode(const QString& text) const {
+        source->setPlainText(text);
+        QTest::mouseClick(encode, Qt::LeftButton);
+        return result->toPlainText();
+    }
+
+    std::unique_ptr<frmTranslate> window;
+    QComboBox* keys = nullptr;
+    QPlainTextEdit* source = nullptr;
+    QPlainTextEdit* result = nullptr;
+    QPushButton* encode = nullptr;
+    bool ok = false;
+};
+
+// Undoes a test's mount when the test ends, however it ends.
+struct MountGuard {
+    explicit MountGuard(fs::path mountPoint) : path(std::move(mountPoint)) {}
+    ~MountGuard() { ::umount2(path.c_str(), MNT_DETACH); }
+    fs::path path;
+};
+
+}  // namespace
+
+class FaultWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseTemporarySettings(); }
+    void init() { ClearProgramSettings(); }
+    void cleanup() { QVERIFY2(!QApplication::overrideCursor(), "the wait pointer was left on"); }
+
+    void compileRefusedWhereTheKeyCantBeWritten_data();
+    void compileRefusedWhereTheKeyCantBeWritten();
+    void readOnlyProgramDirectory();
+    void fullProgramDirectoryKeepsTheOldKey();
+    void keyFileSpoiledAfterListingKeepsTheActiveKey_data();
+    void keyFileSpoiledAfterListingKeepsTheActiveKey();
+    void damagedKeysAmongGoodOnes();
+};
+
+void FaultWindowsTest::compileRefusedWhereTheKeyCantBeWritten_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    // /dev/full fails every write with ENOSPC, as a full disk does.
+    QTest::newRow("link to a full device") << "/dev/full"
+                                           << ": No space left on device.";
+    QTest::newRow("directory") << ""
+                               << ": Is a directory.";
+}
+
+void FaultWindowsTest::compileRefusedWhereTheKeyCantBeWritten() {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", LeetPairs()));
+    const fs::path compiled = dir.FsPath() / "Leet.dek";
+    if (target.isEmpty()) {
+        fs::create_directory(compiled);
+    } else {
+        if (!fs::exists(target.toStdString())) QSKIP("this system has no /dev/full");
+        fs::create_symlink(target.toStdString(), compiled);
+    }
+    MessageBoxCatcher catcher;
+
+    const QString action =
+        target.isEmpty() ? QStringLiteral("Can't open ") : QStringLiteral("Can't write ");
+    QCOMPARE(CompileFirstEntry(dir, catcher),
+             QStringList{action + dir.FilePath("Leet.dek") + message});
+
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+    QCOMPARE(main.Entries(), QStringList{"Other"});
+}
+
+void FaultWindowsTest::readOnlyProgramDirectory() {
+    if (!gNoMounts.empty()) QSKIP(gNoMounts.c_str());
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", LeetPairs()));
+    SetLastKeySetting(QStringLiteral("Other"));
+    const std::string readOnly = glyphix::testing::MountReadOnly(dir.FsPath());
+    QVERIFY2(readOnly.empty(), readOnly.c_str());
+    MountGuard mounted(dir.FsPath());
+    MessageBoxCatcher catcher;
+
+    QCOMPARE(CompileFirstEntry(dir, catcher),
+             QStringList{"Can't open " + dir.FilePath("Leet.dek") + ": Read-only file system."});
+    QVERIFY(!dir.Exists("Leet.dek"));
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+    QCOMPARE(main.keys->currentText(), QStringLiteral("Other"));
+    QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
+}
+
+void FaultWindowsTest::fullProgramDirectoryKeepsTheOldKey() {
+    if (!gNoMounts.empty()) QSKIP(gNoMounts.c_str());
+    ProgramDirectory dir;
+    const std::string small = glyphix::testing::MountSmallTmpfs(dir.FsPath(), 64 * 1024);
+    QVERIFY2(small.empty(), small.c_str());
+    MountGuard mounted(dir.FsPath());
+    QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
+    SetLastKeySetting(QStringLiteral("Leet"));
+    // A source that outgrows the page its compiled key has, on a file system with no page left.
+    QByteArray grown = "[keyname=Leet]\r\n";
+    for (int i = 0; i < 300; ++i)
+        grown += "p" + QByteArray::number(i) + ",c" + QByteArray::number(i) + "\r\n";
+    QVERIFY(dir.WriteText("Leet.eky", grown));
+    const std::string filled = glyphix::testing::FillFileSystem(dir.FsPath());
+    QVERIFY2(filled.empty(), filled.c_str());
+    MessageBoxCatcher catcher;
+
+    QCOMPARE(CompileFirstEntry(dir, catcher),
+             QStringList{"Can't write " + dir.FilePath("Leet.dek") + ": No space left on device."});
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+    QCOMPARE(main.keys->currentText(), QStringLiteral("Leet"));
+    QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
+}
+
+void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey_data() {
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("directory in its place") << "directory"
+                                            << " could not be found.";
+    QTest::newRow("dangling link in its place") << "dangling"
+                                                << " could not be found.";
+    QTest::newRow("emptied") << "emptied"
+                             << " is damaged: it ends inside the key name.";
+}
+
+void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey() {
+    QFETCH(QString, spoil);
+    QFETCH(QString, message);
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
+    QVERIFY(dir.WriteCompiledKey("Bad.dek", "Bad", "", {{"x", "y"}}));
+    SetLastKeySetting(QStringLiteral("Leet"));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+
+    const fs::path bad = dir.FsPath() / "Bad.dek";
+    fs::remove(bad);
+    if (spoil == "directory") fs::create_directory(bad);
+    if (spoil == "dangling") fs::create_symlink(dir.FsPath() / "gone.dek", bad);
+    if (spoil == "emptied") QVERIFY(dir.WriteText("Bad.dek", ""));
+    main.Pick(QStringLiteral("Bad"));
+
+    QTRY_COMPARE(catcher.Texts(), QStringList{dir.FilePath("Bad.dek") + message});
+    QCOMPARE(main.keys->currentIndex(), -1);
+    QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
+}
+
+void FaultWindowsTest::damagedKeysAmongGoodOnes() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteCompiledKey("A.dek", "Alpha", "", {{"a", "1"}}));
+    QVERIFY(dir.WriteCompiledKey("Z.dek", "Zulu", "", LeetPairs()));
+    QVERIFY(dir.WriteText("Empty.dek", ""));
+    // A name array that claims 4 billion codes behind a few bytes.
+    QVERIFY(dir.WriteText("Huge.dek", QByteArray("\x01\x00\xff\xff\xff\xff\x00\x00\x00\x00", 10)));
+    glyphix::Result<glyphix::CompiledKey> mangled =
+        glyphix::BuildCompiledKey("Mangled", "", {{"e", "3"}, {"t", "7"}});
+    QVERIFY(mangled.has_value());
+    mangled->Pairs[1].ToCodes.Codes[0] = -1000000;
+    QVERIFY(dir.WriteText("Mangled.dek",
+                          QByteArray::fromStdString(glyphix::SerializeCompiledKey(*mangled))));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+    QCOMPARE(main.Entries(), (QStringList{"Alpha", "Mangled", "Zulu"}));
+
+    main.Pick(QStringLiteral("Zulu"));
+    QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
+    main.Pick(QStringLiteral("Mangled"));
+    QTRY_COMPARE(catcher.Texts().size(), 1);
+    QVERIFY2(
+        catcher.Texts().first().startsWith(dir.FilePath("Mangled.dek") + " could not be loaded: "),
+        qPrintable(catcher.Texts().first()));
+    QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
+    main.Pick(QStringLiteral("Alpha"));
+    QCOMPARE(main.Encode(QStringLiteral("a")), QStringLiteral("1"));
+}
+
+int main(int argc, char** argv) {
+    // Before QApplication: a process that runs threads can't take a mount namespace.
+    gNoMounts = glyphix::testing::OwnMountNamespace();
+    QApplication app(argc, argv);
+    FaultWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "fault_test.moc"
