@@ -20,6 +20,7 @@
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
 #include "windows/program_icon.h"
+#include "windows/text_box.h"
 #include "windows/text_convert.h"
 #include "windows/twips.h"
 
@@ -173,7 +174,7 @@ void frmTranslate::Load() {
 }
 
 void frmTranslate::cmdTranslate_Click(int Index) {
-    const QString source = txtSourcePhrase->toPlainText();
+    const QString source = TextBoxText(*txtSourcePhrase);
     if (!glyphix::IsKeyLoaded()) {
         messages_.ShowMessage("You need to select a Encryption Key first");
         return;
@@ -196,7 +197,7 @@ void frmTranslate::cmdCopyToClipboard_Click() {
     const glyphix::WaitPointerGuard wait(waitPointer_);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(txtTranslatedPhrase->toPlainText());
+    clipboard->setText(TextBoxText(*txtTranslatedPhrase));
 }
 
 void frmTranslate::mnuFile_Exit_Click() {

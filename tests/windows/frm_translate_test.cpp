@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <memory>
 
 #include "core/key_tables.h"
@@ -121,6 +122,7 @@ private slots:
     void copyPutsResultOnClipboard();
     void copyOfEmptyResultEmptiesClipboard();
     void textOutsideTheKeysCharactersPassesThrough();
+    void noBreakSpacesAndLineSeparatorsSurvive();
     void pickingTheSameEntryAgainReloadsIt();
     void keyFileRemovedAfterListingKeepsActiveKey();
     void compiledKeyIsListedOnceCompileKeyCloses();
@@ -433,6 +435,29 @@ void FrmTranslateTest::textOutsideTheKeysCharactersPassesThrough() {
     main.source->setPlainText(encoded);
     QTest::mouseClick(main.decode, Qt::LeftButton);
     QCOMPARE(main.result->toPlainText(), pasted);
+}
+
+// QPlainTextEdit's toPlainText turns U+00A0 into a plain space; a no-break space is a character
+// of the 8-bit set that keys may hold, so it must reach the engine and the clipboard unchanged.
+void FrmTranslateTest::noBreakSpacesAndLineSeparatorsSurvive() {
+    ProgramDirectory dir;
+    std::vector<glyphix::CodePair> pairs = LeetPairs();
+    pairs.push_back({"\xA0", "_"});
+    QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", pairs));
+    SetLastKeySetting(QStringLiteral("Leet"));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.ok);
+
+    main.source->setPlainText(QStringLiteral("elite\u00A0tea\u2028end"));
+    QTest::mouseClick(main.encode, Qt::LeftButton);
+    QTest::mouseClick(main.window->findChild<QPushButton*>(QStringLiteral("cmdCopyToClipboard")),
+                      Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("l33t_73a\u20283nd"));
+
+    main.source->setPlainText(QStringLiteral("l33t\u00A073a"));
+    QTest::mouseClick(main.decode, Qt::LeftButton);
+    QCOMPARE(main.result->document()->toRawText(), QStringLiteral("elite\u00A0tea"));
 }
 
 void FrmTranslateTest::pickingTheSameEntryAgainReloadsIt() {
