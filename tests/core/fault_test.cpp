@@ -38,23 +38,19 @@ std::string Joined(const std::vector<std::string>& texts) {
     return joined;
 }
 
-// The pairs a compiled key file holds, or why it can't be loaded.
-std::string PairsText(const fs::path& path) {
-    const Result<CompiledKey> key = ReadCompiledKey(path);
-    if (!key) return key.error().Message;
-    const Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
-    if (!pairs) return pairs.error().Message;
-    std::string text;
-    for (const CodePair& pair : *pairs)
-        text += pair.FromText + "," + pair.ToText + ";";
-    return text;
-}
-
 std::string PairsText(const std::vector<CodePair>& pairs) {
     std::string text;
     for (const CodePair& pair : pairs)
         text += pair.FromText + "," + pair.ToText + ";";
     return text;
+}
+
+// The pairs a compiled key file holds, or why it can't be loaded.
+std::string PairsText(const fs::path& path) {
+    const Result<CompiledKey> key = ReadCompiledKey(path);
+    if (!key) return key.error().Message;
+    const Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
+    return pairs ? PairsText(*pairs) : pairs.error().Message;
 }
 
 class FaultTest : public ::testing::Test {
