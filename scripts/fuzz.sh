@@ -18,6 +18,10 @@ cmake -S "$GLYPHIX_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DCMAKE_CXX_COMPILER=clang++ -DGLYPHIX_FUZZ=ON -DGLYPHIX_BUILD_WINDOWS=OFF -DBUILD_TESTING=OFF
 cmake --build "$build" --parallel "$(nproc)" --target glyphix_fuzzers
 
+# AddressSanitizer holds freed memory back to catch late uses, 256 MB of it by default, which
+# alone would reach the RSS limit; a smaller hold keeps the limit a measure of the code.
+export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer charset_fuzzer)
 runs="$build/runs"
 rm -rf "$runs"
