@@ -6,11 +6,9 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "../core/fault_injection.h"
@@ -29,65 +27,15 @@ std::string gNoMounts = "not set up";
 // The Compile Key window over dir, compiling the source key of row 0; the messages it showed.
 QStringList CompileFirstEntry(const ProgramDirectory& dir, MessageBoxCatcher& catcher) {
     catcher.Forget();
-    frmCompile window(dir.FsPath());
-    window.Load();
-    if (!ShowActive(window)) return {QStringLiteral("the Compile Key window didn't show")};
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("lstKeyList"));
-    auto* compile = window.findChild<QPushButton*>(QStringLiteral("cmdCompile"));
-    if (!list || !compile || list->count() == 0) return {QStringLiteral("nothing to compile")};
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
-    QTest::mouseClick(compile, Qt::LeftButton);
+    CompileWindow dialog(dir);
+    if (!dialog.ok) return {QStringLiteral("the Compile Key window didn't show")};
+    if (!dialog.list || !dialog.compile || dialog.list->count() == 0) {
+        return {QStringLiteral("nothing to compile")};
+    }
+    dialog.ClickEntry(0);
+    QTest::mouseClick(dialog.compile, Qt::LeftButton);
     return catcher.Texts();
 }
-
-// The main window over dir, loaded and shown.
-struct MainWindow {
-    explicit MainWindow(const ProgramDirectory& dir) {
-        ResetKeyTables();
-        window = std::make_unique<frmTranslate>(dir.FsPath());
-        window->Load();
-        ok = ShowActive(*window);
-        keys = window->findChild<QComboBox*>(QStringLiteral("cboTranslation"));
-        source = window->findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
-        result = window->findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
-        for (QPushButton* button : window->findChildren<QPushButton*>("cmdTranslate")) {
-            if (button->property("Index").toInt() == 1) encode = button;
-        }
-    }
-
-    QStringList Entries() const {
-        QStringList texts;
-        for (int i = 0; i < keys->count(); ++i)
-            texts << keys->itemText(i);
-        return texts;
-    }
-
-    // Picks the entry with this text in the key list's pop-up, as a user does.
-    void Pick(const QString& text) const {
-        const int index = keys->findText(text);
-        QVERIFY2(index >= 0, qPrintable(text + " is not listed"));
-        keys->showPopup();
-        QAbstractItemView* view = keys->view();
-        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        view->setCurrentIndex(view->model()->index(index, 0));
-        QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(!view->isVisible());
-    }
-
-    QString Encode(const QString& text) const {
-        source->setPlainText(text);
-        QTest::mouseClick(encode, Qt::LeftButton);
-        return result->toPlainText();
-    }
-
-    std::unique_ptr<frmTranslate> window;
-    QComboBox* keys = nullptr;
-    QPlainTextEdit* source = nullptr;
-    QPlainTextEdit* result = nullptr;
-    QPushButton* encode = nullptr;
-    bool ok = false;
-};
 
 // Undoes a test's mount when the test ends, however it ends.
 struct MountGuard {

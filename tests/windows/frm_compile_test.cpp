@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <memory>
 
 #include "keys/compiled_key.h"
 #include "window_test_support.h"
@@ -13,36 +12,6 @@
 namespace {
 
 const QString kSelectFirst = QStringLiteral("Please select an Encryption Key first.");
-
-// The Compile Key window over its program directory, loaded and shown.
-struct CompileWindow {
-    explicit CompileWindow(const ProgramDirectory& dir) {
-        window = std::make_unique<frmCompile>(dir.FsPath());
-        window->Load();
-        ok = ShowActive(*window);
-        list = window->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
-        compile = window->findChild<QPushButton*>(QStringLiteral("cmdCompile"));
-        close = window->findChild<QPushButton*>(QStringLiteral("cmdClose"));
-    }
-
-    void ClickEntry(int row) const {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
-    }
-
-    QStringList Entries() const {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-
-    std::unique_ptr<frmCompile> window;
-    QListWidget* list = nullptr;
-    QPushButton* compile = nullptr;
-    QPushButton* close = nullptr;
-    bool ok = false;
-};
 
 // The pairs stored in a compiled key file, read back with the key library.
 std::vector<glyphix::CodePair> StoredPairs(const ProgramDirectory& dir, const std::string& name) {

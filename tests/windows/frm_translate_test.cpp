@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
-#include <memory>
 
 #include "core/key_tables.h"
 #include "window_test_support.h"
@@ -24,24 +23,10 @@ namespace {
 const QString kNoKeyMessage = QStringLiteral("You need to select a Encryption Key first");
 const QString kEmptySourceMessage = QStringLiteral("Type something in the source first.");
 
-QPushButton* TranslateButton(QWidget& window, int index) {
-    for (QPushButton* button : window.findChildren<QPushButton*>(QStringLiteral("cmdTranslate"))) {
-        if (button->property("Index").toInt() == index) return button;
-    }
-    return nullptr;
-}
-
 QString KeyNoneMessage(const ProgramDirectory& dir) {
     return QStringLiteral("Unable to find any encryption key files in ") +
            QDir::toNativeSeparators(dir.Path()) +
            QStringLiteral(".\r\n\r\nYou will not be able to do much until you get some keys.");
-}
-
-QStringList ComboTexts(const QComboBox& combo) {
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts << combo.itemText(i);
-    return texts;
 }
 
 // Leet.dek, remembered as the key loaded last, so that the window starts with it active.
@@ -49,53 +34,6 @@ bool WriteRememberedLeet(const ProgramDirectory& dir) {
     SetLastKeySetting(QStringLiteral("Leet"));
     return dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs());
 }
-
-// The main window as the user meets it: the tables emptied, the Load event run, the window shown.
-struct MainWindow {
-    explicit MainWindow(const ProgramDirectory& dir) {
-        ResetKeyTables();
-        window = std::make_unique<frmTranslate>(dir.FsPath());
-        window->Load();
-        ok = ShowActive(*window);
-        source = window->findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
-        result = window->findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
-        keys = window->findChild<QComboBox*>(QStringLiteral("cboTranslation"));
-        encode = TranslateButton(*window, 1);
-        decode = TranslateButton(*window, 0);
-    }
-
-    // Picks entry index of the key list in its pop-up list: the pointer moves onto the entry,
-    // which makes it current there, and Enter takes it.
-    void PickKey(int index) const {
-        keys->showPopup();
-        QAbstractItemView* view = keys->view();
-        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        view->setCurrentIndex(view->model()->index(index, 0));
-        QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(!view->isVisible());
-    }
-
-    void Type(const QString& text) const {
-        source->setFocus();
-        QTest::keyClicks(source, text);
-    }
-
-    // Types text into the emptied source box, clicks Encode and returns the result box's text.
-    QString EncodeTyped(const QString& text) const {
-        source->clear();
-        Type(text);
-        QTest::mouseClick(encode, Qt::LeftButton);
-        return result->toPlainText();
-    }
-
-    std::unique_ptr<frmTranslate> window;
-    QPlainTextEdit* source = nullptr;
-    QPlainTextEdit* result = nullptr;
-    QComboBox* keys = nullptr;
-    QPushButton* encode = nullptr;
-    QPushButton* decode = nullptr;
-    bool ok = false;
-};
 
 }  // namespace
 
@@ -274,7 +212,7 @@ void FrmTranslateTest::keysListedButNoneRemembered() {
     QVERIFY(main.ok);
 
     QCOMPARE(catcher.Texts(), QStringList{});
-    QCOMPARE(ComboTexts(*main.keys), (QStringList{"Leet", "My Key v1.0"}));
+    QCOMPARE(main.Entries(), (QStringList{"Leet", "My Key v1.0"}));
     // Adding the entries selected none and loaded no key.
     QCOMPARE(main.keys->currentIndex(), -1);
     QVERIFY(!glyphix::IsKeyLoaded());
@@ -515,8 +453,7 @@ void FrmTranslateTest::compiledKeyIsListedOnceCompileKeyCloses() {
         QVERIFY2(offCentre.manhattanLength() <= 2, "not centred over the main window");
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
         QCOMPARE(list->count(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(0)).center());
+        ClickListEntry(list, 0);
         QTest::keyClick(list, Qt::Key_Return);
         compiled = true;
         entriesWhileOpen = main.keys->count();
@@ -527,7 +464,7 @@ void FrmTranslateTest::compiledKeyIsListedOnceCompileKeyCloses() {
     QVERIFY(compiled);
     QCOMPARE(catcher.Texts(), QStringList{"Key Created: Leet.dek"});
     QCOMPARE(entriesWhileOpen, 0);
-    QCOMPARE(ComboTexts(*main.keys), QStringList{"Leet v2"});
+    QCOMPARE(main.Entries(), QStringList{"Leet v2"});
     QCOMPARE(main.keys->currentIndex(), -1);
 }
 
@@ -570,7 +507,7 @@ void FrmTranslateTest::closingCompileKeyWithoutCompilingRescans() {
     });
     QTest::keyClick(main.window.get(), Qt::Key_K, Qt::ControlModifier);
 
-    QCOMPARE(ComboTexts(*main.keys), QStringList{"Leet"});
+    QCOMPARE(main.Entries(), QStringList{"Leet"});
     // The message of the Load event is not repeated after this scan.
     QCOMPARE(catcher.Texts(), QStringList{});
 }

@@ -1,9 +1,13 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -11,6 +15,18 @@
 #include "core/key_tables.h"
 #include "keys/compiled_key.h"
 #include "keys/key_table.h"
+
+namespace {
+
+// The Encode (index 1) or Decode (index 0) button of the cmdTranslate array.
+QPushButton* TranslateButton(QWidget& window, int index) {
+    for (QPushButton* button : window.findChildren<QPushButton*>(QStringLiteral("cmdTranslate"))) {
+        if (button->property("Index").toInt() == index) return button;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 MessageBoxCatcher::MessageBoxCatcher() {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
@@ -108,4 +124,77 @@ bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+void ClickListEntry(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+MainWindow::MainWindow(const ProgramDirectory& dir) {
+    ResetKeyTables();
+    window = std::make_unique<frmTranslate>(dir.FsPath());
+    window->Load();
+    ok = ShowActive(*window);
+    source = window->findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
+    result = window->findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
+    keys = window->findChild<QComboBox*>(QStringLiteral("cboTranslation"));
+    encode = TranslateButton(*window, 1);
+    decode = TranslateButton(*window, 0);
+}
+
+QStringList MainWindow::Entries() const {
+    QStringList texts;
+    for (int i = 0; i < keys->count(); ++i)
+        texts << keys->itemText(i);
+    return texts;
+}
+
+void MainWindow::PickKey(int index) const {
+    keys->showPopup();
+    QAbstractItemView* view = keys->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+void MainWindow::Pick(const QString& text) const {
+    const int index = keys->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text + " is not listed"));
+    PickKey(index);
+}
+
+void MainWindow::Type(const QString& text) const {
+    source->setFocus();
+    QTest::keyClicks(source, text);
+}
+
+QString MainWindow::EncodeTyped(const QString& text) const {
+    source->clear();
+    Type(text);
+    QTest::mouseClick(encode, Qt::LeftButton);
+    return result->toPlainText();
+}
+
+QString MainWindow::Encode(const QString& text) const {
+    source->setPlainText(text);
+    QTest::mouseClick(encode, Qt::LeftButton);
+    return result->toPlainText();
+}
+
+CompileWindow::CompileWindow(const ProgramDirectory& dir) {
+    window = std::make_unique<frmCompile>(dir.FsPath());
+    window->Load();
+    ok = ShowActive(*window);
+    list = window->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
+    compile = window->findChild<QPushButton*>(QStringLiteral("cmdCompile"));
+    close = window->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+}
+
+QStringList CompileWindow::Entries() const {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
 }

@@ -8,10 +8,18 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "keys/code_pair.h"
+#include "windows/frm_compile.h"
+#include "windows/frm_translate.h"
+
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 
 // What a test saw of one message box before it pressed OK.
 struct SeenMessage {
@@ -98,3 +106,49 @@ void ResetKeyTables();
 
 // Shows the window and makes it the active one, so its shortcuts and access keys work.
 bool ShowActive(QWidget& window);
+
+// Clicks the centre of entry row of list, as a user selects it.
+void ClickListEntry(QListWidget* list, int row);
+
+// The main window as the user meets it: the tables emptied, the Load event run, the window shown.
+struct MainWindow {
+    explicit MainWindow(const ProgramDirectory& dir);
+
+    // The texts of the key list's entries, in order.
+    QStringList Entries() const;
+    // Picks entry index of the key list in its pop-up list: the pointer moves onto the entry,
+    // which makes it current there, and Enter takes it.
+    void PickKey(int index) const;
+    // Picks the entry with this text in the key list's pop-up, as a user does.
+    void Pick(const QString& text) const;
+
+    void Type(const QString& text) const;
+    // Types text into the emptied source box, clicks Encode and returns the result box's text.
+    QString EncodeTyped(const QString& text) const;
+    // Puts text into the source box as a paste would, clicks Encode and returns the result box's
+    // text.
+    QString Encode(const QString& text) const;
+
+    std::unique_ptr<frmTranslate> window;
+    QPlainTextEdit* source = nullptr;
+    QPlainTextEdit* result = nullptr;
+    QComboBox* keys = nullptr;
+    QPushButton* encode = nullptr;
+    QPushButton* decode = nullptr;
+    bool ok = false;
+};
+
+// The Compile Key window over its program directory, loaded and shown.
+struct CompileWindow {
+    explicit CompileWindow(const ProgramDirectory& dir);
+
+    void ClickEntry(int row) const { ClickListEntry(list, row); }
+    // The texts of the list's entries, in order.
+    QStringList Entries() const;
+
+    std::unique_ptr<frmCompile> window;
+    QListWidget* list = nullptr;
+    QPushButton* compile = nullptr;
+    QPushButton* close = nullptr;
+    bool ok = false;
+};
