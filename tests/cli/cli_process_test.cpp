@@ -1,44 +1,25 @@
 // Runs the built glyphix-cli as a process on temporary directories and checks what it writes to
 // its standard streams, its exit status and the files it leaves.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
-
-extern char** environ;
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using glyphix::testing::Outcome;
+using glyphix::testing::ReadBytes;
+using glyphix::testing::RunProcess;
+using glyphix::testing::WriteBytes;
 
 // A source key of the given lines, each ended by CR LF as source keys are.
 std::string SourceKey(const std::vector<std::string>& lines) {
@@ -50,19 +31,9 @@ std::string SourceKey(const std::vector<std::string>& lines) {
 
 const std::string kLeetSource = SourceKey({"[keyname=Leet]", "elite,l33t", "e,3", "t,7"});
 
-class CliProcess : public ::testing::Test {
+class CliProcess : public glyphix::testing::TempKeyDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glyphix-cli-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        dir_ = root_ / "keys";
-        fs::create_directory(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    CliProcess() : TempKeyDirectoryTest("glyphix-cli-test") {}
 
     // Runs glyphix-cli with args and the given standard input; standard output goes to
     // stdoutPath when one is given.
@@ -73,32 +44,15 @@ protected:
         const fs::path errPath = root_ / "stderr";
         WriteBytes(inPath, input);
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
         std::vector<std::string> argv{GLYPHIX_CLI_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> argvPointers;
-        for (std::string& arg : argv)
-            argvPointers.push_back(arg.data());
-        argvPointers.push_back(nullptr);
-
         Outcome outcome;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, GLYPHIX_CLI_PATH, &actions, nullptr, argvPointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        const std::optional<int> status = RunProcess(argv, inPath, outPath, errPath);
+        if (!status) {
             ADD_FAILURE() << "can't start " << GLYPHIX_CLI_PATH;
             return outcome;
         }
-        int waitStatus = 0;
-        waitpid(pid, &waitStatus, 0);
-        outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+        outcome.status = *status;
         if (stdoutPath.empty()) outcome.out = ReadBytes(outPath);
         outcome.err = ReadBytes(errPath);
         return outcome;
@@ -120,9 +74,6 @@ protected:
         const Outcome compiled = RunInDir({"compile", name});
         ASSERT_EQ(compiled.status, 0) << compiled.err;
     }
-
-    fs::path root_;
-    fs::path dir_;
 };
 
 void ExpectError(const Outcome& outcome, int status, const std::string& errorLine) {

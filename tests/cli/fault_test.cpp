@@ -2,63 +2,39 @@
 // permission bits, so those cases run the program as an unprivileged user through setpriv, and a
 // read-only directory is also tried as a read-only bind mount in a mount namespace of its own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
-
-extern char** environ;
+#include "process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using glyphix::testing::Outcome;
+using glyphix::testing::ReadBytes;
+using glyphix::testing::RunProcess;
+using glyphix::testing::WriteBytes;
 
 // How the program is started: as it is, as an unprivileged user, or in a mount namespace where
 // the key directory is read-only.
 enum class Start { AsIs, Unprivileged, ReadOnlyMount };
 
-class CliFault : public ::testing::Test {
+class CliFault : public glyphix::testing::TempKeyDirectoryTest {
 protected:
+    CliFault() : TempKeyDirectoryTest("glyphix-cli-fault") {}
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glyphix-cli-fault-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        dir_ = root_ / "keys";
-        fs::create_directory(dir_);
+        ASSERT_NO_FATAL_FAILURE(TempKeyDirectoryTest::SetUp());
         // Readable by the unprivileged user, writable only by its owner.
         fs::permissions(root_, fs::perms(0755));
         fs::permissions(dir_, fs::perms(0755));
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     Outcome Run(const std::vector<std::string>& args, Start start = Start::AsIs) {
@@ -84,29 +60,13 @@ protected:
         // Outside the key directory, which may be read-only.
         const fs::path outPath = root_ / "stdout";
         const fs::path errPath = root_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<char*> pointers;
-        for (std::string& arg : argv)
-            pointers.push_back(arg.data());
-        pointers.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
         Outcome outcome;
-        if (spawned != 0) {
-            outcome.err = std::string("can't start ") + pointers[0];
+        const std::optional<int> status = RunProcess(argv, "/dev/null", outPath, errPath);
+        if (!status) {
+            outcome.err = "can't start " + argv[0];
             return outcome;
         }
-        int waitStatus = 0;
-        waitpid(pid, &waitStatus, 0);
-        outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+        outcome.status = *status;
         outcome.out = ReadBytes(outPath);
         outcome.err = ReadBytes(errPath);
         return outcome;
@@ -124,9 +84,6 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path root_;
-    fs::path dir_;
 };
 
 void ExpectFailure(const Outcome& outcome, const std::string& out, const std::string& err) {
