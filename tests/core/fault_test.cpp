@@ -11,22 +11,19 @@
 #include "core/key_catalogue.h"
 #include "core/key_compiler.h"
 #include "core/key_tables.h"
-#include "fakes.h"
 #include "fault_injection.h"
+#include "fixtures.h"
 #include "keys/compiled_key.h"
-#include "temp_program_directory.h"
 
 namespace glyphix {
 namespace {
 
 using testing::ChildOutcome;
-using testing::CountingWaitPointer;
 using testing::DropRoot;
 using testing::FakeListControl;
-using testing::FakeMessageBox;
-using testing::InMemorySettingsStore;
 using testing::NumberedPairs;
 using testing::ResetKeyTables;
+using testing::RowOfSource;
 using testing::RunInChild;
 using testing::TempProgramDirectory;
 namespace fs = std::filesystem;
@@ -53,27 +50,17 @@ std::string PairsText(const fs::path& path) {
     return pairs ? PairsText(*pairs) : pairs.error().Message;
 }
 
-class FaultTest : public ::testing::Test {
+class FaultTest : public testing::CatalogueTest {
 protected:
-    FaultTest() {
-        ResetKeyTables();
-        cboTranslation.onClick = [this] { catalogue.KeyChoice(); };
-    }
-    ~FaultTest() override { ResetKeyTables(); }
-
     // Selects the source key fileName in lstKeyList and compiles it, as the Compile Key window
     // does; the messages shown, one a line.
     std::string Compile(const std::string& fileName) {
         messages.texts.clear();
         compiler.LoadRawList();
-        const auto& raw = compiler.RawKeyList();
-        for (int i = 0; i < lstKeyList.Count(); ++i) {
-            if (raw.at(static_cast<std::size_t>(lstKeyList.ItemData(i))).FileName == fileName) {
-                compiler.CompileKey(lstKeyList.ItemData(i));
-                return Joined(messages.texts);
-            }
-        }
-        return fileName + " is not listed\n";
+        const int row = RowOfSource(compiler, lstKeyList, fileName);
+        if (row < 0) return fileName + " is not listed\n";
+        compiler.CompileKey(lstKeyList.ItemData(row));
+        return Joined(messages.texts);
     }
 
     // Compiles fileName, then lists the compiled keys, loading the one LastKey names: the
@@ -87,23 +74,13 @@ protected:
     // Selects the catalogue entry with this text; the messages shown, one a line.
     std::string Choose(const std::string& text) {
         messages.texts.clear();
-        const std::vector<std::string> texts = cboTranslation.Texts();
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (texts[i] == text) {
-                cboTranslation.SetListIndex(static_cast<int>(i));
-                return Joined(messages.texts);
-            }
-        }
-        return text + " is not listed\n";
+        const int entry = EntryOf(text);
+        if (entry < 0) return text + " is not listed\n";
+        cboTranslation.SetListIndex(entry);
+        return Joined(messages.texts);
     }
 
-    TempProgramDirectory dir;
-    FakeListControl cboTranslation;
     FakeListControl lstKeyList;
-    FakeMessageBox messages;
-    InMemorySettingsStore settings;
-    CountingWaitPointer pointer;
-    KeyCatalogue catalogue{dir.Path(), cboTranslation, messages, settings, pointer};
     KeyCompiler compiler{dir.Path(), lstKeyList, messages};
 };
 
@@ -124,7 +101,7 @@ TEST_F(FaultTest, ReadOnlyProgramDirectoryForAnUnprivilegedUser) {
     const std::string otherBytes = dir.ReadBytes("Other.dek");
     // The directory is root's and not writable by others; root itself would ignore that.
     fs::permissions(dir.Path(), fs::perms(0755));
-    settings.values[InMemorySettingsStore::Key("Glyphix!", "Settings", "LastKey")] = "Other";
+    SetLastKey("Other");
 
     const ChildOutcome outcome = RunInChild(DropRoot, [&] { return CompileThenList("Leet.eky"); });
     ExpectCompileRefused(dir, outcome, "Permission denied", otherBytes);
@@ -134,7 +111,7 @@ TEST_F(FaultTest, ReadOnlyMountedProgramDirectory) {
     dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
     dir.WriteCompiled("Other.dek", "Other", "", NumberedPairs(2));
     const std::string otherBytes = dir.ReadBytes("Other.dek");
-    settings.values[InMemorySettingsStore::Key("Glyphix!", "Settings", "LastKey")] = "Other";
+    SetLastKey("Other");
 
     const ChildOutcome outcome = RunInChild([&] { return testing::MountReadOnly(dir.Path()); },
                                             [&] { return CompileThenList("Leet.eky"); });
@@ -248,7 +225,7 @@ TEST_F(FaultTest, KeyFileSpoiledBetweenListingAndLoading) {
         fs::remove_all(dir / "Bad.dek");
         dir.WriteCompiled("Good.dek", "Good", "", NumberedPairs(2));
         dir.WriteCompiled("Bad.dek", "Bad", "", NumberedPairs(3));
-        settings.values[InMemorySettingsStore::Key("Glyphix!", "Settings", "LastKey")] = "Good";
+        SetLastKey("Good");
         catalogue.LoadList();
         ASSERT_EQ(PairsText(gCodePairs), "p0,c0;p1,c1;");
 
@@ -264,7 +241,7 @@ TEST_F(FaultTest, KeyFileSpoiledBetweenListingAndLoading) {
 TEST_F(FaultTest, KeyFileThatTurnsUnreadableForAnUnprivilegedUser) {
     dir.WriteCompiled("Good.dek", "Good", "", NumberedPairs(2));
     dir.WriteCompiled("Bad.dek", "Bad", "", NumberedPairs(3));
-    settings.values[InMemorySettingsStore::Key("Glyphix!", "Settings", "LastKey")] = "Good";
+    SetLastKey("Good");
     // The child may change the mode of a file it owns, and then meets the bits like any user.
     ASSERT_TRUE(testing::GiveToUnprivileged(dir / "Bad.dek"));
 

@@ -7,51 +7,18 @@
 #include <vector>
 
 #include "core/key_tables.h"
-#include "fakes.h"
+#include "fixtures.h"
 #include "keys/compiled_key.h"
 #include "keys/key_table.h"
-#include "temp_program_directory.h"
 
 namespace glyphix {
 namespace {
 
-using testing::CountingWaitPointer;
-using testing::FakeListControl;
-using testing::FakeMessageBox;
-using testing::InMemorySettingsStore;
 using testing::NumberedPairs;
 using testing::ResetKeyTables;
 using testing::TempProgramDirectory;
 
-class KeyCatalogueTest : public ::testing::Test {
-protected:
-    KeyCatalogueTest() {
-        ResetKeyTables();
-        cboTranslation.onClick = [this] { catalogue.KeyChoice(); };
-    }
-    ~KeyCatalogueTest() override { ResetKeyTables(); }
-
-    void SetLastKey(const std::string& name) {
-        settings.values[InMemorySettingsStore::Key(kSettingsApplication, kSettingsSection,
-                                                   kLastKeySetting)] = name;
-    }
-    std::string LastKey() { return settings.ReadSetting("Glyphix!", "Settings", "LastKey"); }
-    // The list entry whose text is text, -1 when there is none.
-    int EntryOf(const std::string& text) const {
-        const auto texts = cboTranslation.Texts();
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (texts[i] == text) return static_cast<int>(i);
-        }
-        return -1;
-    }
-
-    TempProgramDirectory dir;
-    FakeListControl cboTranslation;
-    FakeMessageBox messages;
-    InMemorySettingsStore settings;
-    CountingWaitPointer pointer;
-    KeyCatalogue catalogue{dir.Path(), cboTranslation, messages, settings, pointer};
-};
+using KeyCatalogueTest = testing::CatalogueTest;
 
 TEST(CatalogueEntryText, VersionFollowsAfterOneSpaceAndV) {
     EXPECT_EQ(CatalogueEntryText({"My Key", "1.0", "My Key.dek"}), "My Key v1.0");

@@ -9,10 +9,9 @@
 
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
-#include "fakes.h"
+#include "fixtures.h"
 #include "keys/compiled_key.h"
 #include "keys/key_table.h"
-#include "temp_program_directory.h"
 
 namespace glyphix {
 namespace {
@@ -22,27 +21,22 @@ using testing::FakeListControl;
 using testing::FakeMessageBox;
 using testing::InMemorySettingsStore;
 using testing::NumberedPairs;
-using testing::ResetKeyTables;
+using testing::RowOfSource;
 using testing::TempProgramDirectory;
 namespace fs = std::filesystem;
 
-class KeyCompilerTest : public ::testing::Test {
+class KeyCompilerTest : public testing::KeyTablesTest {
 protected:
-    KeyCompilerTest() { ResetKeyTables(); }
-    ~KeyCompilerTest() override { ResetKeyTables(); }
-
     // The entry of lstKeyList with this file name, selected as the window selects it.
     std::int32_t Select(const std::string& fileName) {
-        const auto& raw = compiler.RawKeyList();
-        for (int i = 0; i < lstKeyList.Count(); ++i) {
-            if (raw.at(static_cast<std::size_t>(lstKeyList.ItemData(i))).FileName == fileName) {
-                lstKeyList.SetListIndex(i);
-                lstKeyList.selections.clear();
-                return lstKeyList.ItemData(i);
-            }
+        const int row = RowOfSource(compiler, lstKeyList, fileName);
+        if (row < 0) {
+            ADD_FAILURE() << fileName << " is not listed";
+            return -1;
         }
-        ADD_FAILURE() << fileName << " is not listed";
-        return -1;
+        lstKeyList.SetListIndex(row);
+        lstKeyList.selections.clear();
+        return lstKeyList.ItemData(row);
     }
 
     // The key that a compiled file holds, decoded.
