@@ -46,12 +46,9 @@ void FrmCompileTest::windowFrameAndControls() {
     QVERIFY(dialog.ok);
     frmCompile& window = *dialog.window;
 
-    QCOMPARE(window.windowTitle(), QStringLiteral("Compile Key"));
-    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(FrameOf(window),
+             (QStringList{"Compile Key", "icon", "fixed size", "no minimize", "no maximize"}));
     QCOMPARE(window.size(), QSize(245, 235));
-    QCOMPARE(window.minimumSize(), window.maximumSize());
-    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window.isModal());
 
     QCOMPARE(dialog.list->geometry(), QRect(4, 24, 237, 173));

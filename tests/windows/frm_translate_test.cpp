@@ -115,12 +115,9 @@ void FrmTranslateTest::windowFrameMenusAndFocus() {
     QVERIFY(main.ok);
     frmTranslate& window = *main.window;
 
-    QCOMPARE(window.windowTitle(), QStringLiteral("Glyphix!"));
-    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(FrameOf(window),
+             (QStringList{"Glyphix!", "icon", "fixed size", "minimize", "no maximize"}));
     QCOMPARE(window.centralWidget()->size(), QSize(544, 444));
-    QCOMPARE(window.minimumSize(), window.maximumSize());
-    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(QApplication::focusWidget(), main.source);
 
     QCOMPARE(main.encode->text(), QStringLiteral("&Encode"));

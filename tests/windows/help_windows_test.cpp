@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "window_test_support.h"
 #include "windows/frm_about.h"
 #include "windows/frm_instructions.h"
 #include "windows/instructions_text.h"
@@ -21,14 +22,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QStringList HelpBlocks() {
     return BuildInstructionsText().split(kCrLf + kCrLf);
-}
-
-// Shows the window and waits until it has the keyboard, so that key clicks go where a user's
-// would.
-void ShowActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ void HelpWindowsTest::Instructions_ShowsHelpTextFromItsTop() {
     // Scrolled to the end the first time, the window shows the text from its top the next time.
     for (int opening = 0; opening < 2; ++opening) {
         frmInstructions window;
-        ShowActive(window);
+        QVERIFY(ShowActive(window));
         auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
         QVERIFY(text);
         QCOMPARE(text->toPlainText(), expected);
@@ -162,7 +155,7 @@ void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged() {
     QApplication::clipboard()->setText(QStringLiteral("pasted over the help"));
 
     frmInstructions window;
-    ShowActive(window);
+    QVERIFY(ShowActive(window));
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
     QVERIFY(text);
     const QString before = text->toPlainText();
@@ -180,7 +173,7 @@ void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged() {
 
 void HelpWindowsTest::Instructions_TabMovesFocusOutOfText() {
     frmInstructions window;
-    ShowActive(window);
+    QVERIFY(ShowActive(window));
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
     auto* thanks = window.findChild<QPushButton*>(QStringLiteral("cmdThanks"));
     QVERIFY(text && thanks);
@@ -205,7 +198,7 @@ void HelpWindowsTest::Instructions_EscCloses_data() {
 void HelpWindowsTest::Instructions_EscCloses() {
     QFETCH(QString, focus);
     frmInstructions window;
-    ShowActive(window);
+    QVERIFY(ShowActive(window));
     auto* target = window.findChild<QWidget*>(focus);
     QVERIFY(target);
     target->setFocus();
@@ -219,12 +212,10 @@ void HelpWindowsTest::Instructions_EscCloses() {
 
 void HelpWindowsTest::Instructions_FixedWindowWithoutMaximize() {
     frmInstructions window;
-    QCOMPARE(window.windowTitle(), QStringLiteral("Instructions"));
+    QCOMPARE(FrameOf(window),
+             (QStringList{"Instructions", "icon", "fixed size", "no minimize", "no maximize"}));
     QCOMPARE(window.minimumSize(), QSize(424, 354));
     QCOMPARE(window.maximumSize(), QSize(424, 354));
-    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!window.windowIcon().isNull());
     auto* thanks = window.findChild<QPushButton*>(QStringLiteral("cmdThanks"));
     QVERIFY(thanks);
     QCOMPARE(thanks->text(), QStringLiteral("Thanks"));
@@ -233,11 +224,10 @@ void HelpWindowsTest::Instructions_FixedWindowWithoutMaximize() {
 
 void HelpWindowsTest::About_LabelsAndTitleFont() {
     frmAbout window;
-    QCOMPARE(window.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(FrameOf(window),
+             (QStringList{"About", "icon", "fixed size", "no minimize", "no maximize"}));
     QCOMPARE(window.minimumSize(), QSize(376, 257));
     QCOMPARE(window.maximumSize(), QSize(376, 257));
-    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!window.windowIcon().isNull());
 
     const auto label = [&](const char* name) {
         auto* found = window.findChild<QLabel*>(QString::fromLatin1(name));
@@ -289,7 +279,7 @@ void HelpWindowsTest::About_KeysOnOkButton() {
     QFETCH(int, key);
     QFETCH(bool, closes);
     frmAbout window;
-    ShowActive(window);
+    QVERIFY(ShowActive(window));
     auto* ok = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
     QVERIFY(ok);
     QCOMPARE(QApplication::focusWidget(), ok);
@@ -301,7 +291,7 @@ void HelpWindowsTest::About_KeysOnOkButton() {
 
 void HelpWindowsTest::About_TitleBarCloseStillCloses() {
     frmAbout window;
-    ShowActive(window);
+    QVERIFY(ShowActive(window));
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
 }
@@ -317,7 +307,7 @@ void HelpWindowsTest::BothWindows_OpenCentredOverTheirParent() {
     QWidget parent;
     // Off the screen's centre, so that centring on the screen would not pass for this.
     parent.setGeometry(40, 60, 700, 600);
-    ShowActive(parent);
+    QVERIFY(ShowActive(parent));
     std::unique_ptr<QDialog> window;
     if (about) {
         window = std::make_unique<frmAbout>(&parent);

@@ -126,6 +126,18 @@ bool ShowActive(QWidget& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+QStringList FrameOf(const QWidget& window) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    return {window.windowTitle(),
+            window.windowIcon().isNull() ? QStringLiteral("no icon") : QStringLiteral("icon"),
+            window.minimumSize() == window.maximumSize() ? QStringLiteral("fixed size")
+                                                         : QStringLiteral("resizable"),
+            flags & Qt::WindowMinimizeButtonHint ? QStringLiteral("minimize")
+                                                 : QStringLiteral("no minimize"),
+            flags & Qt::WindowMaximizeButtonHint ? QStringLiteral("maximize")
+                                                 : QStringLiteral("no maximize")};
+}
+
 void ClickListEntry(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(row)).center());

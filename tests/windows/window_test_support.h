@@ -107,6 +107,10 @@ void ResetKeyTables();
 // Shows the window and makes it the active one, so its shortcuts and access keys work.
 bool ShowActive(QWidget& window);
 
+// What the user sees of a window's frame, in this order: its title, "icon" or "no icon", "fixed
+// size" or "resizable", "minimize" or "no minimize", "maximize" or "no maximize".
+QStringList FrameOf(const QWidget& window);
+
 // Clicks the centre of entry row of list, as a user selects it.
 void ClickListEntry(QListWidget* list, int row);
 
