@@ -16,10 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using glyphix::testing::Outcome;
-using glyphix::testing::ReadBytes;
-using glyphix::testing::RunProcess;
-using glyphix::testing::WriteBytes;
 
 // A source key of the given lines, each ended by CR LF as source keys are.
 std::string SourceKey(const std::vector<std::string>& lines) {
@@ -31,7 +27,7 @@ std::string SourceKey(const std::vector<std::string>& lines) {
 
 const std::string kLeetSource = SourceKey({"[keyname=Leet]", "elite,l33t", "e,3", "t,7"});
 
-class CliProcess : public glyphix::testing::TempKeyDirectoryTest {
+class CliProcess : public TempKeyDirectoryTest {
 protected:
     CliProcess() : TempKeyDirectoryTest("glyphix-cli-test") {}
 

@@ -17,16 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using glyphix::testing::Outcome;
-using glyphix::testing::ReadBytes;
-using glyphix::testing::RunProcess;
-using glyphix::testing::WriteBytes;
 
 // How the program is started: as it is, as an unprivileged user, or in a mount namespace where
 // the key directory is read-only.
 enum class Start { AsIs, Unprivileged, ReadOnlyMount };
 
-class CliFault : public glyphix::testing::TempKeyDirectoryTest {
+class CliFault : public TempKeyDirectoryTest {
 protected:
     CliFault() : TempKeyDirectoryTest("glyphix-cli-fault") {}
 

@@ -12,8 +12,6 @@
 
 extern char** environ;
 
-namespace glyphix::testing {
-
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& path) {
@@ -61,5 +59,3 @@ void TempKeyDirectoryTest::TearDown() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }
-
-}  // namespace glyphix::testing

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace glyphix::testing {
-
 // What a finished process left: its exit status (-1 when it didn't exit normally) and what it
 // wrote to its standard output and error.
 struct Outcome {
@@ -44,5 +42,3 @@ protected:
 private:
     std::string prefix_;
 };
-
-}  // namespace glyphix::testing
