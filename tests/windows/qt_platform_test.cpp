@@ -8,6 +8,23 @@
 
 #include "window_test_support.h"
 
+namespace {
+
+// A combo list of the entries "a" and "b" that records the list index at each Click.
+struct RecordingCombo {
+    RecordingCombo() {
+        list.OnClick([this] { clicks << list.ListIndex(); });
+        list.AddItem("a");
+        list.AddItem("b");
+    }
+
+    QComboBox combo;
+    QtComboList list{combo};
+    QList<int> clicks;
+};
+
+}  // namespace
+
 // The adapters on their own, driven as the catalogue and the compiler drive them.
 class QtPlatformTest : public QObject {
     Q_OBJECT
@@ -52,28 +69,21 @@ void QtPlatformTest::comboAddingEntriesSelectsNone() {
 }
 
 void QtPlatformTest::comboProgramSelectionRaisesClickOncePerCall() {
-    QComboBox combo;
-    QtComboList list(combo);
-    QList<int> clicks;
-    list.OnClick([&] { clicks << list.ListIndex(); });
-    list.AddItem("a");
-    list.AddItem("b");
+    RecordingCombo recording;
+    QtComboList& list = recording.list;
 
     list.SetListIndex(1);
     list.SetListIndex(1);  // the same entry again
     list.SetListIndex(0);
     list.SetListIndex(-1);  // clears without a Click
-    QCOMPARE(clicks, (QList<int>{1, 1, 0}));
+    QCOMPARE(recording.clicks, (QList<int>{1, 1, 0}));
     QCOMPARE(list.ListIndex(), -1);
 }
 
 void QtPlatformTest::comboUserPicksRaiseClickOncePerPick() {
-    QComboBox combo;
-    QtComboList list(combo);
-    QList<int> clicks;
-    list.OnClick([&] { clicks << list.ListIndex(); });
-    list.AddItem("a");
-    list.AddItem("b");
+    RecordingCombo recording;
+    QComboBox& combo = recording.combo;
+    const QList<int>& clicks = recording.clicks;
     QVERIFY(ShowActive(combo));
 
     QTest::keyClick(&combo, Qt::Key_Down);  // picks "a" from no selection
