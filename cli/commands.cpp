@@ -352,6 +352,15 @@ Result<std::string> TranslateBytes(const std::vector<CodePair>& pairs, std::stri
         std::string result = TranslateWith(pairs, std::string_view(bytes), bWay);
         return result;
     }
+    // Text that the 8-bit set holds whole skips UTF-16: the 8-bit engine is the faster one, and
+    // the bijection makes its result the same. Anything else, invalid UTF-8 included, takes the
+    // UTF-16 path, which also names the offset of a bad byte.
+    if (Result<std::string> narrow = Utf8ToCp1252(bytes)) {
+        std::string().swap(bytes);
+        std::string translated = TranslateWith(pairs, std::string_view(*narrow), bWay);
+        std::string().swap(*narrow);
+        return Cp1252ToUtf8(translated);
+    }
     Result<std::u16string> unicode = Utf8ToUtf16(bytes);
     if (!unicode) return Error{std::string(sourceName) + ": " + unicode.error().Message};
     std::string().swap(bytes);

@@ -82,7 +82,8 @@ public:
     using Text = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
 
-    explicit Substitution(View source) : text_(source), mask_(source.size(), kSourceChar) {}
+    explicit Substitution(Text source)
+        : text_(std::move(source)), mask_(text_.size(), kSourceChar) {}
 
     // Replaces every occurrence of search that lies wholly in source characters, going on at
     // the occurrence's position plus step whether it was replaced or refused.
@@ -226,8 +227,8 @@ void Substitution<Char>::Put(std::size_t at, View replacement) {
 }
 
 template <typename Char, typename Pairs>
-std::basic_string<Char> Run(const Pairs& pairs, std::basic_string_view<Char> sSource, bool bWay) {
-    Substitution<Char> work(sSource);
+std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
+    Substitution<Char> work(std::move(sSource));
     for (const auto& pair : pairs) {
         const std::basic_string_view<Char> search = bWay ? pair.FromText : pair.ToText;
         const std::basic_string_view<Char> replacement = bWay ? pair.ToText : pair.FromText;
@@ -247,16 +248,22 @@ struct Utf16Pair {
 }  // namespace
 
 std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay) {
-    return Run<char>(pairs, sSource, bWay);
+    return Run<char>(pairs, std::string(sSource), bWay);
 }
 
 std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
                              bool bWay) {
+    // A text that the 8-bit set holds whole goes through the 8-bit engine, whose search is the
+    // faster one and whose text takes half the memory; the bijection makes the result the same
+    // character for character.
+    if (Result<std::string> narrow = Utf16ToCp1252(sSource)) {
+        return Cp1252ToUtf16(Run<char>(pairs, std::move(*narrow), bWay));
+    }
     std::vector<Utf16Pair> wide;
     wide.reserve(pairs.size());
     for (const CodePair& pair : pairs)
         wide.push_back({Cp1252ToUtf16(pair.FromText), Cp1252ToUtf16(pair.ToText)});
-    return Run<char16_t>(wide, sSource, bWay);
+    return Run<char16_t>(wide, std::u16string(sSource), bWay);
 }
 
 std::string Translate(std::string_view sSource, bool bWay) {
