@@ -12,6 +12,10 @@
 #include "core/key_tables.h"
 #include "keys/charset.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glyphix {
 namespace {
 
@@ -25,24 +29,79 @@ constexpr unsigned char kProducedChar = 0;
 template <typename Char>
 class TextFinder;
 
-// glibc's memmem is a two-way search: linear in the text even for a search text that almost
-// matches everywhere.
+// Search texts of two or more bytes are found by comparing their first and last byte at 16
+// starts at once and checking the bytes between only where both agree, which runs at memory
+// speed on ordinary text. Text made to defeat that filter (the two bytes agreeing at most
+// starts while the middle doesn't) would cost the search text's length at every start, so once
+// the checks fail more often than the budget allows, the search goes on with glibc's memmem, a
+// two-way search that stays linear on any text.
 template <>
 class TextFinder<char> {
 public:
     explicit TextFinder(std::string_view needle) : needle_(needle) {}
 
     // The first occurrence in hay at or after from, or kNone.
-    std::size_t Find(std::string_view hay, std::size_t from) const {
+    std::size_t Find(std::string_view hay, std::size_t from) {
         if (from > hay.size() || needle_.size() > hay.size() - from) return kNone;
-        const void* hit =
-            memmem(hay.data() + from, hay.size() - from, needle_.data(), needle_.size());
+        if (needle_.size() == 1) {
+            const void* hit = std::memchr(hay.data() + from, needle_[0], hay.size() - from);
+            return Offset(hay, hit);
+        }
+#if defined(__SSE2__)
+        if (!filterBeaten_) return FilteredFind(hay, from);
+#endif
+        return LinearFind(hay, from);
+    }
+
+private:
+    static std::size_t Offset(std::string_view hay, const void* hit) {
         return hit == nullptr
                    ? kNone
                    : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
     }
 
-private:
+    std::size_t LinearFind(std::string_view hay, std::size_t from) const {
+        return Offset(hay,
+                      memmem(hay.data() + from, hay.size() - from, needle_.data(), needle_.size()));
+    }
+
+#if defined(__SSE2__)
+    std::size_t FilteredFind(std::string_view hay, std::size_t from) {
+        const std::size_t length = needle_.size();
+        const char* bytes = hay.data();
+        // Starts up to lastStart leave room for the whole search text.
+        const std::size_t lastStart = hay.size() - length;
+        const __m128i first = _mm_set1_epi8(needle_.front());
+        const __m128i last = _mm_set1_epi8(needle_.back());
+        std::size_t start = from;
+        for (; start + 15 <= lastStart; start += 16) {
+            const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
+            const __m128i tails =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start + length - 1));
+            unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+            while (candidates != 0) {
+                const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
+                if (std::memcmp(bytes + at + 1, needle_.data() + 1, length - 2) == 0) return at;
+                failedChecks_ += length;
+                candidates &= candidates - 1;
+            }
+            scanned_ += 16;
+            if (failedChecks_ > scanned_ + kCheckBudget) {
+                filterBeaten_ = true;
+                return LinearFind(hay, start + 16);
+            }
+        }
+        return start <= lastStart ? LinearFind(hay, start) : kNone;
+    }
+
+    // Bytes compared in failed checks that the filter may spend beyond one per byte scanned.
+    static constexpr std::size_t kCheckBudget = 4096;
+    std::size_t scanned_ = 0;
+    std::size_t failedChecks_ = 0;
+    bool filterBeaten_ = false;
+#endif
+
     std::string_view needle_;
 };
 
@@ -96,10 +155,10 @@ private:
     // the text as it stood before the pair. replace may change the text in front of the
     // occurrence's end, never behind it.
     template <typename Replace>
-    void ForEachReplaced(const TextFinder<Char>& finder, View search, View replacement,
-                         std::size_t step, Replace replace);
+    void ForEachReplaced(TextFinder<Char>& finder, View search, View replacement, std::size_t step,
+                         Replace replace);
     std::size_t FirstProducedFrom(std::size_t at) const;
-    std::size_t SkipInsideReplacement(const TextFinder<Char>& finder, View search, View replacement,
+    std::size_t SkipInsideReplacement(TextFinder<Char>& finder, View search, View replacement,
                                       std::size_t step, std::size_t after);
     void Move(std::size_t to, std::size_t from, std::size_t count);
     void Put(std::size_t at, View replacement);
@@ -112,7 +171,7 @@ private:
 
 template <typename Char>
 void Substitution<Char>::Apply(View search, View replacement, std::size_t step) {
-    const TextFinder<Char> finder(search);
+    TextFinder<Char> finder(search);
     const std::size_t length = search.size();
     if (replacement.size() <= length) {
         // Text is written only in front of the end of the occurrence just replaced, and the
@@ -153,8 +212,8 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
 
 template <typename Char>
 template <typename Replace>
-void Substitution<Char>::ForEachReplaced(const TextFinder<Char>& finder, View search,
-                                         View replacement, std::size_t step, Replace replace) {
+void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
+                                         std::size_t step, Replace replace) {
     const std::size_t length = search.size();
     std::size_t at = finder.Find(text_, 0);
     // No produced character lies in the mask from the current occurrence up to nextProduced;
@@ -196,7 +255,7 @@ std::size_t Substitution<Char>::FirstProducedFrom(std::size_t at) const {
 // after in the text as it stood before the pair. Returns how far behind the replacement's end
 // the search goes on.
 template <typename Char>
-std::size_t Substitution<Char>::SkipInsideReplacement(const TextFinder<Char>& finder, View search,
+std::size_t Substitution<Char>::SkipInsideReplacement(TextFinder<Char>& finder, View search,
                                                       View replacement, std::size_t step,
                                                       std::size_t after) {
     const std::size_t insideLength = replacement.size() - step;

@@ -213,5 +213,30 @@ TEST(SubstitutionEngine, LargeTextsWhereEveryCharacterIsReplaced) {
               Cp1252ToUtf16(Repeat("elite tea ", kSize / 10)));
 }
 
+// A search text whose first and last characters agree at nearly every position of the text,
+// while the middle doesn't, is the worst case of the quick filter that finds search texts in
+// 8-bit text; it then hands over to a linear search. Occurrences before and after that point
+// must both be found, in both directions, and through the UTF-16 form too.
+TEST(SubstitutionEngine, NearMissesEverywhereStillFindEveryOccurrence) {
+    const std::string filler(100000, 'a');
+    const std::string text = "aba" + filler + "aba" + filler + "abaa";
+    const std::string encoded = "X" + filler + "X" + filler + "Xa";
+    EXPECT_EQ(TranslateWith({{"aba", "X"}}, text, true), encoded);
+    EXPECT_EQ(TranslateWith({{"aba", "X"}}, encoded, false), text);
+    EXPECT_EQ(TranslateWith({{"X", "aba"}}, text, false), encoded);
+    EXPECT_EQ(TranslateWith({{"aba", "X"}}, Cp1252ToUtf16(text), true), Cp1252ToUtf16(encoded));
+    // Wherever the hand-over falls, the occurrence next to it is found.
+    for (std::size_t at = 1800; at < 2400; ++at) {
+        const std::string before(at, 'a');
+        const std::string after(100, 'a');
+        ASSERT_EQ(TranslateWith({{"aba", "X"}}, before + "aba" + after, true), before + "X" + after)
+            << "occurrence at " << at;
+    }
+    // Long search texts take the same path: only the two outer characters are filtered.
+    const std::string longNeedle = "b" + std::string(40, 'a') + "b";
+    const std::string bs(50000, 'b');
+    EXPECT_EQ(TranslateWith({{longNeedle, "Y"}}, bs + longNeedle + bs, true), bs + "Y" + bs);
+}
+
 }  // namespace
 }  // namespace glyphix
