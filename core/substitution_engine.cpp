@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/key_tables.h"
+#include "core/produced_mask.h"
 #include "keys/charset.h"
 
 #if defined(__SSE2__)
@@ -20,10 +21,6 @@ namespace glyphix {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
-
-// Mask bytes: whether a character is still the source text's own or a replacement produced it.
-constexpr unsigned char kSourceChar = 1;
-constexpr unsigned char kProducedChar = 0;
 
 // Finds a pair's search text; built once a pair and used for every search of that pair.
 template <typename Char>
@@ -141,8 +138,7 @@ public:
     using Text = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
 
-    explicit Substitution(Text source)
-        : text_(std::move(source)), mask_(text_.size(), kSourceChar) {}
+    explicit Substitution(Text source) : text_(std::move(source)), mask_(text_.size()) {}
 
     // Replaces every occurrence of search that lies wholly in source characters, going on at
     // the occurrence's position plus step whether it was replaced or refused.
@@ -164,7 +160,7 @@ private:
     void Put(std::size_t at, View replacement);
 
     Text text_;
-    std::vector<unsigned char> mask_;
+    ProducedMask mask_;
     std::vector<std::size_t> replaced_;
     Text window_;
 };
@@ -188,7 +184,7 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
         if (read == write) return;
         Move(write, read, text_.size() - read);
         text_.resize(write + text_.size() - read);
-        mask_.resize(text_.size());
+        mask_.Resize(text_.size());
         return;
     }
 
@@ -199,7 +195,7 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
     std::size_t read = text_.size();
     std::size_t write = text_.size() + replaced_.size() * (replacement.size() - length);
     text_.resize(write);
-    mask_.resize(write);
+    mask_.Resize(write);
     for (auto at = replaced_.rbegin(); at != replaced_.rend(); ++at) {
         const std::size_t tail = read - (*at + length);
         write -= tail;
@@ -242,11 +238,7 @@ void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
 
 template <typename Char>
 std::size_t Substitution<Char>::FirstProducedFrom(std::size_t at) const {
-    if (at >= mask_.size()) return mask_.size();
-    const void* hit = std::memchr(mask_.data() + at, kProducedChar, mask_.size() - at);
-    return hit == nullptr
-               ? mask_.size()
-               : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - mask_.data());
+    return mask_.FirstProducedFrom(at);
 }
 
 // Walks the occurrences that begin inside the replacement just made, from step characters into
@@ -275,14 +267,14 @@ template <typename Char>
 void Substitution<Char>::Move(std::size_t to, std::size_t from, std::size_t count) {
     if (to == from || count == 0) return;
     std::memmove(text_.data() + to, text_.data() + from, count * sizeof(Char));
-    std::memmove(mask_.data() + to, mask_.data() + from, count);
+    mask_.Move(to, from, count);
 }
 
 template <typename Char>
 void Substitution<Char>::Put(std::size_t at, View replacement) {
     if (replacement.empty()) return;
     std::memcpy(text_.data() + at, replacement.data(), replacement.size() * sizeof(Char));
-    std::memset(mask_.data() + at, kProducedChar, replacement.size());
+    mask_.MarkProduced(at, replacement.size());
 }
 
 template <typename Char, typename Pairs>
