@@ -127,6 +127,19 @@ private:
     std::optional<std::boyer_moore_searcher<const char16_t*>> long_;
 };
 
+// Whether an occurrence of search can begin inside replacement, step characters into it or
+// later: its characters that fall inside the replacement must agree with it. Most pairs rule
+// that out once, and their replacements then need no search of their own.
+template <typename Char>
+bool ReplacementMayHoldStart(std::basic_string_view<Char> search,
+                             std::basic_string_view<Char> replacement, std::size_t step) {
+    for (std::size_t start = step; start < replacement.size(); ++start) {
+        const std::size_t inside = std::min(search.size(), replacement.size() - start);
+        if (replacement.substr(start, inside) == search.substr(0, inside)) return true;
+    }
+    return false;
+}
+
 // One call's working text and mask, changed in place. Each pair is applied in one pass over the
 // text: where the replacement is no longer than the search text the occurrences are replaced as
 // they are found, front to back, and the text only shrinks behind the search; otherwise the
@@ -211,6 +224,9 @@ template <typename Replace>
 void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
                                          std::size_t step, Replace replace) {
     const std::size_t length = search.size();
+    const bool resumesInside = step < replacement.size();
+    const bool insideMayHoldStart =
+        resumesInside && ReplacementMayHoldStart(search, replacement, step);
     std::size_t at = finder.Find(text_, 0);
     // No produced character lies in the mask from the current occurrence up to nextProduced;
     // occurrences come in increasing order, so each mask byte is read once.
@@ -228,10 +244,12 @@ void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
         // with a coded side longer than the plain side that lies inside the replacement; when
         // the coded side is shorter it lies beyond it, in the text not yet searched.
         const std::size_t after = at + length;
-        const std::size_t beyond =
-            step < replacement.size()
-                ? SkipInsideReplacement(finder, search, replacement, step, after)
-                : step - replacement.size();
+        std::size_t beyond = 0;
+        if (!resumesInside) {
+            beyond = step - replacement.size();
+        } else if (insideMayHoldStart) {
+            beyond = SkipInsideReplacement(finder, search, replacement, step, after);
+        }
         at = finder.Find(text_, after + beyond);
     }
 }
