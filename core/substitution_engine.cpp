@@ -166,7 +166,6 @@ private:
     template <typename Replace>
     void ForEachReplaced(TextFinder<Char>& finder, View search, View replacement, std::size_t step,
                          Replace replace);
-    std::size_t FirstProducedFrom(std::size_t at) const;
     std::size_t SkipInsideReplacement(TextFinder<Char>& finder, View search, View replacement,
                                       std::size_t step, std::size_t after);
     void Move(std::size_t to, std::size_t from, std::size_t count);
@@ -229,10 +228,10 @@ void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
         resumesInside && ReplacementMayHoldStart(search, replacement, step);
     std::size_t at = finder.Find(text_, 0);
     // No produced character lies in the mask from the current occurrence up to nextProduced;
-    // occurrences come in increasing order, so each mask byte is read once.
+    // occurrences come in increasing order, so each part of the mask is read once.
     std::size_t nextProduced = 0;
     while (at != kNone) {
-        if (nextProduced <= at) nextProduced = FirstProducedFrom(at);
+        if (nextProduced <= at) nextProduced = mask_.FirstProducedFrom(at);
         if (nextProduced < at + length) {
             // Refused: in the current text the search goes on step characters further, which is
             // still in the unchanged part of the text.
@@ -252,11 +251,6 @@ void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
         }
         at = finder.Find(text_, after + beyond);
     }
-}
-
-template <typename Char>
-std::size_t Substitution<Char>::FirstProducedFrom(std::size_t at) const {
-    return mask_.FirstProducedFrom(at);
 }
 
 // Walks the occurrences that begin inside the replacement just made, from step characters into
