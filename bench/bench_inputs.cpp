@@ -1,4 +1,4 @@
-#include "bench/bench_inputs.h"
+#include "bench_inputs.h"
 
 #include <algorithm>
 #include <set>
@@ -79,13 +79,32 @@ BenchKey BuildLargeKey() {
     Random random(32768);
     std::set<std::string> seen;
     std::vector<std::string> plain;
-    while (plain.size() < MaxPairsPerKey) {
+    while (plain.size() < kMaxPairsPerKey) {
         std::string text = RandomText(random, "abcdefghijklmnopqrstuvwxyz", 3, 8);
         if (seen.insert(text).second) plain.push_back(std::move(text));
     }
     const std::vector<std::string> codes = DistinctCodes(
         random, plain.size(), "0123456789@#%~=+-_:;,!?ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, 8);
     BenchKey key{"Large32768", {}};
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        key.Pairs.push_back({plain[i], codes[i]});
+    return key;
+}
+
+BenchKey BuildCodebookKey() {
+    std::vector<std::string> plain;
+    for (const std::string_view word : kWords) {
+        plain.emplace_back(word);
+        std::string capitalised(word);
+        capitalised[0] = static_cast<char>(capitalised[0] - 'a' + 'A');
+        plain.push_back(std::move(capitalised));
+    }
+    std::stable_sort(plain.begin(), plain.end(), [](const std::string& a, const std::string& b) {
+        return a.size() > b.size();
+    });
+    Random random(160);
+    const std::vector<std::string> codes = DistinctCodes(random, plain.size(), "0123456789", 4, 4);
+    BenchKey key{"Codebook", {}};
     for (std::size_t i = 0; i < plain.size(); ++i)
         key.Pairs.push_back({plain[i], codes[i]});
     return key;
@@ -108,18 +127,23 @@ std::string SizeLabel(std::size_t bytes) {
 }
 
 const BenchKey& LeetKey() {
-    static const BenchKey key{"Leet", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}}};
-    return key;
+    static const BenchKey kKey{"Leet", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}}};
+    return kKey;
 }
 
 const BenchKey& MixedKey() {
-    static const BenchKey key = BuildMixedKey();
-    return key;
+    static const BenchKey kKey = BuildMixedKey();
+    return kKey;
 }
 
 const BenchKey& LargeKey() {
-    static const BenchKey key = BuildLargeKey();
-    return key;
+    static const BenchKey kKey = BuildLargeKey();
+    return kKey;
+}
+
+const BenchKey& CodebookKey() {
+    static const BenchKey kKey = BuildCodebookKey();
+    return kKey;
 }
 
 std::string ProseText(std::size_t bytes) {

@@ -13,6 +13,8 @@ namespace glyphix::bench {
 
 // The text sizes every engine figure is taken at.
 inline constexpr std::array<std::size_t, 4> kTextSizes = {10'000, 100'000, 1'000'000, 10'000'000};
+// The sizes that the large keys are measured at beside the Leet key.
+inline constexpr std::array<std::size_t, 2> kSideBySideSizes = {4'000'000, 10'000'000};
 
 // "10KB", "1MB": decimal units, so that each size is ten times the one before.
 std::string SizeLabel(std::size_t bytes);
@@ -27,8 +29,12 @@ const BenchKey& LeetKey();
 // 100 pairs as a user writes them: common words first, then frequent letter pairs, then single
 // letters; coded sides of 1 to 6 digits and signs.
 const BenchKey& MixedKey();
-// MaxPairsPerKey pairs of distinct lower-case plain sides of 3 to 8 letters, in no order.
+// kMaxPairsPerKey pairs of distinct lower-case plain sides of 3 to 8 letters, in no order.
 const BenchKey& LargeKey();
+// A codebook of ProseText's whole vocabulary: every word as the text writes it, in lower case
+// and capitalised, longest first so that whole words are coded before the words inside them;
+// coded sides are distinct groups of four digits.
+const BenchKey& CodebookKey();
 
 // English prose made of common words, in sentences and paragraphs; the same for every call.
 std::string ProseText(std::size_t bytes);

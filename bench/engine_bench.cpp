@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/bench_inputs.h"
-#include "bench/process_memory.h"
+#include "bench_inputs.h"
 #include "core/substitution_engine.h"
 #include "keys/charset.h"
-#include "tests/core/literal_translate.h"
+#include "process_memory.h"
+#include "tests/support/literal_translate.h"
 
 namespace glyphix::bench {
 namespace {
@@ -172,9 +172,12 @@ void RunTranslation(benchmark::State& state, Method method, Input input) {
     state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
-// The window's path: the text as UTF-16, the key's texts widened for every call.
-void RunUtf16Engine(benchmark::State& state, Input input) {
-    const std::u16string text = Cp1252ToUtf16(TextOf(input));
+// The window's path: the text as UTF-16, the key's texts widened for every call. With
+// outsideTheSet, the text ends in a character that the 8-bit set can't hold, so that the whole
+// translation takes the UTF-16 engine.
+void RunUtf16Engine(benchmark::State& state, Input input, bool outsideTheSet) {
+    std::u16string text = Cp1252ToUtf16(TextOf(input));
+    if (outsideTheSet) text += u'\u4E2D';
     std::u16string result;
     for (auto _ : state) {
         result = TranslateWith(input.Key->Pairs, text, input.Encode);
@@ -216,7 +219,7 @@ void RunMemory(benchmark::State& state, Input input) {
 }
 
 void RegisterAll() {
-    const BenchKey* keys[] = {&LeetKey(), &MixedKey(), &LargeKey()};
+    const BenchKey* keys[] = {&LeetKey(), &MixedKey(), &LargeKey(), &CodebookKey()};
     for (const BenchKey* key : keys) {
         for (const bool dense : {true, false}) {
             for (const std::size_t size : kTextSizes) {
@@ -238,7 +241,7 @@ void RegisterAll() {
             for (const std::size_t size : {kTextSizes[2], kTextSizes[3]}) {
                 const Input input{key, dense, size, true};
                 benchmark::RegisterBenchmark(("engine16/" + InputId(input)).c_str(), RunUtf16Engine,
-                                             input)
+                                             input, false)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }
@@ -253,6 +256,35 @@ void RegisterAll() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    // The large keys beside the Leet key on prose; the 10 MB figures of the 8-bit engine are
+    // those of the table above.
+    for (const std::size_t size : kSideBySideSizes) {
+        for (const BenchKey* key : {&LeetKey(), &LargeKey(), &CodebookKey()}) {
+            for (const bool encode : {true, false}) {
+                const Input input{key, false, size, encode};
+                if (size != kTextSizes.back()) {
+                    benchmark::RegisterBenchmark(("engine/" + InputId(input)).c_str(),
+                                                 RunTranslation, Method::Engine, input)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                }
+                benchmark::RegisterBenchmark(("engine16wide/" + InputId(input)).c_str(),
+                                             RunUtf16Engine, input, true)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+    // What the large key's summary of the text adds to a translation's memory.
+    const Input large{&LargeKey(), false, kTextSizes.back(), true};
+    benchmark::RegisterBenchmark(("memory/" + InputId(large)).c_str(), RunMemory<std::string>,
+                                 large)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("memory16/" + InputId(large)).c_str(), RunMemory<std::u16string>,
+                                 large)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

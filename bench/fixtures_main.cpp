@@ -1,6 +1,7 @@
 // Writes into a directory what glyphix-cli and sed are timed on: the 100-pair key compiled
 // (Mixed100.dek), a 10 MB English text (prose.txt) and a sed script with one s///g per pair in
-// key order (Mixed100.sed).
+// key order (Mixed100.sed); and for glyphix-cli alone the Leet, 32,768-pair and codebook keys
+// compiled and the first 4 MB of the text (prose-4MB.txt).
 
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "bench/bench_inputs.h"
+#include "bench_inputs.h"
 #include "keys/compiled_key.h"
 
 namespace {
@@ -33,6 +34,22 @@ std::string SedReplacement(const std::string& text) {
     return escaped;
 }
 
+bool WriteKey(const std::filesystem::path& dir, const glyphix::bench::BenchKey& key) {
+    const glyphix::Result<glyphix::CompiledKey> compiled =
+        glyphix::BuildCompiledKey(key.Name, "", key.Pairs);
+    if (!compiled) {
+        std::cerr << compiled.error().Message << '\n';
+        return false;
+    }
+    const glyphix::Result<void> written =
+        glyphix::WriteCompiledKey(dir / (key.Name + ".dek"), *compiled);
+    if (!written) {
+        std::cerr << written.error().Message << '\n';
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,26 +59,23 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     const glyphix::bench::BenchKey& key = glyphix::bench::MixedKey();
-    const glyphix::Result<glyphix::CompiledKey> compiled =
-        glyphix::BuildCompiledKey(key.Name, "", key.Pairs);
-    if (!compiled) {
-        std::cerr << compiled.error().Message << '\n';
-        return 1;
-    }
-    const glyphix::Result<void> written =
-        glyphix::WriteCompiledKey(dir / (key.Name + ".dek"), *compiled);
-    if (!written) {
-        std::cerr << written.error().Message << '\n';
-        return 1;
+    for (const glyphix::bench::BenchKey* written :
+         {&key, &glyphix::bench::LeetKey(), &glyphix::bench::LargeKey(),
+          &glyphix::bench::CodebookKey()}) {
+        if (!WriteKey(dir, *written)) return 1;
     }
     std::ofstream script(dir / (key.Name + ".sed"), std::ios::binary);
     for (const glyphix::CodePair& pair : key.Pairs)
         script << "s/" << SedPattern(pair.FromText) << '/' << SedReplacement(pair.ToText) << "/g\n";
+    const std::string prose = glyphix::bench::ProseText(glyphix::bench::kTextSizes.back());
     std::ofstream text(dir / "prose.txt", std::ios::binary);
-    text << glyphix::bench::ProseText(glyphix::bench::kTextSizes.back());
+    text << prose;
+    std::ofstream smaller(dir / "prose-4MB.txt", std::ios::binary);
+    smaller << prose.substr(0, glyphix::bench::kSideBySideSizes.front());
     script.close();
     text.close();
-    if (!script || !text) {
+    smaller.close();
+    if (!script || !text || !smaller) {
         std::cerr << "can't write into " << dir.string() << '\n';
         return 1;
     }

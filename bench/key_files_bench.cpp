@@ -1,46 +1,24 @@
-// The key files at scale: reading and decoding a key of MaxPairsPerKey pairs, building and
+// The key files at scale: reading and decoding a key of kMaxPairsPerKey pairs, building and
 // writing one, and listing a program directory of 1,000 compiled keys.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
-#include "bench/bench_inputs.h"
+#include "bench_inputs.h"
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "core/platform.h"
 #include "keys/compiled_key.h"
-#include "keys/key_table.h"
+#include "tests/support/temp_directory.h"
 
 namespace glyphix::bench {
 namespace {
-
-// A directory of its own under the system's temporary directory, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glyphix-bench-XXXXXX");
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 class ListStub : public ListControl {
 public:
@@ -48,7 +26,7 @@ public:
         items_.clear();
         index_ = -1;
     }
-    void AddItem(const std::string& text) override { items_.push_back({text, 0}); }
+    void AddItem(const std::string& text) override { items_.emplace_back(text, 0); }
     int NewIndex() const override { return static_cast<int>(items_.size()) - 1; }
     void SetItemData(int index, std::int32_t data) override {
         items_[static_cast<std::size_t>(index)].second = data;
@@ -61,10 +39,10 @@ public:
     // Selecting raises the Click event, the key choice.
     void SetListIndex(int index) override {
         index_ = index;
-        if (index >= 0 && catalogue != nullptr) catalogue->KeyChoice();
+        if (index >= 0 && Catalogue != nullptr) Catalogue->KeyChoice();
     }
 
-    KeyCatalogue* catalogue = nullptr;
+    KeyCatalogue* Catalogue = nullptr;
 
 private:
     std::vector<std::pair<std::string, std::int32_t>> items_;
@@ -73,20 +51,20 @@ private:
 
 class MessageStub : public MessageBox {
 public:
-    void ShowMessage(std::string_view) override { ++count; }
-    int count = 0;
+    void ShowMessage(std::string_view) override { ++Count; }
+    int Count = 0;
 };
 
 class SettingsStub : public SettingsStore {
 public:
     std::string ReadSetting(std::string_view, std::string_view, std::string_view name) override {
-        return values[std::string(name)];
+        return Values[std::string(name)];
     }
     void WriteSetting(std::string_view, std::string_view, std::string_view name,
                       const std::string& value) override {
-        values[std::string(name)] = value;
+        Values[std::string(name)] = value;
     }
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::string> Values;
 };
 
 class PointerStub : public WaitPointer {
@@ -102,7 +80,7 @@ bool WriteKey(const std::filesystem::path& path, const std::string& name,
 }
 
 void ReadAndDecodeLargeKey(benchmark::State& state) {
-    ScratchDirectory dir;
+    const testing::TempDirectory dir{"bench"};
     const std::filesystem::path path = dir.Path() / "Large.dek";
     if (!WriteKey(path, "Large", LargeKey().Pairs)) {
         state.SkipWithError("can't write the key");
@@ -112,7 +90,7 @@ void ReadAndDecodeLargeKey(benchmark::State& state) {
         Result<CompiledKey> key = ReadCompiledKey(path);
         Result<std::vector<CodePair>> pairs =
             key ? DecodeKeyPairs(*key) : Result<std::vector<CodePair>>(key.error());
-        if (!pairs || pairs->size() != MaxPairsPerKey) {
+        if (!pairs || pairs->size() != kMaxPairsPerKey) {
             state.SkipWithError("the key didn't read back");
             return;
         }
@@ -122,7 +100,7 @@ void ReadAndDecodeLargeKey(benchmark::State& state) {
 }
 
 void BuildAndWriteLargeKey(benchmark::State& state) {
-    ScratchDirectory dir;
+    const testing::TempDirectory dir{"bench"};
     const std::filesystem::path path = dir.Path() / "Large.dek";
     for (auto _ : state) {
         if (!WriteKey(path, "Large", LargeKey().Pairs)) {
@@ -135,11 +113,12 @@ void BuildAndWriteLargeKey(benchmark::State& state) {
 
 // 1,000 keys of 3 to 100 pairs; the one remembered as loaded last is loaded too, as at start.
 void LoadListOfThousandKeys(benchmark::State& state) {
-    ScratchDirectory dir;
+    const testing::TempDirectory dir{"bench"};
     const std::vector<CodePair>& mixed = MixedKey().Pairs;
-    for (int i = 0; i < 1000; ++i) {
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const std::size_t count = 3 + (i * 37) % (mixed.size() - 3);
         const std::vector<CodePair> pairs(mixed.begin(),
-                                          mixed.begin() + 3 + (i * 37) % (mixed.size() - 3));
+                                          mixed.begin() + static_cast<std::ptrdiff_t>(count));
         const std::string name = "Key " + std::to_string(i);
         if (!WriteKey(dir.Path() / (name + ".dek"), name, pairs)) {
             state.SkipWithError("can't write the keys");
@@ -150,12 +129,13 @@ void LoadListOfThousandKeys(benchmark::State& state) {
     MessageStub messages;
     SettingsStub settings;
     PointerStub pointer;
-    settings.values[std::string(kLastKeySetting)] = "Key 500";
+    settings.Values[std::string(kLastKeySetting)] = "Key 500";
     KeyCatalogue catalogue(dir.Path(), list, messages, settings, pointer);
-    list.catalogue = &catalogue;
+    list.Catalogue = &catalogue;
     for (auto _ : state) {
-        catalogue.LoadList();
-        if (list.Count() != 1000 || messages.count != 0 || IsEmptyTable(gCodePairs)) {
+        const std::size_t listed = catalogue.LoadList();
+        if (listed != 1000 || list.Count() != 1000 || messages.Count != 0 ||
+            IsEmptyTable(gCodePairs)) {
             state.SkipWithError("the list didn't come out as written");
             return;
         }

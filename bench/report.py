@@ -109,6 +109,51 @@ def cli_against_sed(fixtures, cli):
     return rows
 
 
+LARGE_KEYS = ["Leet", "Large32768", "Codebook"]
+SIDE_SIZES = [("4MB", "prose-4MB.txt"), ("10MB", "prose.txt")]
+
+
+def cli_large_keys(fixtures, cli):
+    """Median seconds of glyphix-cli encoding each text with each key, and decoding the result."""
+    times = {}
+    for size, name in SIDE_SIZES:
+        text = os.path.join(fixtures, name)
+        for key in LARGE_KEYS:
+            path = os.path.join(fixtures, key + ".dek")
+            encoded = os.path.join(fixtures, f"{key}-{size}.encoded")
+            decoded = os.path.join(fixtures, f"{key}-{size}.decoded")
+            times[(key, "encode", size)] = median_run([cli, "encode", "--file", path], text,
+                                                      encoded)[0] * 1000
+            times[(key, "decode", size)] = median_run([cli, "decode", "--file", path], encoded,
+                                                      decoded)[0] * 1000
+    return times
+
+
+def print_large_keys(engine, cli_times, misses):
+    print("\n## Large keys beside the Leet key: prose, one run\n")
+    print("Leet has 3 pairs, Large32768 32,768 random plain sides, Codebook every word of the "
+          "text's vocabulary (320 pairs). Times in ms; ratio to the Leet key on the same text "
+          "and path (target for Large32768: at most 10).\n")
+    print("| Path | Way | Size | Leet ms | Large32768 ms | Large / Leet | Codebook ms "
+          "| Codebook / Leet |")
+    print("|---|---|---|---:|---:|---:|---:|---:|")
+    paths = [("engine, 8-bit", lambda k, w, s: ms(engine.get(f"engine/{k}/prose/{w}/{s}"))),
+             ("engine, UTF-16 outside the set",
+              lambda k, w, s: ms(engine.get(f"engine16wide/{k}/prose/{w}/{s}"))),
+             ("glyphix-cli", lambda k, w, s: cli_times.get((k, w, s)))]
+    for label, get in paths:
+        for way in ["encode", "decode"]:
+            for size, _ in SIDE_SIZES:
+                leet, large, book = (get(k, way, size) for k in LARGE_KEYS)
+                large_ratio = large / leet if large and leet else None
+                book_ratio = book / leet if book and leet else None
+                if large_ratio is not None and large_ratio > 10:
+                    misses.append(f"Large32768 / Leet {large_ratio:.1f} > 10 for {label} "
+                                  f"{way} {size}")
+                print(f"| {label} | {way} | {size} | {fmt_ms(leet)} | {fmt_ms(large)} | "
+                      f"{fmt_ratio(large_ratio)} | {fmt_ms(book)} | {fmt_ratio(book_ratio)} |")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
@@ -149,7 +194,7 @@ def main():
                     rate = e.get("bytes_per_second", 0) / 1e6 if te is not None else None
                     over_floor = te / tf if te and tf else None
                     literal_ratio = tl / te if te and tl else None
-                    if over_floor is not None and key != "Large32768" and over_floor > 2:
+                    if over_floor is not None and key in ("Leet", "Mixed100") and over_floor > 2:
                         misses.append(f"engine/floor {over_floor:.2f} > 2 on {tail}")
                     for label, b in [("floor", f), ("literal", lit)]:
                         if ms(b) is None:
@@ -215,6 +260,9 @@ def main():
     print(f"\nglyphix-cli / sed time: {ratio:.2f} (target: at most 0.33)")
     if ratio > 1 / 3:
         misses.append(f"glyphix-cli/sed {ratio:.2f} > 0.33")
+
+    print_large_keys(engine, cli_large_keys(os.path.join(args.results, "fixtures"), args.cli),
+                     misses)
 
     print("\n## Main window: 10 MB of prose, Encode clicked, result shown\n")
     print("| Key | Click to result ms | Peak RSS MB | RSS before click MB | "

@@ -4,7 +4,8 @@
 # BUILD_DIR/bench-results/table.md. Extra arguments go to bench_engine's main run in place of
 # its default filter (everything but the memory figures), for instance
 #   bench/run.sh --benchmark_filter=Leet
-# The whole run takes a quarter of an hour or more: the 32,768-pair key scans the text once a pair.
+# The whole run takes a quarter of an hour or more: on dense text every pair of the 32,768-pair key
+# occurs, so each of them scans the text.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,8 +15,8 @@ results="$build/bench-results"
 python=/usr/bin/python3
 [[ -x "$python" ]] || python=python3
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYPHIX_BUILD_BENCH=ON \
-    -DBUILD_TESTING=OFF >/dev/null
+# The bench preset of CMakePresets.json, in the directory chosen above.
+(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" --target bench_engine bench_key_files bench_fixtures bench_window \
     glyphix-cli
 

@@ -2,22 +2,23 @@
 // result box, and the peak memory meanwhile. Runs headless (QT_QPA_PLATFORM=offscreen).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "bench/bench_inputs.h"
-#include "bench/process_memory.h"
+#include "bench_inputs.h"
 #include "core/key_tables.h"
+#include "glyphix/program_info.h"
 #include "keys/compiled_key.h"
-#include "keys/key_table.h"
+#include "process_memory.h"
 #include "windows/frm_translate.h"
+#include "windows/text_convert.h"
 
 namespace glyphix::bench {
 namespace {
@@ -30,12 +31,11 @@ void ClickEncode(benchmark::State& state, const BenchKey* key) {
         state.SkipWithError("can't write the key");
         return;
     }
-    QSettings(QStringLiteral("Glyphix!"), QStringLiteral("Glyphix!"))
+    QSettings(QStringFromUtf8(kProgramName), QStringFromUtf8(kProgramName))
         .setValue(QStringLiteral("Settings/LastKey"), QString::fromStdString(key->Name));
 
-    gKeyList = EmptyTable<KeyEntry>();
-    gCodePairs = EmptyTable<CodePair>();
-    frmTranslate window(programDirectory);
+    ResetKeyTables();
+    frmTranslate window({programDirectory, KeyFolderKind::ProgramDirectory});
     window.Load();
     window.show();
     QApplication::processEvents();
@@ -69,7 +69,7 @@ void ClickEncode(benchmark::State& state, const BenchKey* key) {
             return;
         }
     }
-    const double size = static_cast<double>(text.size());
+    const auto size = static_cast<double>(text.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
     state.counters["text_bytes"] = size;

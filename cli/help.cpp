@@ -1,20 +1,23 @@
 #include "cli/help.h"
 
+#include "glyphix/program_info.h"
+
 namespace glyphix::cli {
 
-std::string_view HelpText() {
-    return R"(NAME
+namespace {
+
+constexpr std::string_view kHelpText = R"(NAME
     glyphix-cli - encode and decode text with Glyphix! substitution keys
 
 SYNOPSIS
-    glyphix-cli [--dir DIR] [--raw] list
-    glyphix-cli [--dir DIR] [--raw] sources
-    glyphix-cli [--dir DIR] compile FILE...
-    glyphix-cli [--dir DIR] compile --all
-    glyphix-cli [--dir DIR] [--raw] encode (--key NAME | --file PATH) [TEXT]
-    glyphix-cli [--dir DIR] [--raw] decode (--key NAME | --file PATH) [TEXT]
-    glyphix-cli [--dir DIR] [--raw] check FILE
-    glyphix-cli --help | --version
+    glyphix-cli [-d DIR] [--raw] list [--names]
+    glyphix-cli [-d DIR] [--raw] sources [--names]
+    glyphix-cli [-d DIR] compile FILE...
+    glyphix-cli [-d DIR] compile --all
+    glyphix-cli [-d DIR] [--raw] encode (-k NAME | --file PATH) [-i FILE | TEXT] [-o FILE]
+    glyphix-cli [-d DIR] [--raw] decode (-k NAME | --file PATH) [-i FILE | TEXT] [-o FILE]
+    glyphix-cli [-d DIR] [--raw] check FILE
+    glyphix-cli -h | --help | -V | --version
 
 DESCRIPTION
     A key is a list of pairs, each a plain text and the coded text that stands for it.
@@ -23,7 +26,7 @@ DESCRIPTION
     replaced again.
 
     You write a key as a source key, a text file whose name ends in .eky, for instance
-    Leet.eky with these lines (each ended by CR LF, as a Windows editor saves them):
+    Leet.eky with these lines, saved by any text editor:
 
         [keyname=Leet]
         [version=1.0]
@@ -36,54 +39,63 @@ DESCRIPTION
     compiled key, Leet.dek, which is what encode and decode use. glyphix-cli works on the
     same key files as the Glyphix! windows and gives the same results and messages.
 
-    Keys live in the program directory DIR: the directory of the glyphix-cli executable,
-    unless --dir names another.
+    Keys live in the key folder DIR: by default @WHERE@ (see FILES).
 
 COMMANDS
     list
-        The compiled keys in DIR, as the main window lists them: one line each, the key
-        name (followed by " v" and the version when it has one), a tab, and the file name.
+        The compiled keys in the key folder, as the main window lists them: one line each,
+        the key name (followed by " v" and the version when it has one), a tab, and the file
+        name.
 
     sources
-        The source keys in DIR, as the Compile Key window lists them: one line each, the
-        key name (followed by two spaces, "v" and the version when it has one), a tab, and
-        the file name.
+        The source keys in the key folder, as the Compile Key window lists them: one line
+        each, the key name (followed by two spaces, "v" and the version when it has one), a
+        tab, and the file name.
 
     compile FILE...
-        Compiles each source key into a compiled key and prints the outcome, one line each,
-        as the Compile Key window would show it ("Key Created: Leet.dek"). A FILE without a
-        '/' is a file name in DIR; a FILE with a '/' is a path, and its compiled key is
-        written into the same directory. The compiled key is named after the source file,
-        up to its first '.': Leet.eky and Leet.v2.eky both give Leet.dek. An existing
-        compiled key of that name is overwritten.
+        Compiles each source key FILE into a compiled key in the key folder, where both
+        glyphix-cli and the windows find it, and prints "Key Created: " and its file name.
+        FILE is a path, relative to the working directory; a bare file name that isn't there
+        is looked up in the key folder. The compiled key is named after the source file, up
+        to its first '.': Leet.eky and Leet.v2.eky both give Leet.dek. An existing compiled
+        key of that name is replaced. Every FILE is looked at before any is compiled, so a
+        mistyped name compiles nothing.
 
     compile --all
         Compiles every source key that sources lists.
 
-    encode TEXT, decode TEXT
-        Encodes or decodes TEXT and prints the result followed by a line end.
-
     encode, decode
-        Without TEXT: encodes or decodes all of standard input and writes exactly the
-        result to standard output, adding nothing.
+        Encodes or decodes TEXT and prints the result followed by a line end. Without TEXT
+        the text is all of standard input, or of the file that --input names, and the result
+        is exactly the translated text, with nothing added.
 
     check FILE
-        Reads a source key (FILE as for compile) and reports, one line each, what keeps
-        decoding from giving back what was encoded: two pairs with the same coded text, an
-        empty coded text, a plain text that an earlier pair's plain text is part of (as
-        'elite' after 'e'), a plain text given twice, and a coded text that an earlier
-        pair's coded text is part of. Pairs are numbered from 1 in file order.
+        Reads a source key (FILE as for compile), says how it read it (Windows-1252 or
+        UTF-8, and its line ends), names by number each line that is neither a header line
+        nor a pair, and reports, one line each, what keeps decoding from giving back what
+        was encoded: two pairs with the same coded text, an empty coded text, a plain text
+        that an earlier pair's plain text is part of (as 'elite' after 'e'), a plain text
+        given twice, and a coded text that an earlier pair's coded text is part of. Pairs
+        are numbered from 1 in file order.
 
 OPTIONS
-    --dir DIR
-        Use DIR as the program directory.
+    -d DIR, --dir DIR
+        Use DIR as the key folder.
 
-    --key NAME
-        Encode or decode with the compiled key in DIR whose key name is exactly NAME,
-        letter case included (the name that list shows, without the version).
+    -k NAME, --key NAME
+        Encode or decode with the compiled key in the key folder whose key name is exactly
+        NAME, letter case included: a name that list --names prints.
 
     --file PATH
-        Encode or decode with the compiled key file PATH.
+        Encode or decode with the compiled key file PATH (found as a FILE of compile is).
+
+    -i FILE, --input FILE
+        Encode or decode the contents of FILE; "-" is standard input.
+
+    -o FILE, --output FILE
+        Write the result to FILE instead of standard output; "-" is standard output. FILE is
+        replaced only once the whole result is ready, so a run that fails leaves it as it
+        was.
 
     --raw
         Read and write text as 8-bit bytes (Windows-1252) as they are. Without it, text,
@@ -91,55 +103,123 @@ OPTIONS
         emoji or Chinese characters, pass through unchanged.
 
     --all
-        With compile: compile every source key in DIR.
+        With compile: compile every source key in the key folder.
+
+    --names
+        With list and sources: print only the key names, one a line, as --key takes them.
 
     -h, --help
         Print this text.
 
-    --version
+    -V, --version
         Print the version.
 
     Options may stand before or after the command. "--" ends the options, so that a TEXT
-    may begin with '-': glyphix-cli encode --key Leet -- "-elite-". A value may also be
-    attached with '=': --key=Leet.
+    may begin with '-': glyphix-cli encode -k Leet -- "-elite-". A value may also be
+    attached: --key=Leet, -kLeet.
+
+    In what list and sources print, a control character in a key name or a file name is
+    shown as \t, \n, \r or \xHH, so that every key takes one line. --key takes such a name
+    as it is shown, too.
 
 EXIT STATUS
     0   Success; for check, no problem was found.
     1   An error: a missing or damaged key, a file that can't be read or written, input that
         isn't valid UTF-8, a key that didn't compile; for check, a problem was found.
-    2   The command line is wrong.
+    2   The command line is wrong; for check also a FILE that can't be found or read.
 
-    Errors are written to standard error as one line beginning with "glyphix-cli: ". When an
-    error is known before any output, nothing is written to standard output.
+    Results go to standard output. Every error, and every reason why a key wasn't compiled,
+    is written to standard error as one line beginning with "glyphix-cli: ". When an error
+    is known before any output, nothing is written to standard output.
 
 EXAMPLES
     glyphix-cli compile Leet.eky
         Key Created: Leet.dek
 
-    glyphix-cli encode --key Leet 'elite tea'
+    glyphix-cli encode -k Leet 'elite tea'
         l33t 73a
 
-    glyphix-cli decode --key Leet 'l33t 73a'
+    glyphix-cli decode -k Leet 'l33t 73a'
         elite tea
 
-    glyphix-cli encode --key Leet < letter.txt > letter.coded
+    glyphix-cli encode -k Leet -i letter.txt -o letter.coded
         Encodes a whole file.
 
-    glyphix-cli --dir ~/keys list
+    glyphix-cli list --names | while read -r name; do glyphix-cli encode -k "$name" tea; done
+        Encodes a text with every key.
+
+    glyphix-cli -d ~/keys list
         Lists the compiled keys in ~/keys.
 
     glyphix-cli check Leet.eky
         Reports the pairs of Leet.eky that don't decode back.
 
 FILES
+    The key folder DIR is the first of:
+        the folder that --dir names;
+        the folder that GLYPHIX_KEY_DIR names, when it is set and not empty; it must exist;
+@RULE@
     DIR/*.eky
         Source keys: files whose names end in "eky", letter case ignored; hidden files
-        (names beginning with '.') are left out. A line ends at CR LF or at a lone CR; a
-        lone LF doesn't end a line, so a file saved with LF line ends reads as one line.
+        (names beginning with '.') are left out. A file that starts with a UTF-8 byte-order
+        mark, or that is valid UTF-8 with a character beyond ASCII, is read as UTF-8, any
+        other as Windows-1252; a key holds only Windows-1252 characters. In a file with a CR,
+        a line ends at CR LF or at a lone CR and a lone LF stays in its line; in a file
+        without any CR, LF ends a line.
     DIR/*.dek
         Compiled keys: files whose names end in "dek", letter case ignored; hidden files are
         left out. Files that can't be read, or whose key name is empty, aren't listed.
-)";
+
+ENVIRONMENT
+    GLYPHIX_KEY_DIR
+        The key folder of glyphix-cli and of the Glyphix! windows, in place of their own;
+        --dir still wins over it. A relative path is taken from the working directory.
+@DATA@)";
+
+struct LayoutTexts {
+    std::string_view Where;
+    std::string_view Rule;
+    std::string_view Data;
+};
+
+constexpr LayoutTexts kPortableTexts{
+    "the directory of the glyphix-cli\n    executable, where the Glyphix! windows look for keys "
+    "too",
+    R"(        the directory of the glyphix-cli executable, which the Glyphix! windows beside it
+        use too.)",
+    "",
+};
+
+constexpr LayoutTexts kSystemTexts{
+    "your own folder\n    ~/.local/share/glyphix/keys, which the Glyphix! windows use too",
+    R"(        $XDG_DATA_HOME/glyphix/keys, or ~/.local/share/glyphix/keys when XDG_DATA_HOME
+        is unset, empty or not an absolute path. The first time glyphix-cli or the
+        Glyphix! windows need it, it is created, readable by you alone, with a copy of the
+        sample keys that come with the program (PREFIX/share/glyphix, beside the bin/
+        folder of glyphix-cli). A folder that exists is used as it stands: nothing in it
+        is ever overwritten, and a sample you delete stays deleted.)",
+    R"(    XDG_DATA_HOME, HOME
+        Where the key folder is when neither --dir nor GLYPHIX_KEY_DIR names one.
+)",
+};
+
+void ReplaceMarker(std::string& text, std::string_view marker, std::string_view value) {
+    text.replace(text.find(marker), marker.size(), value);
+}
+
+}  // namespace
+
+std::string HelpText(KeyFolderLayout layout) {
+    const LayoutTexts& texts = layout == KeyFolderLayout::System ? kSystemTexts : kPortableTexts;
+    std::string text(kHelpText);
+    ReplaceMarker(text, "@WHERE@", texts.Where);
+    ReplaceMarker(text, "@RULE@", texts.Rule);
+    ReplaceMarker(text, "@DATA@", texts.Data);
+    return text;
+}
+
+std::string VersionText() {
+    return "glyphix-cli " + std::string(kProgramVersion) + "\n";
 }
 
 }  // namespace glyphix::cli

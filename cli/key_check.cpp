@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace glyphix::cli {
 namespace {
@@ -76,7 +78,7 @@ std::vector<KeyProblem> CheckKey(const std::vector<CodePair>& pairs) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const std::string_view plain = pairs[i].FromText;
         const std::string_view coded = pairs[i].ToText;
-        // An empty slot is no pair: the table of a key without pairs holds one.
+        // A pair without a plain side, which no reader makes, can never be replaced: no problem.
         if (plain.empty()) continue;
 
         const std::optional<std::size_t> samePlain = plainSides.FirstEqual(plain);
@@ -110,7 +112,7 @@ std::vector<KeyProblem> CheckKey(const std::vector<CodePair>& pairs) {
 }
 
 std::string ProblemText(const KeyProblem& problem, const std::vector<CodePair>& pairs) {
-    const std::string subject = QuotedPair(pairs, problem.Pair);
+    std::string subject = QuotedPair(pairs, problem.Pair);
     const CodePair& pair = pairs[problem.Pair];
     switch (problem.Kind) {
         case ProblemKind::SameCodedSide:
@@ -134,6 +136,45 @@ std::string ProblemText(const KeyProblem& problem, const std::vector<CodePair>& 
                    "' inside '" + pair.ToText + "'";
     }
     return subject;
+}
+
+std::string FormText(const SourceForm& form) {
+    std::string text = "read as ";
+    switch (form.Encoding) {
+        case SourceEncoding::Windows1252:
+            text += "Windows-1252";
+            break;
+        case SourceEncoding::Utf8:
+            text += "UTF-8";
+            break;
+        case SourceEncoding::Utf8WithMark:
+            text += "UTF-8 with a byte-order mark";
+            break;
+    }
+    std::vector<std::string> ends;
+    if (form.CrLfEnds > 0) ends.emplace_back("CR LF");
+    if (form.CrEnds > 0) ends.emplace_back("CR");
+    if (form.LfEnds > 0) ends.emplace_back("LF");
+    if (ends.empty()) {
+        text += ", one line without a line end";
+    } else {
+        text += " with " + ends.front();
+        for (std::size_t i = 1; i < ends.size(); ++i)
+            text += (i + 1 == ends.size() ? " and " : ", ") + ends[i];
+        text += " line ends";
+    }
+    if (form.LfInLines > 0) {
+        text += "; " + std::to_string(form.LfInLines) +
+                (form.LfInLines == 1 ? " lone LF stays inside its line"
+                                     : " lone LFs stay inside their lines") +
+                ", since the file holds a CR";
+    }
+    return text;
+}
+
+std::string SkippedLineText(const SkippedLine& line) {
+    return "line " + std::to_string(line.Line) + " is neither a header line nor a pair: " +
+           (line.EmptyPlainSide ? "nothing stands before its comma" : "it has no comma");
 }
 
 }  // namespace glyphix::cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keys/code_pair.h"
+#include "keys/source_key.h"
 
 namespace glyphix::cli {
 
@@ -26,7 +27,7 @@ enum class ProblemKind {
 
 struct KeyProblem {
     ProblemKind Kind;
-    // Zero-based indices into the pair table; earlierPair is unused for EmptyCodedSide.
+    // Zero-based indices into the pair table; EarlierPair is unused for EmptyCodedSide.
     std::size_t Pair = 0;
     std::size_t EarlierPair = 0;
 
@@ -41,5 +42,11 @@ std::vector<KeyProblem> CheckKey(const std::vector<CodePair>& pairs);
 // One line about a problem, without a line end, in the key's 8-bit text: pairs are numbered
 // from 1 in file order and shown as their source lines ("pair 2 'elite,l33t'").
 std::string ProblemText(const KeyProblem& problem, const std::vector<CodePair>& pairs);
+
+// How the file was read, without a line end: "read as UTF-8 with LF line ends".
+std::string FormText(const SourceForm& form);
+
+// "line 4 is neither a header line nor a pair: it has no comma".
+std::string SkippedLineText(const SkippedLine& line);
 
 }  // namespace glyphix::cli

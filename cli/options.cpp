@@ -8,15 +8,46 @@ namespace glyphix::cli {
 namespace {
 
 struct CommandName {
-    std::string_view name;
-    Command command;
+    std::string_view Name;
+    CommandKind Command;
 };
 
 constexpr std::array kCommands{
-    CommandName{"list", Command::List},       CommandName{"sources", Command::Sources},
-    CommandName{"compile", Command::Compile}, CommandName{"encode", Command::Encode},
-    CommandName{"decode", Command::Decode},   CommandName{"check", Command::Check},
+    CommandName{"list", CommandKind::List},       CommandName{"sources", CommandKind::Sources},
+    CommandName{"compile", CommandKind::Compile}, CommandName{"encode", CommandKind::Encode},
+    CommandName{"decode", CommandKind::Decode},   CommandName{"check", CommandKind::Check},
 };
+
+// One option: its names and the field it sets, a flag or a value.
+struct OptionDefinition {
+    std::string_view LongName;
+    // Empty when the option has no short form.
+    std::string_view ShortName;
+    bool Options::*Flag = nullptr;
+    std::optional<std::string> Options::*Value = nullptr;
+};
+
+constexpr std::array kOptions{
+    OptionDefinition{"--dir", "-d", nullptr, &Options::Dir},
+    OptionDefinition{"--key", "-k", nullptr, &Options::KeyName},
+    OptionDefinition{"--file", "", nullptr, &Options::KeyFile},
+    OptionDefinition{"--input", "-i", nullptr, &Options::Input},
+    OptionDefinition{"--output", "-o", nullptr, &Options::Output},
+    OptionDefinition{"--raw", "", &Options::Raw, nullptr},
+    OptionDefinition{"--all", "", &Options::All, nullptr},
+    OptionDefinition{"--names", "", &Options::Names, nullptr},
+    OptionDefinition{"--help", "-h", &Options::Help, nullptr},
+    OptionDefinition{"--version", "-V", &Options::Version, nullptr},
+};
+
+const OptionDefinition* FindOption(std::string_view name) {
+    for (const OptionDefinition& option : kOptions) {
+        if (name == option.LongName || (!option.ShortName.empty() && name == option.ShortName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
 
 Error Usage(std::string text) {
     return Error{std::move(text)};
@@ -25,46 +56,57 @@ Error Usage(std::string text) {
 // Checks that the options and operands fit the command.
 Result<void> CheckCombination(const Options& options, std::string_view commandName) {
     const bool translating =
-        options.command == Command::Encode || options.command == Command::Decode;
-    if (!translating && (options.keyName || options.keyFile)) {
+        options.Command == CommandKind::Encode || options.Command == CommandKind::Decode;
+    if (!translating && (options.KeyName || options.KeyFile)) {
         return Usage("--key and --file go with encode and decode only");
     }
-    if (options.all && options.command != Command::Compile) {
+    if (!translating && (options.Input || options.Output)) {
+        return Usage("--input and --output go with encode and decode only");
+    }
+    if (options.All && options.Command != CommandKind::Compile) {
         return Usage("--all goes with compile only");
     }
-    switch (options.command) {
-        case Command::None:
+    if (options.Names && options.Command != CommandKind::List &&
+        options.Command != CommandKind::Sources) {
+        return Usage("--names goes with list and sources only");
+    }
+    switch (options.Command) {
+        case CommandKind::None:
             return Usage("no command given");
-        case Command::List:
-        case Command::Sources:
-            if (!options.operands.empty()) {
+        case CommandKind::List:
+        case CommandKind::Sources:
+            if (!options.Operands.empty()) {
                 return Usage(std::string(commandName) + " takes no arguments, but got '" +
-                             options.operands.front() + "'");
+                             options.Operands.front() + "'");
             }
             break;
-        case Command::Compile:
-            if (options.all && !options.operands.empty()) {
+        case CommandKind::Compile:
+            if (options.All && !options.Operands.empty()) {
                 return Usage("compile takes either --all or FILEs, not both");
             }
-            if (!options.all && options.operands.empty()) {
+            if (!options.All && options.Operands.empty()) {
                 return Usage("compile needs a FILE or --all");
             }
             break;
-        case Command::Encode:
-        case Command::Decode:
-            if (options.keyName && options.keyFile) {
+        case CommandKind::Encode:
+        case CommandKind::Decode:
+            if (options.KeyName && options.KeyFile) {
                 return Usage("--key and --file can't be used together");
             }
-            if (!options.keyName && !options.keyFile) {
+            if (!options.KeyName && !options.KeyFile) {
                 return Usage(std::string(commandName) + " needs --key NAME or --file PATH");
             }
-            if (options.operands.size() > 1) {
+            if (options.Operands.size() > 1) {
                 return Usage(std::string(commandName) +
                              " takes at most one TEXT; quote a text that holds spaces");
             }
+            if (options.Input && !options.Operands.empty()) {
+                return Usage(std::string(commandName) +
+                             " takes either a TEXT or --input, not both");
+            }
             break;
-        case Command::Check:
-            if (options.operands.size() != 1) {
+        case CommandKind::Check:
+            if (options.Operands.size() != 1) {
                 return Usage("check needs exactly one FILE");
             }
             break;
@@ -72,38 +114,42 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
     return {};
 }
 
+// --help and --version answer whatever else stands on the line, mistakes included.
+bool AsksForHelpOrVersion(const std::vector<std::string>& args, Options& options) {
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const OptionDefinition* option = FindOption(arg);
+        if (option != nullptr &&
+            (option->Flag == &Options::Help || option->Flag == &Options::Version)) {
+            options.*(option->Flag) = true;
+        }
+    }
+    return options.Help || options.Version;
+}
+
 }  // namespace
 
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
-    // --help and --version answer whatever else stands on the line, mistakes included.
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        if (arg == "--help" || arg == "-h") options.help = true;
-        if (arg == "--version") options.version = true;
-    }
-    if (options.help || options.version) return options;
+    if (AsksForHelpOrVersion(args, options)) return options;
 
     std::string_view commandName;
     bool optionsEnded = false;
-
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool isOption = !optionsEnded && arg.size() > 1 && arg.front() == '-';
         if (!isOption) {
-            if (options.command != Command::None) {
-                options.operands.push_back(arg);
+            if (options.Command != CommandKind::None) {
+                options.Operands.push_back(arg);
                 continue;
             }
             for (const CommandName& entry : kCommands) {
-                if (arg == entry.name) {
-                    options.command = entry.command;
-                    commandName = entry.name;
+                if (arg == entry.Name) {
+                    options.Command = entry.Command;
+                    commandName = entry.Name;
                 }
             }
-            if (options.command == Command::None) {
-                return Usage("unknown command '" + arg + "'");
-            }
+            if (options.Command == CommandKind::None) return Usage("unknown command '" + arg + "'");
             continue;
         }
         if (arg == "--") {
@@ -111,47 +157,35 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             continue;
         }
 
-        // An option with a value takes it from "--name=value" or from the next argument.
         std::string_view name = arg;
-        std::optional<std::string> inlineValue;
-        if (const auto equals = name.find('='); equals != std::string_view::npos) {
-            inlineValue = std::string(name.substr(equals + 1));
+        std::optional<std::string> attached;
+        if (const auto equals = name.find('=');
+            name.starts_with("--") && equals != std::string_view::npos) {
+            attached = std::string(name.substr(equals + 1));
             name = name.substr(0, equals);
         }
-        auto takeValue = [&](std::optional<std::string>& target) -> Result<void> {
-            if (inlineValue) {
-                target = std::move(inlineValue);
-                return {};
+        const OptionDefinition* option = FindOption(name);
+        // "-kLeet": a short option with its value attached.
+        if (option == nullptr && !name.starts_with("--") && name.size() > 2) {
+            option = FindOption(name.substr(0, 2));
+            if (option != nullptr && option->Value != nullptr) {
+                attached = std::string(name.substr(2));
+                name = name.substr(0, 2);
+            } else {
+                option = nullptr;
             }
-            if (i + 1 >= args.size()) {
-                return Usage(std::string(name) + " needs a value");
-            }
-            target = args[++i];
-            return {};
-        };
-        auto takeFlag = [&](bool& target) -> Result<void> {
-            if (inlineValue) {
-                return Usage(std::string(name) + " takes no value");
-            }
-            target = true;
-            return {};
-        };
-
-        Result<void> taken;
-        if (name == "--dir") {
-            taken = takeValue(options.dir);
-        } else if (name == "--key") {
-            taken = takeValue(options.keyName);
-        } else if (name == "--file") {
-            taken = takeValue(options.keyFile);
-        } else if (name == "--raw") {
-            taken = takeFlag(options.raw);
-        } else if (name == "--all") {
-            taken = takeFlag(options.all);
-        } else {
-            return Usage("unknown option '" + arg + "'");
         }
-        if (!taken) return taken.error();
+        if (option == nullptr) return Usage("unknown option '" + arg + "'");
+        if (option->Flag != nullptr) {
+            if (attached) return Usage(std::string(name) + " takes no value");
+            options.*(option->Flag) = true;
+        } else if (attached) {
+            options.*(option->Value) = std::move(attached);
+        } else if (i + 1 < args.size()) {
+            options.*(option->Value) = args[++i];
+        } else {
+            return Usage(std::string(name) + " needs a value");
+        }
     }
 
     if (Result<void> checked = CheckCombination(options, commandName); !checked) {

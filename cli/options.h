@@ -8,24 +8,31 @@
 
 namespace glyphix::cli {
 
-enum class Command { None, List, Sources, Compile, Encode, Decode, Check };
+enum class CommandKind { None, List, Sources, Compile, Encode, Decode, Check };
 
 // What the command line asks for, checked for consistency.
 struct Options {
-    Command command = Command::None;
-    std::optional<std::string> dir;
-    bool raw = false;
-    bool all = false;
-    bool help = false;
-    bool version = false;
-    std::optional<std::string> keyName;
-    std::optional<std::string> keyFile;
+    CommandKind Command = CommandKind::None;
+    std::optional<std::string> Dir;
+    bool Raw = false;
+    bool All = false;
+    // list and sources: the key names alone, one a line.
+    bool Names = false;
+    bool Help = false;
+    bool Version = false;
+    std::optional<std::string> KeyName;
+    std::optional<std::string> KeyFile;
+    // encode and decode: where the text comes from and where the result goes; "-" is standard
+    // input or output.
+    std::optional<std::string> Input;
+    std::optional<std::string> Output;
     // The arguments after the command: FILEs for compile and check, the TEXT for encode/decode.
-    std::vector<std::string> operands;
+    std::vector<std::string> Operands;
 };
 
 // Parses the arguments after the program name. Options may stand before or after the command;
-// "--" ends the options. The error is a usage error, to be reported with exit status 2.
+// "--" ends the options. A value follows its option as the next argument, or is attached:
+// "--key=Leet", "-kLeet". The error is a usage error, to be reported with exit status 2.
 [[nodiscard]] Result<Options> ParseOptions(const std::vector<std::string>& args);
 
 }  // namespace glyphix::cli

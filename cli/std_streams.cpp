@@ -37,6 +37,14 @@ Result<std::string> ReadAll(std::FILE* stream, std::string_view streamName) {
     return bytes;
 }
 
+Result<std::string> ReadFileBytes(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return StreamError("open", path.string(), errno);
+    Result<std::string> bytes = ReadAll(file, path.string());
+    std::fclose(file);
+    return bytes;
+}
+
 Result<void> WriteAll(std::FILE* stream, std::string_view streamName, std::string_view bytes) {
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {

@@ -1,21 +1,61 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# glyphix_set_warnings(target): the project's warning list, errors when GLYPHIX_WERROR is on.
-function(glyphix_set_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+# The warnings of our own code. Qt, GoogleTest and Google Benchmark come in as imported targets,
+# whose include directories are system directories, so their headers stay out of this list's
+# reach.
+set(GLYPHIX_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    -Wold-style-cast)
+
+# glyphix_target_defaults(target): the language standard and the project's warning list, errors
+# when GLYPHIX_WERROR is on. Every target of the project calls it once. A library's users need
+# C++20 for its headers, so the standard travels with it.
+function(glyphix_target_defaults target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_compile_features(${target} PRIVATE cxx_std_20)
+    else()
+        target_compile_features(${target} PUBLIC cxx_std_20)
+    endif()
+    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+    target_compile_options(${target} PRIVATE ${GLYPHIX_WARNINGS}
         $<$<BOOL:${GLYPHIX_WERROR}>:-Werror>)
 endfunction()
+
+# glyphix_publish_headers(target): makes the headers of the calling folder reachable as
+# "<folder>/<name>.h" (for instance "keys/charset.h") by exactly the targets that link target.
+# The include directory is a directory of its own in the build tree holding one link, named
+# like the folder, to the folder's sources, so that no target sees the whole source tree.
+function(glyphix_publish_headers target)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(root "${PROJECT_BINARY_DIR}/include/${target}")
+    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        set(scope INTERFACE)
+    else()
+        set(scope PUBLIC)
+    endif()
+    target_include_directories(${target} ${scope} "$<BUILD_INTERFACE:${root}>")
+endfunction()
+
+# No test reaches the real user's key folder, whichever layout the build has: a program run by a
+# test without a key folder of its own finds the user's data folder in the build tree, and never
+# the folder that a GLYPHIX_KEY_DIR of the developer's names.
+set(GLYPHIX_TEST_DATA_HOME "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
+set(GLYPHIX_TEST_KEY_DIR "GLYPHIX_KEY_DIR=unset:")
 
 # glyphix_add_gtest(name SOURCES a.cpp ... LIBS lib ...): a GoogleTest executable, registered
 # with ctest test by test.
 function(glyphix_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    find_package(GTest REQUIRED)
-    include(GoogleTest)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    glyphix_set_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    glyphix_target_defaults(${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${GLYPHIX_TEST_DATA_HOME}"
+        ENVIRONMENT_MODIFICATION "${GLYPHIX_TEST_KEY_DIR}")
 endfunction()
 
 # glyphix_add_qt_test(name SOURCES a.cpp ... LIBS lib ...): a Qt Test executable that runs
@@ -24,7 +64,9 @@ function(glyphix_add_qt_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     qt_add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-    glyphix_set_warnings(${name})
+    glyphix_target_defaults(${name})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${GLYPHIX_TEST_DATA_HOME}"
+        ENVIRONMENT_MODIFICATION "${GLYPHIX_TEST_KEY_DIR}")
 endfunction()

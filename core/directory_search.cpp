@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/ascii_case.h"
+
 namespace glyphix {
 
 namespace {
-
-unsigned char LowerAscii(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    const std::string_view tail = name.substr(name.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(), suffix.end(),
-                      [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-}
 
 // Case ignored first; names that differ only in case fall back to their bytes, so that the
 // order is total and the same on every run.
@@ -45,11 +35,6 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-std::string WithFullStop(std::string text) {
-    if (text.empty() || text.back() != '.') text += '.';
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> FindFilesEndingWith(const std::filesystem::path& directory,
@@ -72,32 +57,6 @@ std::vector<std::string> FindFilesEndingWith(const std::filesystem::path& direct
 
 bool KeyFileExists(const std::filesystem::path& path) {
     return !IsHidden(path.filename().string()) && IsRegularFile(path);
-}
-
-std::string FullPathText(const std::filesystem::path& directory, const std::string& fileName) {
-    return (directory / fileName).string();
-}
-
-std::string NotFoundMessage(const std::string& pathText) {
-    return pathText + " could not be found.";
-}
-
-std::string FileFailureMessage(const std::string& pathText, std::string_view what,
-                               const Error& reason) {
-    std::string text = pathText;
-    text += ' ';
-    text += what;
-    text += ": ";
-    text += reason.Message;
-    return WithFullStop(std::move(text));
-}
-
-std::string FileErrorMessage(const Error& error) {
-    std::string text = error.Message;
-    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
-        text.front() = static_cast<char>(text.front() - 'a' + 'A');
-    }
-    return WithFullStop(std::move(text));
 }
 
 }  // namespace glyphix

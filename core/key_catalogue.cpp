@@ -3,22 +3,25 @@
 #include <utility>
 
 #include "core/directory_search.h"
+#include "core/key_scan.h"
 #include "core/key_tables.h"
+#include "core/messages.h"
 #include "core/platform.h"
 #include "keys/compiled_key.h"
-#include "keys/key_table.h"
 
 namespace glyphix {
-
-namespace {
-
-constexpr std::string_view kCompiledKeySuffix = "dek";
-
-}  // namespace
 
 std::string CatalogueEntryText(const KeyEntry& entry) {
     if (entry.Version.empty()) return entry.KeyName;
     return entry.KeyName + " v" + entry.Version;
+}
+
+Result<std::vector<CodePair>> ReadKeyPairs(const std::filesystem::path& path) {
+    const Result<CompiledKey> key = ReadCompiledKey(path);
+    if (!key) return Error{FileErrorMessage(key.error())};
+    Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
+    if (!pairs) return Error{NotLoadedMessage(path.string(), pairs.error())};
+    return pairs;
 }
 
 KeyCatalogue::KeyCatalogue(std::filesystem::path programDirectory, ListControl& cboTranslation,
@@ -29,23 +32,14 @@ KeyCatalogue::KeyCatalogue(std::filesystem::path programDirectory, ListControl& 
       settings_(settings),
       waitPointer_(waitPointer) {}
 
-void KeyCatalogue::LoadList() {
+std::size_t KeyCatalogue::LoadList() {
     gKeyList = EmptyTable<KeyEntry>();
-    for (std::string& fileName : FindFilesEndingWith(programDirectory_, kCompiledKeySuffix)) {
-        // A file that can't be read or decoded is left out like one without a name: the list
-        // offers only keys that can be told apart by their names.
-        const Result<CompiledKey> key = ReadCompiledKey(programDirectory_ / fileName);
-        if (!key) continue;
-        Result<KeyHeader> header = DecodeKeyHeader(*key);
-        if (!header || header->KeyName.empty()) continue;
-        AddRecord(gKeyList, KeyEntry{std::move(header->KeyName), std::move(header->Version),
-                                     std::move(fileName)});
-    }
+    const std::vector<KeyEntry> found = ScanCompiledKeys(programDirectory_);
+    for (const KeyEntry& entry : found)
+        AddRecord(gKeyList, entry);
 
     cboTranslation_.Clear();
-    if (IsEmptyTable(gKeyList)) return;
-
-    for (std::size_t i = 0; i < gKeyList.size(); ++i) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
         cboTranslation_.AddItem(CatalogueEntryText(gKeyList[i]));
         const int added = cboTranslation_.NewIndex();
         cboTranslation_.SetItemData(added, static_cast<std::int32_t>(i));
@@ -54,43 +48,43 @@ void KeyCatalogue::LoadList() {
             settings_.ReadSetting(kSettingsApplication, kSettingsSection, kLastKeySetting);
         if (lastKey == gKeyList[i].KeyName) cboTranslation_.SetListIndex(added);
     }
+    return found.size();
 }
 
-void KeyCatalogue::LoadKey(std::int32_t id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= gKeyList.size()) return;
+LoadOutcome KeyCatalogue::LoadKey(std::int32_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= gKeyList.size()) return {};
     const KeyEntry entry = gKeyList[static_cast<std::size_t>(id)];
-    if (IsEmptySlot(entry)) return;
+    if (IsEmptySlot(entry)) return {};
 
-    const std::filesystem::path path = programDirectory_ / entry.FileName;
-    const std::string pathText = FullPathText(programDirectory_, entry.FileName);
-    if (!KeyFileExists(path)) {
-        messages_.ShowMessage(NotFoundMessage(pathText));
+    // A key that can't be loaded leaves the one before active; the selection is cleared, so the
+    // list never shows an entry that isn't the key in effect.
+    const auto refuse = [&](LoadStatus status, std::string message) {
+        messages_.ShowMessage(message);
         cboTranslation_.SetListIndex(-1);
-        return;
+        return LoadOutcome{status, std::move(message)};
+    };
+    const std::filesystem::path path = programDirectory_ / entry.FileName;
+    if (!KeyFileExists(path)) {
+        return refuse(LoadStatus::NotFound,
+                      NotFoundMessage(FullPathText(programDirectory_, entry.FileName)));
     }
 
     // Remembered before the file is read, so a key whose reading fails is still offered at the
     // next start.
     settings_.WriteSetting(kSettingsApplication, kSettingsSection, kLastKeySetting, entry.KeyName);
 
-    // A key that can't be loaded leaves the one before active; the selection is cleared as for
-    // a missing file, so the list never shows an entry that isn't the key in effect.
-    const auto refuse = [&](const std::string& message) {
-        messages_.ShowMessage(message);
-        cboTranslation_.SetListIndex(-1);
-    };
-    const Result<CompiledKey> key = ReadCompiledKey(path);
-    if (!key) return refuse(FileErrorMessage(key.error()));
-    Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
-    if (!pairs) return refuse(FileFailureMessage(pathText, "could not be loaded", pairs.error()));
+    Result<std::vector<CodePair>> pairs = ReadKeyPairs(path);
+    if (!pairs) return refuse(LoadStatus::NotLoaded, pairs.error().Message);
     gCodePairs = std::move(*pairs);
+    return LoadOutcome{LoadStatus::Loaded, {}};
 }
 
 void KeyCatalogue::KeyChoice() {
     const int selected = cboTranslation_.ListIndex();
     if (selected < 0 || selected >= cboTranslation_.Count()) return;
     WaitPointerGuard wait(waitPointer_);
-    LoadKey(cboTranslation_.ItemData(selected));
+    // The message box has told the user of a failure; the key in effect stays as it was.
+    static_cast<void>(LoadKey(cboTranslation_.ItemData(selected)));
 }
 
 }  // namespace glyphix

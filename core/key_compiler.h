@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/key_entry.h"
+#include "keys/code_pair.h"
 
 namespace glyphix {
 
@@ -18,6 +20,41 @@ std::string CompilerEntryText(const KeyEntry& entry);
 // The compiled file name of a source file: its name up to the first '.', then ".dek".
 std::string CompiledFileName(const std::string& sourceFileName);
 
+enum class CompileStatus {
+    Created,
+    // No source key file at the path; nothing was read.
+    SourceMissing,
+    // The source key holds no pair lines.
+    NoPairs,
+    TooManyPairs,
+    // The source key file can't be read.
+    Unreadable,
+    // The source key holds a character that a compiled key can't (one outside Windows-1252).
+    Unstorable,
+    // A text's codes don't fit the compiled key's numbers.
+    NotCoded,
+    // The compiled key file can't be written.
+    NotWritten,
+    // The index names no listed source key; nothing was done or shown.
+    NoEntry,
+};
+
+// What a compile did.
+struct [[nodiscard]] CompileOutcome {
+    CompileStatus Status = CompileStatus::NoEntry;
+    // The bare name of the compiled key file that was, or would have been, written.
+    std::string CompiledFileName;
+    // What the user is told: "Key Created: Leet.dek", or what kept the key from being written.
+    std::string Message;
+
+    bool Created() const { return Status == CompileStatus::Created; }
+};
+
+// Compiles the pairs of the source key file at sourcePath, under the key name and version of
+// header, into targetDirectory, named after sourcePath by CompiledFileName. Shows nothing.
+CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const KeyHeader& header,
+                                const std::filesystem::path& targetDirectory);
+
 // The source keys of the program directory and their compiling: the logic behind the Compile
 // Key window's list box lstKeyList. Owns mRawKeyList.
 class KeyCompiler {
@@ -25,14 +62,15 @@ public:
     KeyCompiler(std::filesystem::path programDirectory, ListControl& lstKeyList,
                 MessageBox& messages);
 
-    // Rebuilds mRawKeyList and the list box from the source keys that have a key name.
-    void LoadRawList();
+    // Rebuilds mRawKeyList and the list box from the source keys that have a key name, and
+    // returns how many it listed.
+    [[nodiscard]] std::size_t LoadRawList();
 
-    // Compiles entry iItemData of mRawKeyList into its compiled key file and reports the outcome
-    // in a message box: "Key Created: <name>", or what kept it from being written. Takes the
-    // list's 32-bit item data whole, so that entries past index 32,767 don't wrap onto others;
-    // an index outside the table does nothing.
-    void CompileKey(std::int32_t iItemData);
+    // Compiles entry iItemData of mRawKeyList into its compiled key file, reports the outcome in
+    // a message box ("Key Created: <name>", or what kept it from being written) and returns it.
+    // Takes the list's 32-bit item data whole, so that entries past index 32,767 don't wrap
+    // onto others; an index outside the table does nothing.
+    CompileOutcome CompileKey(std::int32_t iItemData);
 
     const std::vector<KeyEntry>& RawKeyList() const { return mRawKeyList; }
 

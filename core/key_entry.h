@@ -14,6 +14,4 @@ struct KeyEntry {
     friend bool operator==(const KeyEntry&, const KeyEntry&) = default;
 };
 
-inline bool IsEmptySlot(const KeyEntry& entry) { return entry.FileName.empty(); }
-
 }  // namespace glyphix

@@ -1,6 +1,7 @@
 #include "core/produced_mask.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace glyphix {
 namespace {
@@ -36,7 +37,7 @@ std::size_t ProducedMask::FirstProducedFrom(std::size_t begin) const {
         if (++word == words_.size()) return size_;
         bits = words_[word];
     }
-    return std::min(size_, word * kWordBits + static_cast<std::size_t>(__builtin_ctzll(bits)));
+    return std::min(size_, word * kWordBits + static_cast<std::size_t>(std::countr_zero(bits)));
 }
 
 void ProducedMask::MarkProduced(std::size_t begin, std::size_t count) {

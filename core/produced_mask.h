@@ -8,18 +8,18 @@ namespace glyphix {
 
 // Which characters of a working text a replacement produced, one bit a character, so that the
 // mask that runs beside a text costs an eighth of it and moves with it at a fraction of the cost.
-// Positions at or beyond size() always read as source characters.
+// Positions at or beyond Size() always read as source characters.
 class ProducedMask {
 public:
     // A mask of size source characters.
     explicit ProducedMask(std::size_t size);
 
-    std::size_t size() const { return size_; }
+    std::size_t Size() const { return size_; }
 
     // Positions added at the end are source characters.
     void Resize(std::size_t size);
 
-    // The first produced position at or after begin, or size() when there is none.
+    // The first produced position at or after begin, or Size() when there is none.
     std::size_t FirstProducedFrom(std::size_t begin) const;
 
     void MarkProduced(std::size_t begin, std::size_t count);

@@ -1,6 +1,9 @@
 #include "core/substitution_engine.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -11,9 +14,11 @@
 
 #include "core/key_tables.h"
 #include "core/produced_mask.h"
+#include "core/search_features.h"
+#include "core/text_summary.h"
 #include "keys/charset.h"
 
-#if defined(__SSE2__)
+#if GLYPHIX_HAS_SSE2_SEARCH
 #include <emmintrin.h>
 #endif
 
@@ -26,12 +31,13 @@ constexpr std::size_t kNone = std::string_view::npos;
 template <typename Char>
 class TextFinder;
 
-// Search texts of two or more bytes are found by comparing their first and last byte at 16
-// starts at once and checking the bytes between only where both agree, which runs at memory
-// speed on ordinary text. Text made to defeat that filter (the two bytes agreeing at most
-// starts while the middle doesn't) would cost the search text's length at every start, so once
-// the checks fail more often than the budget allows, the search goes on with glibc's memmem, a
-// two-way search that stays linear on any text.
+// Search texts of two or more bytes are found by their first and last byte, checking the bytes
+// between only where both agree: with SSE2 at 16 starts at once, otherwise at each start that
+// memchr finds for the first byte. On ordinary text that runs at memory speed. Text made to
+// defeat that filter (the two bytes agreeing at most starts while the middle doesn't) would cost
+// the search text's length at every start, so once the checks fail more often than the budget
+// allows, the search goes on with a search that stays linear on any text: glibc's memmem, a
+// two-way search, or else the library's Boyer-Moore searcher.
 template <>
 class TextFinder<char> {
 public:
@@ -44,10 +50,8 @@ public:
             const void* hit = std::memchr(hay.data() + from, needle_[0], hay.size() - from);
             return Offset(hay, hit);
         }
-#if defined(__SSE2__)
-        if (!filterBeaten_) return FilteredFind(hay, from);
-#endif
-        return LinearFind(hay, from);
+        if (filterBeaten_) return LinearFind(hay, from);
+        return FilteredFind(hay, from);
     }
 
 private:
@@ -57,12 +61,31 @@ private:
                    : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
     }
 
-    std::size_t LinearFind(std::string_view hay, std::size_t from) const {
+    std::size_t LinearFind(std::string_view hay, std::size_t from) {
+#if GLYPHIX_HAS_MEMMEM
         return Offset(hay,
                       memmem(hay.data() + from, hay.size() - from, needle_.data(), needle_.size()));
+#else
+        if (!linear_) linear_.emplace(needle_.begin(), needle_.end());
+        const auto hit = (*linear_)(hay.begin() + static_cast<std::ptrdiff_t>(from), hay.end());
+        return hit.first == hay.end() ? kNone : static_cast<std::size_t>(hit.first - hay.begin());
+#endif
     }
 
-#if defined(__SSE2__)
+    // Whether the bytes between the first and the last agree at a start whose outer bytes do;
+    // counts the bytes compared when they don't.
+    bool MiddleAgrees(const char* at) {
+        if (std::memcmp(at + 1, needle_.data() + 1, needle_.size() - 2) == 0) return true;
+        failedChecks_ += needle_.size();
+        return false;
+    }
+
+    bool FilterBeaten() {
+        filterBeaten_ = failedChecks_ > scanned_ + kCheckBudget;
+        return filterBeaten_;
+    }
+
+#if GLYPHIX_HAS_SSE2_SEARCH
     std::size_t FilteredFind(std::string_view hay, std::size_t from) {
         const std::size_t length = needle_.size();
         const char* bytes = hay.data();
@@ -75,31 +98,47 @@ private:
             const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
             const __m128i tails =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start + length - 1));
-            unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(
+            auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
             while (candidates != 0) {
-                const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
-                if (std::memcmp(bytes + at + 1, needle_.data() + 1, length - 2) == 0) return at;
-                failedChecks_ += length;
+                const std::size_t at =
+                    start + static_cast<std::size_t>(std::countr_zero(candidates));
+                if (MiddleAgrees(bytes + at)) return at;
                 candidates &= candidates - 1;
             }
             scanned_ += 16;
-            if (failedChecks_ > scanned_ + kCheckBudget) {
-                filterBeaten_ = true;
-                return LinearFind(hay, start + 16);
-            }
+            if (FilterBeaten()) return LinearFind(hay, start + 16);
         }
         return start <= lastStart ? LinearFind(hay, start) : kNone;
     }
+#else
+    std::size_t FilteredFind(std::string_view hay, std::size_t from) {
+        const std::size_t length = needle_.size();
+        const char* bytes = hay.data();
+        const std::size_t lastStart = hay.size() - length;
+        for (std::size_t start = from; start <= lastStart;) {
+            const void* hit = std::memchr(bytes + start, needle_.front(), lastStart - start + 1);
+            if (hit == nullptr) return kNone;
+            const std::size_t at = Offset(hay, hit);
+            if (bytes[at + length - 1] == needle_.back() && MiddleAgrees(bytes + at)) return at;
+            scanned_ += at + 1 - start;
+            start = at + 1;
+            if (FilterBeaten()) return LinearFind(hay, start);
+        }
+        return kNone;
+    }
+#endif
 
     // Bytes compared in failed checks that the filter may spend beyond one per byte scanned.
     static constexpr std::size_t kCheckBudget = 4096;
     std::size_t scanned_ = 0;
     std::size_t failedChecks_ = 0;
     bool filterBeaten_ = false;
-#endif
 
     std::string_view needle_;
+#if !GLYPHIX_HAS_MEMMEM
+    std::optional<std::boyer_moore_searcher<std::string_view::const_iterator>> linear_;
+#endif
 };
 
 // UTF-16 has no memmem. The library's find scans for the first character and compares, which
@@ -145,6 +184,14 @@ bool ReplacementMayHoldStart(std::basic_string_view<Char> search,
 // they are found, front to back, and the text only shrinks behind the search; otherwise the
 // replaced occurrences are collected first and the text is widened once, back to front. Either
 // way every character moves at most once a pair, and a pair that replaces nothing moves none.
+//
+// A large key's pairs mostly search for texts that occur nowhere. Once a few pairs have found
+// nothing, the call keeps a summary of the text's pieces and skips, at the cost of reading its
+// search text, each pair that the summary rules out. Only the source's own characters can take
+// part in a replacement, since an occurrence that holds a produced character is refused, so the
+// summary need only hold what the source characters form: replacements take source characters
+// away and never bring two of them together, except one that writes nothing, which joins the
+// characters on either side, and whose new pieces are added to the summary then.
 template <typename Char>
 class Substitution {
 public:
@@ -163,22 +210,28 @@ private:
     // Calls replace(at) for every occurrence to replace, in order, where at is its position in
     // the text as it stood before the pair. replace may change the text in front of the
     // occurrence's end, never behind it.
+    // Returns whether search was found at all, replaced or refused.
     template <typename Replace>
-    void ForEachReplaced(TextFinder<Char>& finder, View search, View replacement, std::size_t step,
+    bool ForEachReplaced(TextFinder<Char>& finder, View search, View replacement, std::size_t step,
                          Replace replace);
     std::size_t SkipInsideReplacement(TextFinder<Char>& finder, View search, View replacement,
                                       std::size_t step, std::size_t after);
     void Move(std::size_t to, std::size_t from, std::size_t count);
     void Put(std::size_t at, View replacement);
+    void NoteFoundNowhere();
+    void NoteJoin(std::size_t before, std::size_t after);
 
     Text text_;
     ProducedMask mask_;
     std::vector<std::size_t> replaced_;
     Text window_;
+    std::optional<TextSummary> summary_;
+    std::size_t pairsFoundNowhere_ = 0;
 };
 
 template <typename Char>
 void Substitution<Char>::Apply(View search, View replacement, std::size_t step) {
+    if (summary_ && !summary_->MayHold(search)) return;
     TextFinder<Char> finder(search);
     const std::size_t length = search.size();
     if (replacement.size() <= length) {
@@ -186,13 +239,15 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
         // search goes on behind it, so the text still to search is the old one.
         std::size_t read = 0;
         std::size_t write = 0;
-        ForEachReplaced(finder, search, replacement, step, [&](std::size_t at) {
+        const bool found = ForEachReplaced(finder, search, replacement, step, [&](std::size_t at) {
             Move(write, read, at - read);
             write += at - read;
             Put(write, replacement);
             write += replacement.size();
             read = at + length;
+            if (replacement.empty()) NoteJoin(write, read);
         });
+        if (!found) NoteFoundNowhere();
         if (read == write) return;
         Move(write, read, text_.size() - read);
         text_.resize(write + text_.size() - read);
@@ -201,32 +256,36 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
     }
 
     replaced_.clear();
-    ForEachReplaced(finder, search, replacement, step,
-                    [&](std::size_t at) { replaced_.push_back(at); });
+    if (!ForEachReplaced(finder, search, replacement, step,
+                         [&](std::size_t at) { replaced_.push_back(at); })) {
+        NoteFoundNowhere();
+    }
     if (replaced_.empty()) return;
     std::size_t read = text_.size();
     std::size_t write = text_.size() + replaced_.size() * (replacement.size() - length);
     text_.resize(write);
     mask_.Resize(write);
-    for (auto at = replaced_.rbegin(); at != replaced_.rend(); ++at) {
-        const std::size_t tail = read - (*at + length);
+    for (std::size_t i = replaced_.size(); i-- > 0;) {
+        const std::size_t at = replaced_[i];
+        const std::size_t tail = read - (at + length);
         write -= tail;
-        Move(write, *at + length, tail);
+        Move(write, at + length, tail);
         write -= replacement.size();
         Put(write, replacement);
-        read = *at;
+        read = at;
     }
 }
 
 template <typename Char>
 template <typename Replace>
-void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
+bool Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
                                          std::size_t step, Replace replace) {
     const std::size_t length = search.size();
     const bool resumesInside = step < replacement.size();
     const bool insideMayHoldStart =
         resumesInside && ReplacementMayHoldStart(search, replacement, step);
     std::size_t at = finder.Find(text_, 0);
+    if (at == kNone) return false;
     // No produced character lies in the mask from the current occurrence up to nextProduced;
     // occurrences come in increasing order, so each part of the mask is read once.
     std::size_t nextProduced = 0;
@@ -251,6 +310,7 @@ void Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
         }
         at = finder.Find(text_, after + beyond);
     }
+    return true;
 }
 
 // Walks the occurrences that begin inside the replacement just made, from step characters into
@@ -287,6 +347,33 @@ void Substitution<Char>::Put(std::size_t at, View replacement) {
     if (replacement.empty()) return;
     std::memcpy(text_.data() + at, replacement.data(), replacement.size() * sizeof(Char));
     mask_.MarkProduced(at, replacement.size());
+}
+
+template <typename Char>
+void Substitution<Char>::NoteFoundNowhere() {
+    if (summary_ || ++pairsFoundNowhere_ < kPairsFoundNowhereBeforeSummary) return;
+    // Produced characters are summarised too, which costs nothing but a little of the
+    // summary's power.
+    summary_.emplace();
+    summary_->Add(View(text_));
+}
+
+// A replacement that wrote nothing between the text in front of before and the text from after
+// on (which the pass has yet to move there) made the characters on either side neighbours; the
+// pieces that cross that join are new. The text in front of before is already the final one,
+// and a piece that reaches on into the text that a later replacement changes is added once more
+// by that replacement.
+template <typename Char>
+void Substitution<Char>::NoteJoin(std::size_t before, std::size_t after) {
+    if (!summary_) return;
+    constexpr std::size_t kReach = 2;  // the longest piece, a triple, less one
+    std::array<Char, 2 * kReach> join{};
+    const std::size_t front = std::min(before, kReach);
+    const std::size_t back = std::min(text_.size() - after, kReach);
+    std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(before - front), front, join.begin());
+    std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(after), back,
+                join.begin() + static_cast<std::ptrdiff_t>(front));
+    summary_->Add(View(join.data(), front + back));
 }
 
 template <typename Char, typename Pairs>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +9,19 @@
 
 namespace glyphix {
 
+// Once this many pairs of one call have found their search text nowhere in the text, the call
+// keeps a summary of the text (TextSummary::kBytes of memory, whatever the text's length) and
+// skips each later pair whose search text the summary rules out, at the cost of reading that
+// search text instead of the whole text. Below that, building the summary would cost more than
+// the scans it saves.
+inline constexpr std::size_t kPairsFoundNowhereBeforeSummary = 8;
+
 // Applies a key to a text: for every pair in key order, each occurrence of the search text
 // (the plain side when encoding, bWay true; the coded side when decoding) that lies wholly in
 // text not produced by an earlier replacement is replaced, and the search goes on at the
 // occurrence's position plus the length of the pair's plain side. Pairs with an empty plain
-// side or an empty search text are skipped, so every call ends. One pass over the text a pair.
+// side or an empty search text are skipped, so every call ends. At most one pass over the text
+// a pair.
 std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay);
 
 // The same on UTF-16 text: key texts are mapped through the Windows-1252 bijection, and a

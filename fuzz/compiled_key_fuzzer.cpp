@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
-#include "fuzz/temp_file.h"
+#include "fuzz_check.h"
 #include "keys/compiled_key.h"
+#include "temp_file.h"
 
 namespace glyphix {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/substitution_engine.h"
-#include "fuzz/fuzz_check.h"
+#include "fuzz_check.h"
 #include "keys/charset.h"
-#include "tests/core/literal_translate.h"
+#include "tests/support/literal_translate.h"
 
 namespace {
 
@@ -43,9 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const bool bWay = input.ConsumeBool();
     const bool wide = input.ConsumeBool();
-    const std::size_t pairCount = input.ConsumeIntegralInRange<std::size_t>(0, kMaxPairs);
-    std::vector<CodePair> pairs(pairCount);
-    for (CodePair& pair : pairs) {
+    // Pairs in front that find nothing make the engine summarise the text from the fuzzed pairs
+    // on and skip the pairs that the summary rules out. A fuzzed text may hold their search
+    // text too, which is just another key.
+    const bool summarised = input.ConsumeBool();
+    const auto pairCount = input.ConsumeIntegralInRange<std::size_t>(0, kMaxPairs);
+    std::vector<CodePair> pairs(summarised ? kPairsFoundNowhereBeforeSummary : 0,
+                                CodePair{"\x01\x01\x01", "\x02\x02\x02"});
+    for (std::size_t i = 0; i < pairCount; ++i) {
+        CodePair& pair = pairs.emplace_back();
         pair.FromText = input.ConsumeRandomLengthString(kMaxKeyText);
         pair.ToText = input.ConsumeRandomLengthString(kMaxKeyText);
     }

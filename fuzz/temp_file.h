@@ -1,27 +1,20 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <filesystem>
-#include <string>
 #include <string_view>
+#include <system_error>
+
+#include "tests/support/temp_directory.h"
 
 namespace glyphix::fuzz {
 
-// A file under the temporary directory holding the given bytes, removed when the object dies;
-// one per process, rewritten for every input that uses it.
+// A file holding the given bytes, removed when the object dies. It lies in a directory of the
+// process's own under the temporary directory, made once and reused for every input. A file
+// that can't be written throws, which stops the fuzzer as a crash would.
 class TempFile {
 public:
-    explicit TempFile(std::string_view bytes) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("glyphix-fuzz-" + std::to_string(::getpid()) + ".bin");
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (file == nullptr) std::abort();
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (std::fclose(file) != 0 || !written) std::abort();
-    }
+    explicit TempFile(std::string_view bytes) : path_(Directory().WriteFile("input.bin", bytes)) {}
     ~TempFile() {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
@@ -32,6 +25,11 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    static const testing::TempDirectory& Directory() {
+        static const testing::TempDirectory kDirectory("fuzz");
+        return kDirectory;
+    }
+
     std::filesystem::path path_;
 };
 

@@ -25,12 +25,6 @@ bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-std::string CodePointName(char32_t character) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(character));
-    return buffer;
-}
-
 Error NotInCharset(char32_t character, std::size_t position) {
     return Error{"the character " + CodePointName(character) + " at position " +
                  std::to_string(position) + " can't be written in Windows-1252"};
@@ -64,50 +58,15 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-// Calls sink(codePoint) for each character of well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF). Stops at the first ill-formed sequence and names the
-// offset of its first byte; sink returns an Error to stop early.
+// Calls sink(codePoint) for each character of well-formed UTF-8. Stops at the first ill-formed
+// sequence and names the offset of its first byte; sink returns an Error to stop early.
 template <class Sink>
 Result<void> ForEachUtf8CodePoint(std::string_view utf8, Sink sink) {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const unsigned char lead = byteAt(i);
-        std::size_t length = 0;
         char32_t c = 0;
-        // The range that the second byte may take, which excludes overlong forms, surrogates
-        // and code points above U+10FFFF in one test.
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return Error{"invalid UTF-8 at byte " + std::to_string(i)};
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= utf8.size()) return Error{"invalid UTF-8 at byte " + std::to_string(i)};
-            const unsigned char next = byteAt(i + k);
-            const unsigned char min = k == 1 ? low : 0x80;
-            const unsigned char max = k == 1 ? high : 0xBF;
-            if (next < min || next > max) {
-                return Error{"invalid UTF-8 at byte " + std::to_string(i)};
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
+        const std::size_t length = DecodeUtf8Sequence(utf8, i, c);
+        if (length == 0) return Error{"invalid UTF-8 at byte " + std::to_string(i)};
         if (Result<void> sunk = sink(c); !sunk) return sunk;
         i += length;
     }
@@ -115,6 +74,58 @@ Result<void> ForEachUtf8CodePoint(std::string_view utf8, Sink sink) {
 }
 
 }  // namespace
+
+std::string CodePointName(char32_t character) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(character));
+    return buffer;
+}
+
+std::string Utf8Of(char32_t character) {
+    std::string out;
+    AppendUtf8(out, character);
+    return out;
+}
+
+std::size_t DecodeUtf8Sequence(std::string_view utf8, std::size_t at, char32_t& character) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const unsigned char lead = byteAt(at);
+    std::size_t length = 0;
+    char32_t c = 0;
+    // The range that the second byte may take, which excludes overlong forms, surrogates and
+    // code points above U+10FFFF in one test.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        character = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (at + k >= utf8.size()) return 0;
+        const unsigned char next = byteAt(at + k);
+        const unsigned char min = k == 1 ? low : 0x80;
+        const unsigned char max = k == 1 ? high : 0xBF;
+        if (next < min || next > max) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    character = c;
+    return length;
+}
 
 char16_t Cp1252ToUnicode(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];

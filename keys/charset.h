@@ -26,11 +26,24 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 [[nodiscard]] Result<std::string> Utf16ToCp1252(std::u16string_view text);
 [[nodiscard]] Result<std::string> Utf8ToCp1252(std::string_view utf8);
 
+// The byte-order mark with which some editors begin a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // UTF-8 and UTF-16 between themselves. Invalid UTF-8 (overlong forms, surrogates and code
 // points above U+10FFFF included) is refused with the offset, counted from 0, of the first byte
 // of the ill-formed sequence ("invalid UTF-8 at byte 17"). A lone surrogate, which valid UTF-8
 // can't produce, is written as U+FFFD.
 [[nodiscard]] Result<std::u16string> Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// The well-formed UTF-8 sequence that starts at byte at of utf8: its length, with its code point
+// in character; 0 for an ill-formed sequence, leaving character as it was.
+std::size_t DecodeUtf8Sequence(std::string_view utf8, std::size_t at, char32_t& character);
+
+// "U+0436".
+std::string CodePointName(char32_t character);
+
+// A code point as UTF-8.
+std::string Utf8Of(char32_t character);
 
 }  // namespace glyphix

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "keys/file_handle.h"
-#include "keys/key_table.h"
 #include "keys/number_text.h"
+#include "keys/replace_file.h"
 
 namespace glyphix {
 namespace {
@@ -141,7 +141,7 @@ public:
                          std::to_string(source_.Remaining()) + " bytes follow"};
         }
         // Grown as pairs are read, so memory follows the bytes actually there.
-        key.Pairs.reserve(std::min<std::size_t>(head.Count, MaxPairsPerKey));
+        key.Pairs.reserve(std::min<std::size_t>(head.Count, kMaxPairsPerKey));
         for (std::size_t i = 0; i < head.Count; ++i) {
             const std::string pair = "pair " + GroupedNumber(i + 1);
             EncodedPair& read = key.Pairs.emplace_back();
@@ -186,42 +186,6 @@ private:
     Source& source_;
 };
 
-// Opens for reading and writing from byte 0 without emptying the file, creating it when
-// missing; created tells which. "x" makes the creation exclusive, so a file that appears
-// meanwhile is opened, not emptied.
-std::FILE* OpenForRewrite(const std::filesystem::path& path, bool& created) {
-    created = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (std::FILE* file = std::fopen(path.c_str(), "r+b")) return file;
-        if (errno != ENOENT) return nullptr;
-        if (std::FILE* file = std::fopen(path.c_str(), "w+bx")) {
-            created = true;
-            return file;
-        }
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-// Writes bytes over the start of the open file. The part that lies past the file's end goes
-// first: on a full disk only that part needs new space, so a failure leaves the record already
-// in the file whole.
-int WriteOver(std::FILE* file, std::string_view bytes) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return errno;
-    const long end = std::ftell(file);
-    if (end < 0) return errno;
-    const std::size_t kept = std::min(static_cast<std::size_t>(end), bytes.size());
-    if (kept < bytes.size()) {
-        if (std::fwrite(bytes.data() + kept, 1, bytes.size() - kept, file) != bytes.size() - kept ||
-            std::fflush(file) != 0) {
-            return errno;
-        }
-    }
-    if (std::fseek(file, 0, SEEK_SET) != 0) return errno;
-    if (std::fwrite(bytes.data(), 1, kept, file) != kept || std::fflush(file) != 0) return errno;
-    return 0;
-}
-
 }  // namespace
 
 std::int16_t PairFactor(std::size_t pairCount) {
@@ -231,9 +195,11 @@ std::int16_t PairFactor(std::size_t pairCount) {
 
 Result<CompiledKey> BuildCompiledKey(std::string_view keyName, std::string_view version,
                                      const std::vector<CodePair>& pairs) {
-    if (IsEmptyTable(pairs)) return Error{"a key needs at least one pair"};
-    if (pairs.size() > MaxPairsPerKey) {
-        return Error{"a key holds at most " + GroupedNumber(MaxPairsPerKey) +
+    if (pairs.empty() || pairs.front().FromText.empty()) {
+        return Error{"a key needs at least one pair"};
+    }
+    if (pairs.size() > kMaxPairsPerKey) {
+        return Error{"a key holds at most " + GroupedNumber(kMaxPairsPerKey) +
                      " pairs; this one has " + GroupedNumber(pairs.size())};
     }
     const auto encode = [](std::string_view text, std::int16_t factor, const std::string& what,
@@ -293,21 +259,7 @@ Result<CompiledKey> ParseCompiledKey(std::string_view bytes) {
 }
 
 Result<void> WriteCompiledKey(const std::filesystem::path& path, const CompiledKey& key) {
-    const std::string bytes = SerializeCompiledKey(key);
-    bool created = false;
-    FileHandle file(OpenForRewrite(path, created));
-    if (!file) return SystemError("open", path, errno);
-    int error = WriteOver(file.get(), bytes);
-    // fclose can still report a failed write-back, so it isn't left to the handle.
-    if (std::fclose(file.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error == 0) return {};
-    // A file that this call created holds no key yet; an unfinished one would only be listed
-    // as damaged.
-    if (created) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    return SystemError("write", path, error);
+    return ReplaceFile(path, SerializeCompiledKey(key));
 }
 
 Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
@@ -342,9 +294,9 @@ Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key) {
 
 Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key) {
     if (key.Pairs.empty()) return Error{"it holds no pairs"};
-    if (key.Pairs.size() > MaxPairsPerKey) {
+    if (key.Pairs.size() > kMaxPairsPerKey) {
         return Error{"it holds " + GroupedNumber(key.Pairs.size()) + " pairs, more than the " +
-                     GroupedNumber(MaxPairsPerKey) + " a key can hold"};
+                     GroupedNumber(kMaxPairsPerKey) + " a key can hold"};
     }
     const std::int16_t factor = PairFactor(key.Pairs.size());
     std::vector<CodePair> pairs(key.Pairs.size());

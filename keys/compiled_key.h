@@ -17,7 +17,7 @@ inline constexpr std::int16_t NameFactor = 13;
 inline constexpr std::int16_t VersionFactor = 11;
 
 // A key holds at most this many pairs: its pair factor is a signed 16-bit number.
-inline constexpr std::size_t MaxPairsPerKey = 32768;
+inline constexpr std::size_t kMaxPairsPerKey = 32768;
 
 struct EncodedPair {
     CodeArray FromCodes;
@@ -39,7 +39,7 @@ struct CompiledKey {
 // index, except that a key of one pair would get 0 and lose its texts, so it uses 1.
 std::int16_t PairFactor(std::size_t pairCount);
 
-// Encodes a key. Refuses an empty pair table, more than MaxPairsPerKey pairs, and texts whose
+// Encodes a key. Refuses an empty pair table, more than kMaxPairsPerKey pairs, and texts whose
 // codes leave the signed 32-bit range. Touches no file.
 [[nodiscard]] Result<CompiledKey> BuildCompiledKey(std::string_view keyName,
                                                    std::string_view version,
@@ -54,9 +54,9 @@ std::string SerializeCompiledKey(const CompiledKey& key);
 // arrays keep the lower bound they were stored with. Messages count pairs from 1.
 [[nodiscard]] Result<CompiledKey> ParseCompiledKey(std::string_view bytes);
 
-// Writes the record from byte 0 of the file. A missing file is created; an existing file is
-// neither emptied nor shortened, so bytes beyond a shorter record stay behind it. Failures to
-// open, write or close carry the operating system's reason.
+// Replaces the file with exactly the record, whole or not at all (see ReplaceFile): nothing of
+// an earlier, longer key stays behind, and a failure leaves the old file as it was. Failures
+// carry the operating system's reason.
 [[nodiscard]] Result<void> WriteCompiledKey(const std::filesystem::path& path,
                                             const CompiledKey& key);
 
@@ -67,7 +67,7 @@ std::string SerializeCompiledKey(const CompiledKey& key);
 [[nodiscard]] Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key);
 
 // The stored pairs, in their order, decoded under the key's pair factor. Refuses a key of no
-// pairs or of more than MaxPairsPerKey.
+// pairs or of more than kMaxPairsPerKey.
 [[nodiscard]] Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key);
 
 }  // namespace glyphix

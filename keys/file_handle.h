@@ -1,11 +1,15 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "keys/result.h"
 
@@ -17,6 +21,42 @@ struct FileCloser {
 
 // A C stream closed when it goes out of scope; release() it to check fclose yourself.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file descriptor closed when it goes out of scope.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    explicit operator bool() const { return IsOpen(); }
+    // Closes now, so that a failing close is seen.
+    int Close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+// Writes all of bytes to fd, retrying after interruptions and short writes; the errno of the
+// failure, or 0. A write that takes nothing is a failure (EIO), so a device that accepts no
+// bytes can't keep it looping.
+inline int WriteAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno != 0 ? errno : EIO;
+        }
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 // "can't <action> <path>: <the operating system's reason>"; an unknown reason reads as EIO.
 inline Error SystemError(const char* action, const std::filesystem::path& path, int error) {

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 
 namespace glyphix {
 
 // A whole number with its thousands grouped by commas ("32,768"), as our messages show counts.
-inline std::string GroupedNumber(std::int64_t value) {
-    const bool negative = value < 0;
-    // Work in unsigned so that the most negative value doesn't overflow when negated.
-    std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+// Any integer type, so that a count (a std::size_t) needs no conversion to a signed type.
+template <std::integral Integer>
+std::string GroupedNumber(Integer value) {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    if constexpr (std::signed_integral<Integer>) {
+        negative = value < 0;
+        // Work in unsigned so that the most negative value doesn't overflow when negated.
+        const auto wide = static_cast<std::int64_t>(value);
+        magnitude =
+            negative ? 0 - static_cast<std::uint64_t>(wide) : static_cast<std::uint64_t>(wide);
+    } else {
+        magnitude = value;
+    }
     std::string digits = std::to_string(magnitude);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,17 +11,87 @@
 
 namespace glyphix {
 
-// Source keys are 8-bit text. A line ends at CR LF or a lone CR; a lone LF stays in the line.
+// How a source key's bytes become lines of 8-bit text, for files from any editor:
+// - A file that starts with the UTF-8 byte-order mark, or that is valid UTF-8 and holds at least
+//   one multi-byte sequence, is UTF-8 (the mark dropped), converted to Windows-1252; any other
+//   file is Windows-1252 already.
+// - A file that holds a CR ends its lines at CR LF or at a lone CR, and a lone LF stays inside
+//   its line, as Windows editors always had it. A file without any CR ends its lines at LF;
+//   under the CR rule it would be one line, which can't hold both a name and a pair.
+// A character that Windows-1252 can't hold reads as '?', and the readers say where it stood.
 
-// The key name and version of a source key's text; reading stops on the line where both are
+enum class SourceEncoding { Windows1252, Utf8, Utf8WithMark };
+
+// How a file was read: its encoding and its line ends, counted by kind.
+struct SourceForm {
+    SourceEncoding Encoding = SourceEncoding::Windows1252;
+    std::size_t CrLfEnds = 0;
+    std::size_t CrEnds = 0;
+    std::size_t LfEnds = 0;
+    // In a file that holds a CR, the lone LFs that stay inside their lines.
+    std::size_t LfInLines = 0;
+
+    friend bool operator==(const SourceForm&, const SourceForm&) = default;
+};
+
+// A character on line Line (from 1) that a compiled key can't hold: one outside Windows-1252, or,
+// in a file marked as UTF-8, a byte that isn't UTF-8 (InvalidUtf8, Character is then the byte).
+struct UnstorableCharacter {
+    std::size_t Line = 0;
+    char32_t Character = 0;
+    bool InvalidUtf8 = false;
+
+    friend bool operator==(const UnstorableCharacter&, const UnstorableCharacter&) = default;
+};
+
+// A line with text that is neither a header line nor a pair, which both readers skip.
+struct SkippedLine {
+    std::size_t Line = 0;
+    // A comma with nothing but spaces before it; otherwise the line has no comma.
+    bool EmptyPlainSide = false;
+
+    friend bool operator==(const SkippedLine&, const SkippedLine&) = default;
+};
+
+// The key name and version, and where an unstorable character stands in one of them.
+struct SourceKeyHeader {
+    KeyHeader Header;
+    std::optional<UnstorableCharacter> Unstorable;
+
+    friend bool operator==(const SourceKeyHeader&, const SourceKeyHeader&) = default;
+};
+
+// What a compile takes from a source key: its pairs in file order (none when it has none).
+struct SourceKeyPairs {
+    std::vector<CodePair> Pairs;
+    // The first character, by line, that can't be stored in what a compile takes from the file:
+    // a pair, or the key name or the version as the header reader reads them.
+    std::optional<UnstorableCharacter> Unstorable;
+    SourceForm Form;
+    // Blank lines (nothing but spaces) are not listed.
+    std::vector<SkippedLine> Skipped;
+
+    friend bool operator==(const SourceKeyPairs&, const SourceKeyPairs&) = default;
+};
+
+// The key name and version of a source key's bytes; reading stops on the line where both are
 // known. Either may be empty.
-KeyHeader ParseSourceKeyHeader(std::string_view text);
+SourceKeyHeader ParseSourceKeyHeader(std::string_view bytes);
 
-// The pairs of a source key's text, in file order; one empty slot when it has none.
-std::vector<CodePair> ParseSourceKeyPairs(std::string_view text);
+// The header of a file that starts with prefix, when prefix already settles it whatever follows:
+// both values known on lines ended by a CR, in an encoding settled by a byte-order mark or by
+// ASCII alone (which reads the same either way). Nothing when the rest of the file could change
+// it: without a CR, LF might end lines; without a mark, a later byte that isn't UTF-8 might make
+// the file Windows-1252.
+std::optional<SourceKeyHeader> ParseSettledSourceKeyHeader(std::string_view prefix);
 
-// The file forms of the two readers. The header reader reads no further than it needs.
-[[nodiscard]] Result<KeyHeader> ReadSourceKeyHeader(const std::filesystem::path& path);
-[[nodiscard]] Result<std::vector<CodePair>> ReadSourceKeyPairs(const std::filesystem::path& path);
+SourceKeyPairs ParseSourceKeyPairs(std::string_view bytes);
+
+// The file forms of the two readers, which read as the text forms do. The header reader reads
+// no further than ParseSettledSourceKeyHeader needs: a key saved the Windows way with an ASCII
+// header, or with a byte-order mark, is read up to its header as before; a file without any CR,
+// or with other characters before its header ends and no mark, is read to its end.
+[[nodiscard]] Result<SourceKeyHeader> ReadSourceKeyHeader(const std::filesystem::path& path);
+[[nodiscard]] Result<SourceKeyPairs> ReadSourceKeyPairs(const std::filesystem::path& path);
 
 }  // namespace glyphix

@@ -12,11 +12,9 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 
 glyphix_install_packages "${GLYPHIX_FUZZ_PACKAGES[@]}"
+# The fuzz preset builds only what the fuzzers link, so the Qt program and the tests stay out.
 build="$GLYPHIX_ROOT/build-fuzz"
-# Only what the fuzzers link is built, so the Qt program and the tests stay out.
-cmake -S "$GLYPHIX_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DGLYPHIX_FUZZ=ON -DGLYPHIX_BUILD_WINDOWS=OFF -DBUILD_TESTING=OFF
-cmake --build "$build" --parallel "$(nproc)" --target glyphix_fuzzers
+glyphix_build fuzz
 
 # AddressSanitizer holds freed memory back to catch late uses, 256 MB of it by default, which
 # alone would reach the RSS limit; a smaller hold keeps the limit a measure of the code.

@@ -9,16 +9,29 @@ assets="$GLYPHIX_ROOT/assets"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The icon sizes in 16 colours, transparency included in the palette.
-for size in 16 32; do
+# 16 and 32 keep the look of the classic 16-colour icon, transparency included in the palette;
+# the larger sizes are for high-density screens and docks, in full colour with soft edges.
+for size in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" "$assets/glyphix.svg" -o "$work/icon-$size.png"
-    convert "$work/icon-$size.png" -strip -colors 16 -define png:bit-depth=4 \
-        -define png:color-type=3 "PNG8:$assets/icon-$size.png"
+    case "$size" in
+        16 | 32)
+            convert "$work/icon-$size.png" -strip -colors 16 -define png:bit-depth=4 \
+                -define png:color-type=3 "PNG8:$assets/icon-$size.png"
+            ;;
+        *) convert "$work/icon-$size.png" -strip "PNG32:$assets/icon-$size.png" ;;
+    esac
 done
 
-# The emblem is 34 by 35: the square drawing at 34, centred on a transparent canvas one row taller.
-rsvg-convert -w 34 -h 34 "$assets/glyphix.svg" -o "$work/emblem.png"
-convert "$work/emblem.png" -strip -background none -gravity center -extent 34x35 \
-    "PNG32:$assets/emblem.png"
+# The emblem is 34 by 35 at 1x: the square drawing at 34, centred on a transparent canvas one row
+# taller. The @2x and @3x images are the same layout drawn at two and three times the pixels.
+for scale in 1 2 3; do
+    suffix=""
+    if [ "$scale" -gt 1 ]; then suffix="@${scale}x"; fi
+    side=$((34 * scale))
+    rsvg-convert -w "$side" -h "$side" "$assets/glyphix.svg" -o "$work/emblem$suffix.png"
+    convert "$work/emblem$suffix.png" -strip -background none -gravity center \
+        -extent "${side}x$((35 * scale))" "PNG32:$assets/emblem$suffix.png"
+done
 
-echo "Rendered icon-16.png, icon-32.png and emblem.png in $assets"
+echo "Rendered icon-{16,24,32,48,64,128,256}.png and emblem.png, emblem@2x.png, emblem@3x.png" \
+    "in $assets"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Glyphix!.
+# Installs what is missing, builds, and starts Glyphix! from the build tree. The build tree has the
+# portable layout: the keys live beside the executables in build/bin.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 glyphix_install_packages
+# The development build, which scripts/test.sh builds and tests too.
 build="$GLYPHIX_ROOT/build"
-glyphix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+glyphix_build dev
 
 if [ -x "$build/bin/glyphix" ]; then
     exec "$build/bin/glyphix" "$@"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds Glyphix!, then shows each of its four windows under Xvfb, a display server without a
-# screen, and saves a picture of each in docs/.
+# screen, and saves a picture of each in docs/, with one more of the main window at a 12-point
+# default font.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 glyphix_install_packages
 build="$GLYPHIX_ROOT/build"
-glyphix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+glyphix_build dev
 
 # The pictures are made with a settings folder of their own, never the user's.
 XDG_CONFIG_HOME="$(mktemp -d)"

@@ -2,36 +2,43 @@
 # Installs what is missing, builds, and runs every test headless.
 # --sanitize: the same in build-sanitize, with AddressSanitizer and UndefinedBehaviorSanitizer in
 # every target, stopping at the first report.
+# --fallbacks: the same in build-fallbacks, with the standard C++ fallbacks forced in place of the
+# platform's faster searches (GLYPHIX_PORTABLE_ONLY).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 sanitize=false
+fallbacks=false
 for argument in "$@"; do
     case "$argument" in
         --sanitize) sanitize=true ;;
+        --fallbacks) fallbacks=true ;;
         *)
-            echo "usage: $0 [--sanitize]" >&2
+            echo "usage: $0 [--sanitize | --fallbacks]" >&2
             exit 2
             ;;
     esac
 done
 
-glyphix_install_packages
+# The presets (CMakePresets.json) hold the options; the sanitize test preset also makes leaks
+# count as failures.
+preset=dev
 if "$sanitize"; then
-    build="$GLYPHIX_ROOT/build-sanitize"
-    glyphix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHIX_WERROR=ON -DGLYPHIX_SANITIZE=ON
-    # Leaks count as failures too.
-    export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-else
-    build="$GLYPHIX_ROOT/build"
-    glyphix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHIX_WERROR=ON
+    preset=sanitize
+elif "$fallbacks"; then
+    preset=fallbacks
 fi
 
-# The windows are tested without a display, and never with the real user's settings.
+glyphix_install_packages
+glyphix_build "$preset"
+
+# The windows are tested without a display (the test presets say so too), and never with the
+# real user's settings. The tests of the build's own programs expect the portable layout of the
+# build tree (the presets choose it), so that none of them reaches the real user's key folder.
 export QT_QPA_PLATFORM=offscreen
 XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+cd "$GLYPHIX_ROOT"
+ctest --preset "$preset" --parallel "$(nproc)"

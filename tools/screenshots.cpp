@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "core/key_tables.h"
-#include "keys/key_table.h"
+#include "glyphix/program_info.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
@@ -69,6 +69,21 @@ void AcceptMessageBoxes() {
     timer->start(50);
 }
 
+// The main window with the sample phrase encoded, saved as fileName.
+bool SaveMainWindow(const std::filesystem::path& programDirectory, const QDir& outputDir,
+                    const QString& fileName) {
+    glyphix::ResetKeyTables();
+    frmTranslate main({programDirectory, glyphix::KeyFolderKind::ProgramDirectory});
+    main.Load();
+    if (auto* source = main.findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"))) {
+        source->setPlainText(kShownPhrase);
+    }
+    for (auto* button : main.findChildren<QPushButton*>(QStringLiteral("cmdTranslate"))) {
+        if (button->property("Index").toInt() == 1 && glyphix::IsKeyLoaded()) button->click();
+    }
+    return Save(main, outputDir, fileName);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -92,28 +107,30 @@ int main(int argc, char* argv[]) {
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("Glyphix!"));
-    QCoreApplication::setApplicationName(QStringLiteral("Glyphix!"));
+    QCoreApplication::setOrganizationName(QStringFromUtf8(glyphix::kProgramName));
+    QCoreApplication::setApplicationName(QStringFromUtf8(glyphix::kProgramName));
     // The main window opens with the sample key already chosen, as on a later start.
-    QSettings(QStringLiteral("Glyphix!"), QStringLiteral("Glyphix!"))
+    QSettings(QStringFromUtf8(glyphix::kProgramName), QStringFromUtf8(glyphix::kProgramName))
         .setValue(QStringLiteral("Settings/LastKey"), kShownKey);
     AcceptMessageBoxes();
 
-    glyphix::gKeyList = glyphix::EmptyTable<glyphix::KeyEntry>();
-    glyphix::gCodePairs = glyphix::EmptyTable<glyphix::CodePair>();
     const std::filesystem::path programDirectory =
         PathFromQString(QCoreApplication::applicationDirPath());
 
     bool saved = true;
-    frmTranslate main(programDirectory);
+    // The same window at a 12-point default font: the whole layout grows with the font.
+    const QFont defaultFont = QApplication::font();
+    QFont largeFont = defaultFont;
+    largeFont.setPointSize(12);
+    QApplication::setFont(largeFont);
+    saved &= SaveMainWindow(programDirectory, outputDir, QStringLiteral("main-window-12pt.png"));
+    QApplication::setFont(defaultFont);
+
+    saved &= SaveMainWindow(programDirectory, outputDir, QStringLiteral("main-window.png"));
+    // The dialogs open over a main window, as in the program.
+    glyphix::ResetKeyTables();
+    frmTranslate main({programDirectory, glyphix::KeyFolderKind::ProgramDirectory});
     main.Load();
-    if (auto* source = main.findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"))) {
-        source->setPlainText(kShownPhrase);
-    }
-    for (auto* button : main.findChildren<QPushButton*>(QStringLiteral("cmdTranslate"))) {
-        if (button->property("Index").toInt() == 1 && glyphix::IsKeyLoaded()) button->click();
-    }
-    saved &= Save(main, outputDir, QStringLiteral("main-window.png"));
 
     frmCompile compile(programDirectory, &main);
     compile.Load();

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "glyphix/program_info.h"
+#include "windows/controls.h"
 #include "windows/program_icon.h"
+#include "windows/text_convert.h"
 #include "windows/twips.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
@@ -17,28 +20,26 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(TwipsSize(5640, 3855));
+    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
+    setFixedSize(twips.Size(5640, 3855));
 
-    createControls();
+    CreateControls(twips);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     cmdOK->setFocus();
 }
 
-void frmAbout::createControls() {
-    // cmdOK is the only control that takes the focus. As an auto-default button it answers
-    // Enter while it has the focus, and Space like any button; it is never a dialog-wide default.
-    cmdOK = new QPushButton(tr("Okey-Dokey"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(TwipsRect(2100, 3180, 1335, 495));
-    cmdOK->setAutoDefault(true);
+void frmAbout::CreateControls(const TwipsLayout& twips) {
+    // cmdOK is the only control that takes the focus. It answers Enter while it has the focus,
+    // and Space like any button; it is never a dialog-wide default.
+    cmdOK = MakeButton(this, "cmdOK", tr("Okey-Dokey"), twips.Rect(2100, 3180, 1335, 495));
 
-    lblVersion = new QLabel(QStringLiteral("Version 0.6 \u00DF"), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(TwipsRect(180, 720, 1155, 255));
+    lblVersion = MakeLabel(
+        this, "lblVersion",
+        QStringLiteral("Version %1 \u00DF").arg(QStringFromUtf8(glyphix::kProgramVersion)),
+        twips.Rect(180, 720, 1155, 255));
 
-    lblTitle = new QLabel(QStringLiteral("Glyphix!"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(TwipsRect(180, 300, 1275, 375));
+    lblTitle = MakeLabel(this, "lblTitle", QStringFromUtf8(glyphix::kProgramName),
+                         twips.Rect(180, 300, 1275, 375));
     // The font of the original design; where it isn't installed, the nearest sans-serif one.
     QFont titleFont(QStringLiteral("MS Sans Serif"));
     titleFont.setStyleHint(QFont::SansSerif);
@@ -46,28 +47,25 @@ void frmAbout::createControls() {
     titleFont.setWeight(QFont::Normal);
     lblTitle->setFont(titleFont);
 
-    lblAbout = new QLabel(tr("Encodes and decodes text with keys of your own."), this);
-    lblAbout->setObjectName(QStringLiteral("lblAbout"));
-    lblAbout->setGeometry(TwipsRect(180, 1260, 5115, 255));
+    lblAbout = MakeLabel(this, "lblAbout", tr("Encodes and decodes text with keys of your own."),
+                         twips.Rect(180, 1260, 5115, 255));
 
-    lblDisclaimer = new QLabel(tr("Use of this program does not guarantee that data you encrypt "
-                                  "cannot be decoded by a third party."),
-                               this);
-    lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
-    lblDisclaimer->setGeometry(TwipsRect(180, 2400, 5175, 435));
+    lblDisclaimer = MakeLabel(this, "lblDisclaimer",
+                              tr("Use of this program does not guarantee that data you encrypt "
+                                 "cannot be decoded by a third party."),
+                              twips.Rect(180, 2400, 5175, 435));
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblThanks = new QLabel(tr("Thanks to everyone who writes a key and shares it."), this);
-    lblThanks->setObjectName(QStringLiteral("lblThanks"));
-    lblThanks->setGeometry(TwipsRect(180, 1800, 5115, 255));
+    lblThanks =
+        MakeLabel(this, "lblThanks", tr("Thanks to everyone who writes a key and shares it."),
+                  twips.Rect(180, 1800, 5115, 255));
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(TwipsRect(4680, 300, 555, 555));
+    // The emblem grows with the layout, drawn sharp for the screen's density.
+    Picture1 = MakeLabel(this, "Picture1", QString(), twips.Rect(4680, 300, 555, 555));
     Picture1->setFrameShape(QFrame::NoFrame);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setPixmap(ProgramEmblem());
+    Picture1->setPixmap(ProgramEmblem(twips.Scale(), devicePixelRatioF()));
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* event) {

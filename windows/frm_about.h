@@ -5,6 +5,7 @@
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class TwipsLayout;
 
 // The About window: title, version, description, thanks, disclaimer and emblem.
 class frmAbout : public QDialog {
@@ -18,7 +19,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void createControls();
+    void CreateControls(const TwipsLayout& twips);
 
     QPushButton* cmdOK = nullptr;
     QLabel* lblVersion = nullptr;

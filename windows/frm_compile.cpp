@@ -5,8 +5,12 @@
 #include <QPushButton>
 
 #include "core/key_compiler.h"
+#include "windows/controls.h"
+#include "windows/event_guard.h"
+#include "windows/list_box.h"
 #include "windows/program_icon.h"
 #include "windows/twips.h"
+#include "windows/window_messages.h"
 
 frmCompile::frmCompile(std::filesystem::path programDirectory, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmCompile"));
@@ -17,10 +21,11 @@ frmCompile::frmCompile(std::filesystem::path programDirectory, QWidget* parent) 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(TwipsSize(3675, 3525));
+    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
+    setFixedSize(twips.Size(3675, 3525));
 
-    createControls();
-    createConnections();
+    CreateControls(twips);
+    CreateConnections();
 
     keyList_ = std::make_unique<QtListBox>(*lstKeyList);
     compiler_ =
@@ -30,36 +35,37 @@ frmCompile::frmCompile(std::filesystem::path programDirectory, QWidget* parent) 
 
 frmCompile::~frmCompile() = default;
 
-void frmCompile::createControls() {
-    lstKeyList = new QListWidget(this);
+void frmCompile::CreateControls(const TwipsLayout& twips) {
+    lstKeyList = new ListBox(this);
     lstKeyList->setObjectName(QStringLiteral("lstKeyList"));
-    lstKeyList->setGeometry(TwipsRect(60, 360, 3555, 2595));
+    lstKeyList->setGeometry(twips.Rect(60, 360, 3555, 2595));
+    lstKeyList->setAccessibleName(tr("Select Key to Compile"));
 
-    lblKeyList = new QLabel(tr("Select Key to Compile"), this);
-    lblKeyList->setObjectName(QStringLiteral("lblKeyList"));
-    lblKeyList->setGeometry(TwipsRect(60, 120, 3375, 255));
+    lblKeyList = MakeLabel(this, "lblKeyList", tr("Select Key to Compile"),
+                           twips.Rect(60, 120, 3375, 255), lstKeyList);
 
-    cmdCompile = new QPushButton(tr("&Compile"), this);
-    cmdCompile->setObjectName(QStringLiteral("cmdCompile"));
-    cmdCompile->setGeometry(TwipsRect(60, 3060, 1455, 375));
+    cmdCompile = MakeButton(this, "cmdCompile", tr("&Compile"), twips.Rect(60, 3060, 1455, 375));
     cmdCompile->setDefault(true);
 
-    cmdClose = new QPushButton(tr("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(TwipsRect(2280, 3060, 1335, 375));
+    cmdClose = MakeButton(this, "cmdClose", tr("Close"), twips.Rect(2280, 3060, 1335, 375));
 
     setTabOrder(lstKeyList, cmdCompile);
     setTabOrder(cmdCompile, cmdClose);
 }
 
-void frmCompile::createConnections() {
-    connect(cmdCompile, &QPushButton::clicked, this, &frmCompile::cmdCompile_Click);
+void frmCompile::CreateConnections() {
+    connect(cmdCompile, &QPushButton::clicked, this, [this] {
+        RunEventHandler(messages_, glyphix::window_messages::kNoMemoryToCompile,
+                        [this] { cmdCompile_Click(); });
+    });
     // Esc and the title-bar close button reject the dialog, which is what Close does.
     connect(cmdClose, &QPushButton::clicked, this, &frmCompile::cmdClose_Click);
 }
 
 void frmCompile::Load() {
-    compiler_->LoadRawList();
+    // An empty list is shown as it is, without a message.
+    RunEventHandler(messages_, glyphix::window_messages::kNoMemoryForKeys,
+                    [this] { static_cast<void>(compiler_->LoadRawList()); });
 }
 
 void frmCompile::cmdCompile_Click() {
@@ -68,7 +74,8 @@ void frmCompile::cmdCompile_Click() {
         messages_.ShowMessage("Please select an Encryption Key first.");
         return;
     }
-    compiler_->CompileKey(keyList_->ItemData(selected));
+    // The message box has told the user how the compile went.
+    static_cast<void>(compiler_->CompileKey(keyList_->ItemData(selected)));
 }
 
 void frmCompile::cmdClose_Click() {

@@ -9,6 +9,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class TwipsLayout;
 
 namespace glyphix {
 class KeyCompiler;
@@ -27,8 +28,8 @@ public:
     void Load();
 
 private:
-    void createControls();
-    void createConnections();
+    void CreateControls(const TwipsLayout& twips);
+    void CreateConnections();
 
     void cmdCompile_Click();
     void cmdClose_Click();

@@ -4,12 +4,15 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
 
+#include "windows/controls.h"
 #include "windows/instructions_text.h"
 #include "windows/program_icon.h"
 #include "windows/twips.h"
 
-frmInstructions::frmInstructions(QWidget* parent) : QDialog(parent) {
+frmInstructions::frmInstructions(QWidget* parent, QString keyFolder)
+    : QDialog(parent), keyFolder_(std::move(keyFolder)) {
     setObjectName(QStringLiteral("frmInstructions"));
     setWindowTitle(tr("Instructions"));
     setWindowIcon(ProgramIcon());
@@ -18,29 +21,29 @@ frmInstructions::frmInstructions(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(TwipsSize(6360, 5310));
+    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
+    setFixedSize(twips.Size(6360, 5310));
 
-    createControls();
+    CreateControls(twips);
     // Esc rejects the dialog, which is what Thanks does: it is the cancel button.
     connect(cmdThanks, &QPushButton::clicked, this, &QDialog::reject);
     Load();
     cmdThanks->setFocus();
 }
 
-void frmInstructions::createControls() {
-    cmdThanks = new QPushButton(tr("Thanks"), this);
-    cmdThanks->setObjectName(QStringLiteral("cmdThanks"));
-    cmdThanks->setGeometry(TwipsRect(4440, 4860, 1875, 375));
+void frmInstructions::CreateControls(const TwipsLayout& twips) {
     // No default button: Enter clicks Thanks only while it has the focus, as any button.
+    cmdThanks = MakeButton(this, "cmdThanks", tr("Thanks"), twips.Rect(4440, 4860, 1875, 375));
     cmdThanks->setDefault(false);
 
-    txtInstructions = new QPlainTextEdit(this);
-    txtInstructions->setObjectName(QStringLiteral("txtInstructions"));
-    txtInstructions->setGeometry(TwipsRect(60, 60, 6255, 4695));
-    txtInstructions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtInstructions =
+        MakeTextBox(this, "txtInstructions", twips.Rect(60, 60, 6255, 4695), tr("Instructions"));
     txtInstructions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtInstructions->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtInstructions->setTabChangesFocus(true);
+    // Nothing changes the help text: not the keyboard, the context menu or a drop. The keys are
+    // still filtered, so that none reaches the box, not even to move its cursor.
+    txtInstructions->setReadOnly(true);
+    txtInstructions->setAcceptDrops(false);
     txtInstructions->installEventFilter(this);
 
     setTabOrder(cmdThanks, txtInstructions);
@@ -48,7 +51,7 @@ void frmInstructions::createControls() {
 
 void frmInstructions::Load() {
     // setPlainText leaves the cursor at the start, so the text shows from its top.
-    txtInstructions->setPlainText(BuildInstructionsText());
+    txtInstructions->setPlainText(BuildInstructionsText(keyFolder_));
 }
 
 bool frmInstructions::eventFilter(QObject* watched, QEvent* event) {

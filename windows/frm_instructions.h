@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QPlainTextEdit;
 class QPushButton;
+class TwipsLayout;
 
 // The Instructions window: how to write a source key, in a text box the keyboard can't change.
 class frmInstructions : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmInstructions(QWidget* parent = nullptr);
+    // keyFolder, when not empty, is named as the place for source keys in place of the
+    // program's own directory.
+    explicit frmInstructions(QWidget* parent = nullptr, QString keyFolder = {});
 
 protected:
     // Discards every key and typed character meant for txtInstructions, except Tab, Shift+Tab
@@ -18,10 +22,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
+    void CreateControls(const TwipsLayout& twips);
     // The window's Load event: fills the text box with the help text, shown from its top.
     void Load();
 
+    QString keyFolder_;
     QPushButton* cmdThanks = nullptr;
     QPlainTextEdit* txtInstructions = nullptr;
 };

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -12,67 +14,49 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
+#include "core/messages.h"
 #include "core/substitution_engine.h"
+#include "glyphix/program_info.h"
+#include "windows/controls.h"
+#include "windows/event_guard.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
 #include "windows/program_icon.h"
+#include "windows/source_text_box.h"
 #include "windows/text_box.h"
 #include "windows/text_convert.h"
 #include "windows/twips.h"
+#include "windows/window_messages.h"
 
-namespace {
+using glyphix::window_messages::kNoMemoryForKeys;
+using glyphix::window_messages::kNoMemoryToCopy;
+using glyphix::window_messages::kNoMemoryToOpen;
 
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the next control, as in every other box of the window.
-    box->setTabChangesFocus(true);
-    return box;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // The main window has no default button: Enter in a text box starts a new line.
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
-
-frmTranslate::frmTranslate(std::filesystem::path programDirectory, QWidget* parent)
-    : QMainWindow(parent), programDirectory_(std::move(programDirectory)) {
+frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
+    : QMainWindow(parent), keyFolder_(std::move(keyFolder)) {
     setObjectName(QStringLiteral("frmTranslate"));
-    setWindowTitle(QStringLiteral("Glyphix!"));
+    setWindowTitle(QStringFromUtf8(glyphix::kProgramName));
     setWindowIcon(ProgramIcon());
     // A fixed single border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    createControls();
-    createMenus();
-    createConnections();
+    CreateControls();
+    CreateMenus();
+    CreateConnections();
 
     keyList_ = std::make_unique<QtComboList>(*cboTranslation);
-    catalogue_ = std::make_unique<glyphix::KeyCatalogue>(programDirectory_, *keyList_, messages_,
+    catalogue_ = std::make_unique<glyphix::KeyCatalogue>(keyFolder_.Path, *keyList_, messages_,
                                                          settings_, waitPointer_);
-    keyList_->OnClick([this] { catalogue_->KeyChoice(); });
+    keyList_->OnClick([this] {
+        RunEventHandler(messages_, kNoMemoryForKeys, [this] { catalogue_->KeyChoice(); });
+    });
 
     // The client area keeps its size below the menu bar, whatever height the menu bar takes.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -81,38 +65,44 @@ frmTranslate::frmTranslate(std::filesystem::path programDirectory, QWidget* pare
 
 frmTranslate::~frmTranslate() = default;
 
-void frmTranslate::createControls() {
+void frmTranslate::CreateControls() {
+    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
-    client->setFixedSize(TwipsSize(8160, 6660));
+    client->setFixedSize(twips.Size(8160, 6660));
     setCentralWidget(client);
 
     // Created in tab order; the labels take no focus.
-    txtSourcePhrase = MakeTextBox(client, "txtSourcePhrase", TwipsRect(60, 300, 7995, 1995));
+    txtSourcePhrase = SetUpTextBox(new SourceTextBox(client), "txtSourcePhrase",
+                                   twips.Rect(60, 300, 7995, 1995), tr("Source Phrase"));
 
     cboTranslation = new QComboBox(client);
     cboTranslation->setObjectName(QStringLiteral("cboTranslation"));
-    cboTranslation->setGeometry(TwipsRect(2640, 2940, 2955, 315));
+    cboTranslation->setGeometry(twips.Rect(2640, 2940, 2955, 315));
     cboTranslation->setEditable(false);
+    cboTranslation->setAccessibleName(tr("Encryption Key"));
 
-    cmdEncode = MakeButton(client, "cmdTranslate", tr("&Encode"), TwipsRect(2160, 3420, 1755, 375));
+    cmdEncode =
+        MakeButton(client, "cmdTranslate", tr("&Encode"), twips.Rect(2160, 3420, 1755, 375));
     cmdEncode->setProperty("Index", 1);
-    cmdDecode = MakeButton(client, "cmdTranslate", tr("&Decode"), TwipsRect(4260, 3420, 1755, 375));
+    cmdDecode =
+        MakeButton(client, "cmdTranslate", tr("&Decode"), twips.Rect(4260, 3420, 1755, 375));
     cmdDecode->setProperty("Index", 0);
 
     txtTranslatedPhrase =
-        MakeTextBox(client, "txtTranslatedPhrase", TwipsRect(60, 4020, 7995, 2175));
+        MakeTextBox(client, "txtTranslatedPhrase", twips.Rect(60, 4020, 7995, 2175), tr("Result"));
 
-    lblSourcePhrase =
-        MakeLabel(client, "lblSourcePhrase", tr("Source Phrase"), TwipsRect(60, 120, 2655, 195));
-    lblTranslation =
-        MakeLabel(client, "lblTranslation", tr("Result"), TwipsRect(60, 3840, 1215, 195));
-    lblKey = MakeLabel(client, "lblKey", tr("Encryption Key"), TwipsRect(420, 3000, 2175, 255));
+    lblSourcePhrase = MakeLabel(client, "lblSourcePhrase", tr("Source Phrase"),
+                                twips.Rect(60, 120, 2655, 195), txtSourcePhrase);
+    lblTranslation = MakeLabel(client, "lblTranslation", tr("Result"),
+                               twips.Rect(60, 3840, 1215, 195), txtTranslatedPhrase);
+    lblKey = MakeLabel(client, "lblKey", tr("Encryption Key"), twips.Rect(420, 3000, 2175, 255),
+                       cboTranslation);
     lblKey->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     cmdCopyToClipboard = MakeButton(client, "cmdCopyToClipboard", tr("&Copy to Clipboard"),
-                                    TwipsRect(60, 6240, 1575, 375));
-    cmdClear = MakeButton(client, "cmdClear", tr("C&lear"), TwipsRect(60, 2340, 1575, 375));
+                                    twips.Rect(60, 6240, 1575, 375));
+    cmdClear = MakeButton(client, "cmdClear", tr("C&lear"), twips.Rect(60, 2340, 1575, 375));
 
     setTabOrder(txtSourcePhrase, cboTranslation);
     setTabOrder(cboTranslation, cmdEncode);
@@ -122,7 +112,7 @@ void frmTranslate::createControls() {
     setTabOrder(cmdCopyToClipboard, cmdClear);
 }
 
-void frmTranslate::createMenus() {
+void frmTranslate::CreateMenus() {
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile_Exit = mnuFile->addAction(tr("E&xit"));
@@ -133,6 +123,8 @@ void frmTranslate::createMenus() {
     mnuKey_Compile = mnuKey->addAction(tr("&Compile"));
     mnuKey_Compile->setObjectName(QStringLiteral("mnuKey_Compile"));
     mnuKey_Compile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    mnuKey_OpenFolder = mnuKey->addAction(tr("Open Key &Folder"));
+    mnuKey_OpenFolder->setObjectName(QStringLiteral("mnuKey_OpenFolder"));
 
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -144,16 +136,34 @@ void frmTranslate::createMenus() {
     mnuHelp_About->setObjectName(QStringLiteral("mnuHelp_About"));
 }
 
-void frmTranslate::createConnections() {
-    connect(cmdEncode, &QPushButton::clicked, this, [this] { cmdTranslate_Click(1); });
-    connect(cmdDecode, &QPushButton::clicked, this, [this] { cmdTranslate_Click(0); });
+void frmTranslate::CreateConnections() {
+    // Each handler that can run out of memory tells the user so and leaves things as they were.
+    connect(cmdEncode, &QPushButton::clicked, this, [this] {
+        RunEventHandler(messages_, glyphix::kNoMemoryToTranslateMessage,
+                        [this] { cmdTranslate_Click(1); });
+    });
+    connect(cmdDecode, &QPushButton::clicked, this, [this] {
+        RunEventHandler(messages_, glyphix::kNoMemoryToTranslateMessage,
+                        [this] { cmdTranslate_Click(0); });
+    });
     connect(cmdClear, &QPushButton::clicked, this, &frmTranslate::cmdClear_Click);
-    connect(cmdCopyToClipboard, &QPushButton::clicked, this,
-            &frmTranslate::cmdCopyToClipboard_Click);
+    connect(cmdCopyToClipboard, &QPushButton::clicked, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToCopy, [this] { cmdCopyToClipboard_Click(); });
+    });
     connect(mnuFile_Exit, &QAction::triggered, this, &frmTranslate::mnuFile_Exit_Click);
-    connect(mnuKey_Compile, &QAction::triggered, this, &frmTranslate::mnuKey_Compile_Click);
-    connect(mnuHelp_MakingKeys, &QAction::triggered, this, &frmTranslate::mnuHelp_MakingKeys_Click);
-    connect(mnuHelp_About, &QAction::triggered, this, &frmTranslate::mnuHelp_About_Click);
+    connect(mnuKey_Compile, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_Compile_Click(); });
+    });
+    connect(mnuKey_OpenFolder, &QAction::triggered, this, &frmTranslate::mnuKey_OpenFolder_Click);
+    connect(mnuHelp_MakingKeys, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuHelp_MakingKeys_Click(); });
+    });
+    connect(mnuHelp_About, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuHelp_About_Click(); });
+    });
+    // After the drop has ended, so that the program the file came from isn't kept waiting.
+    connect(static_cast<SourceTextBox*>(txtSourcePhrase), &SourceTextBox::FileRefused, this,
+            [this](const QString& message) { messages_.ShowMessage(message.toStdString()); });
 
     // cmdClear is the cancel button: Esc anywhere in the window clicks it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -162,9 +172,12 @@ void frmTranslate::createConnections() {
 }
 
 void frmTranslate::Load() {
-    catalogue_->LoadList();
-    if (cboTranslation->count() == 0) {
-        const QString directory = QDir::toNativeSeparators(QStringFromPath(programDirectory_));
+    RunEventHandler(messages_, kNoMemoryForKeys, [this] { LoadListAndTell(); });
+}
+
+void frmTranslate::LoadListAndTell() {
+    if (catalogue_->LoadList() == 0) {
+        const QString directory = QDir::toNativeSeparators(QStringFromPath(keyFolder_.Path));
         const QString text =
             QStringLiteral("Unable to find any encryption key files in ") + directory +
             QStringLiteral(".\r\n\r\n") +
@@ -195,9 +208,11 @@ void frmTranslate::cmdClear_Click() {
 
 void frmTranslate::cmdCopyToClipboard_Click() {
     const glyphix::WaitPointerGuard wait(waitPointer_);
+    // The text is taken first: when there is no memory for it, the clipboard keeps what it had.
+    const QString text = TextBoxText(*txtTranslatedPhrase);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(TextBoxText(*txtTranslatedPhrase));
+    clipboard->setText(text);
 }
 
 void frmTranslate::mnuFile_Exit_Click() {
@@ -207,15 +222,37 @@ void frmTranslate::mnuFile_Exit_Click() {
 
 void frmTranslate::mnuKey_Compile_Click() {
     {
-        frmCompile dialog(programDirectory_, this);
+        frmCompile dialog(keyFolder_.Path, this);
         dialog.Load();
         dialog.exec();
     }
-    catalogue_->LoadList();
+    // Only the start tells the user that no keys were found; a rescan shows the list as it is.
+    static_cast<void>(catalogue_->LoadList());
+}
+
+void frmTranslate::mnuKey_OpenFolder_Click() {
+    const QString folder = QStringFromPath(keyFolder_.Path);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir()) {
+        messages_.ShowMessage(
+            (QStringLiteral("The key folder ") + shown + QStringLiteral(" could not be found."))
+                .toStdString());
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        messages_.ShowMessage((QStringLiteral("No file manager could open the key folder ") +
+                               shown + QStringLiteral("."))
+                                  .toStdString());
+    }
 }
 
 void frmTranslate::mnuHelp_MakingKeys_Click() {
-    frmInstructions dialog(this);
+    // Beside the executable, the help's own words say where source keys go; elsewhere it names
+    // the folder.
+    const QString keyFolder = keyFolder_.Kind == glyphix::KeyFolderKind::ProgramDirectory
+                                  ? QString()
+                                  : QDir::toNativeSeparators(QStringFromPath(keyFolder_.Path));
+    frmInstructions dialog(this, keyFolder);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/key_folder.h"
 #include "windows/qt_platform.h"
 
 class QComboBox;
@@ -18,12 +19,12 @@ class KeyCatalogue;
 }
 
 // The main window: the source box, the key list, Encode and Decode, the result box and the
-// menus. The compiled keys are those of programDirectory.
+// menus. The compiled keys are those of the key folder.
 class frmTranslate : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit frmTranslate(std::filesystem::path programDirectory, QWidget* parent = nullptr);
+    explicit frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent = nullptr);
     ~frmTranslate() override;
 
     // The window's Load event: lists the compiled keys, which loads the remembered one, and
@@ -31,19 +32,21 @@ public:
     void Load();
 
 private:
-    void createControls();
-    void createMenus();
-    void createConnections();
+    void CreateControls();
+    void CreateMenus();
+    void CreateConnections();
+    void LoadListAndTell();
 
     void cmdTranslate_Click(int Index);
     void cmdClear_Click();
     void cmdCopyToClipboard_Click();
     void mnuFile_Exit_Click();
     void mnuKey_Compile_Click();
+    void mnuKey_OpenFolder_Click();
     void mnuHelp_MakingKeys_Click();
     void mnuHelp_About_Click();
 
-    std::filesystem::path programDirectory_;
+    glyphix::KeyFolder keyFolder_;
 
     QPlainTextEdit* txtSourcePhrase = nullptr;
     QComboBox* cboTranslation = nullptr;
@@ -60,6 +63,7 @@ private:
     QAction* mnuFile_Exit = nullptr;
     QMenu* mnuKey = nullptr;
     QAction* mnuKey_Compile = nullptr;
+    QAction* mnuKey_OpenFolder = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelp_MakingKeys = nullptr;
     QAction* mnuHelp_Line1 = nullptr;

@@ -17,13 +17,20 @@ QString Lines(std::initializer_list<const char*> lines) {
 
 }  // namespace
 
-QString BuildInstructionsText() {
+QString BuildInstructionsText(const QString& keyFolder) {
     const QStringList blocks = {
         QStringLiteral("So you would like to make your own Encryption Keys? Then read on."),
-        QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension eky. "
-                       "Save them in the same directory as Glyphix! so that the program offers "
-                       "to compile them."),
-        QStringLiteral("A key file starts with a header, and two fields should always be in it."),
+        keyFolder.isEmpty()
+            ? QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
+                             "eky. Save them in the same directory as Glyphix! so that the "
+                             "program offers to compile them.")
+            : QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
+                             "eky. Save them in your key folder, %1, so that Glyphix! offers to "
+                             "compile them; Key > Open Key Folder opens it.")
+                  .arg(keyFolder),
+        QStringLiteral("Any text editor will do: a key file may be saved with any line ends, as "
+                       "Windows-1252 or as UTF-8. A key file starts with a header, and two fields "
+                       "should always be in it."),
         Lines({"A standard header looks like this:", "[keyname=My Key]", "[version=1.0]"}),
         QStringLiteral("The keyname is different in every file: it is the name people see in "
                        "the drop-down list."),

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "glyphix/program_info.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -19,7 +20,9 @@ QString SettingsKey(std::string_view section, std::string_view name) {
 QtComboList::QtComboList(QComboBox& combo) : combo_(combo) {
     // activated, not currentIndexChanged: it comes from the user only, and also when the user
     // picks the entry that is already selected.
-    QObject::connect(&combo_, &QComboBox::activated, [this](int) { RaiseClick(); });
+    // The context object ends the connection with this adapter, even if the combo outlives it.
+    QObject::connect(&combo_, &QComboBox::activated, &connectionContext_,
+                     [this](int) { RaiseClick(); });
 }
 
 void QtComboList::Clear() {
@@ -104,9 +107,11 @@ void QtListBox::SetListIndex(int index) {
 }
 
 void QtMessageBox::ShowMessage(std::string_view utf8Text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Glyphix!"), QStringFromUtf8(utf8Text),
-                    QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, QStringFromUtf8(glyphix::kProgramName),
+                    QStringFromUtf8(utf8Text), QMessageBox::Ok, parent_);
     box.setWindowModality(Qt::ApplicationModal);
+    // Shown as it stands: a file or key name is never read as markup.
+    box.setTextFormat(Qt::PlainText);
     // Pushed on the override stack, so the caller's wait pointer comes back after OK.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();

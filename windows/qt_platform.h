@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 
 #include "core/platform.h"
@@ -34,6 +35,7 @@ private:
 
     QComboBox& combo_;
     std::function<void()> click_;
+    QObject connectionContext_;
     int newIndex_ = -1;
 };
 

@@ -5,18 +5,46 @@
 #include <QStyle>
 
 #include "core/key_tables.h"
-#include "keys/key_table.h"
+#include "core/messages.h"
+#include "glyphix/program_info.h"
 #include "windows/frm_translate.h"
+#include "windows/program_icon.h"
+#include "windows/qt_platform.h"
+#include "windows/start_check.h"
 #include "windows/text_convert.h"
 
-int Main() {
-    QCoreApplication::setOrganizationName(QStringLiteral("Glyphix!"));
-    QCoreApplication::setApplicationName(QStringLiteral("Glyphix!"));
+glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
+                                  const glyphix::KeyFolderEnvironment& environment,
+                                  glyphix::MessageBox& messages) {
+    const glyphix::Result<glyphix::KeyFolder> located =
+        glyphix::LocateKeyFolder(layout, environment);
+    if (!located) {
+        messages.ShowMessage(glyphix::FileErrorMessage(located.error()));
+        return {{}, glyphix::KeyFolderKind::UserData};
+    }
+    const glyphix::Result<void> ready = glyphix::PrepareKeyFolder(
+        *located, glyphix::SampleKeyFolder(environment.ExecutableDirectory));
+    if (!ready) messages.ShowMessage(glyphix::FileErrorMessage(ready.error()));
+    return *located;
+}
 
-    glyphix::gKeyList = glyphix::EmptyTable<glyphix::KeyEntry>();
-    glyphix::gCodePairs = glyphix::EmptyTable<glyphix::CodePair>();
+int Main(glyphix::KeyFolderLayout layout) {
+    QCoreApplication::setOrganizationName(QStringFromUtf8(glyphix::kProgramName));
+    QCoreApplication::setApplicationName(QStringFromUtf8(glyphix::kProgramName));
+    // The name of our desktop entry, by which Wayland shells find the window's icon and entry.
+    QGuiApplication::setDesktopFileName(QStringFromUtf8(glyphix::kApplicationId));
+    ArmStartCheck();
 
-    frmTranslate window(PathFromQString(QCoreApplication::applicationDirPath()));
+    glyphix::ResetKeyTables();
+
+    // A message about the key folder comes before the main window exists; with the program's
+    // icon for the application it still shows the icon every box of the program shows.
+    QApplication::setWindowIcon(ProgramIcon());
+    QtMessageBox startMessages(nullptr);
+    frmTranslate window(StartKeyFolder(
+        layout,
+        glyphix::ReadKeyFolderEnvironment(PathFromQString(QCoreApplication::applicationDirPath())),
+        startMessages));
     // Placed before Load, so that a message of the Load event stands over the window's place.
     window.adjustSize();
     if (const QScreen* screen = window.screen()) {

@@ -1,6 +1,20 @@
 #pragma once
 
-// The start procedure: empties the key tables, creates the main window, runs its Load event,
-// shows it centred on the screen and runs the program until the main window closes or File >
-// Exit is chosen. Needs a QApplication; returns the event loop's exit code.
-int Main();
+#include "core/key_folder.h"
+
+namespace glyphix {
+class MessageBox;
+}
+
+// The key folder of the layout and environment, made ready for use. What keeps it from use is
+// shown in a message box; the program then goes on without keys, and its messages still name
+// the folder where it is known.
+glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
+                                  const glyphix::KeyFolderEnvironment& environment,
+                                  glyphix::MessageBox& messages);
+
+// The start procedure: empties the key tables, creates the main window over the key folder of
+// the layout, runs its Load event, shows it centred on the screen and runs the program until the
+// main window closes or File > Exit is chosen. Needs a QApplication; returns the event loop's
+// exit code.
+int Main(glyphix::KeyFolderLayout layout);

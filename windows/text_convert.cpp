@@ -29,7 +29,7 @@ QString QStringFromUtf16(std::u16string_view text) {
 }
 
 std::filesystem::path PathFromQString(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return {QFile::encodeName(path).toStdString()};
 }
 
 QString QStringFromPath(const std::filesystem::path& path) {

@@ -3,19 +3,30 @@
 #include <QRect>
 #include <QSize>
 
-// Window geometry is laid out in twips, 1/1440 inch. At 96 logical pixels an inch that is 15
-// twips a pixel; Qt's high-DPI scaling maps logical pixels to the screen.
-inline constexpr int kTwipsPerPixel = 15;
+class QFont;
 
-constexpr int TwipsToPixels(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
+// Window geometry is laid out in twips, 1/1440 inch, for the 8-point design font: 15 twips a
+// logical pixel at 96 logical pixels an inch. Qt's high-DPI scaling maps logical pixels to the
+// screen; a larger default font needs more of them, so a layout is scaled by one factor.
 
-constexpr QSize TwipsSize(int width, int height) {
-    return QSize(TwipsToPixels(width), TwipsToPixels(height));
-}
+// How much larger than the design font the font's text runs, judged by the average width of the
+// letters and by the height of a line against the design font's 6 and 13 pixels; never below 1,
+// so no window gets smaller than designed.
+double LayoutScale(const QFont& font);
 
-constexpr QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
+// Twips to logical pixels at one scale. Edges are rounded rather than sizes, so controls that
+// meet in twips still meet in pixels.
+class TwipsLayout {
+public:
+    explicit TwipsLayout(double scale) : scale_(scale) {}
+    // The layout for the application's default font.
+    static TwipsLayout ForDefaultFont();
+
+    double Scale() const { return scale_; }
+    int Pixels(int twips) const;
+    QSize Size(int width, int height) const;
+    QRect Rect(int left, int top, int width, int height) const;
+
+private:
+    double scale_;
+};

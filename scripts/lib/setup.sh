@@ -1,5 +1,5 @@
 # Shared set-up for the scripts in scripts/: installs the Debian packages that the build and the
-# tests need, then configures and builds. Sourced, not run.
+# tests need, then configures and builds with the presets of CMakePresets.json. Sourced, not run.
 
 GLYPHIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
@@ -8,11 +8,18 @@ GLYPHIX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-    xvfb xauth fonts-dejavu-core time
+    xvfb xauth fonts-dejavu-core time bash-completion
 )
+
+# scripts/package.sh and scripts/check_package.sh need these as well: dpkg-shlibdeps and file
+# for CPack's Debian package, and the checkers of the package and its desktop files.
+GLYPHIX_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 
 # Only scripts/fuzz.sh needs these: clang with libFuzzer and the sanitizer runtimes.
 GLYPHIX_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+
+# Only scripts/check.sh needs these: Debian 12's clang-format and clang-tidy, both of LLVM 14.
+GLYPHIX_CHECK_PACKAGES=(clang-format-14 clang-tidy-14 clang-tools-14 python3)
 
 glyphix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -38,10 +45,13 @@ glyphix_install_packages() {
         "${missing[@]}"
 }
 
-# glyphix_build BUILD_DIR [cmake options...]: configures (once) and builds.
+# glyphix_build PRESET: configures and builds with one of CMakePresets.json's presets, in the
+# build directory that the preset names.
 glyphix_build() {
-    local dir="$1"
-    shift
-    cmake -S "$GLYPHIX_ROOT" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" --parallel "$(nproc)"
+    local preset="$1"
+    (
+        cd "$GLYPHIX_ROOT"
+        cmake --preset "$preset"
+        cmake --build --preset "$preset" --parallel "$(nproc)"
+    )
 }

@@ -2,9 +2,11 @@
 // its standard streams, its exit status and the files it leaves.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,28 +31,34 @@ const std::string kLeetSource = SourceKey({"[keyname=Leet]", "elite,l33t", "e,3"
 
 class CliProcess : public TempKeyDirectoryTest {
 protected:
-    CliProcess() : TempKeyDirectoryTest("glyphix-cli-test") {}
+    CliProcess() : TempKeyDirectoryTest("cli-test") {}
 
-    // Runs glyphix-cli with args and the given standard input; standard output goes to
-    // stdoutPath when one is given.
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TempKeyDirectoryTest::SetUp());
+        here_ = root_ / "here";
+        fs::create_directory(here_);
+    }
+
+    // Runs glyphix-cli in the working directory here_ with args and the given standard input;
+    // standard output goes to stdoutPath when one is given.
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
                 const fs::path& stdoutPath = {}) {
         const fs::path inPath = root_ / "stdin";
         const fs::path outPath = stdoutPath.empty() ? root_ / "stdout" : stdoutPath;
         const fs::path errPath = root_ / "stderr";
-        WriteBytes(inPath, input);
+        WriteFileBytes(inPath, input);
 
         std::vector<std::string> argv{GLYPHIX_CLI_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome outcome;
-        const std::optional<int> status = RunProcess(argv, inPath, outPath, errPath);
+        const std::optional<int> status = RunProcess(argv, inPath, outPath, errPath, {}, here_);
         if (!status) {
             ADD_FAILURE() << "can't start " << GLYPHIX_CLI_PATH;
             return outcome;
         }
-        outcome.status = *status;
-        if (stdoutPath.empty()) outcome.out = ReadBytes(outPath);
-        outcome.err = ReadBytes(errPath);
+        outcome.Status = *status;
+        if (stdoutPath.empty()) outcome.Out = ReadFileBytes(outPath);
+        outcome.Err = ReadFileBytes(errPath);
         return outcome;
     }
 
@@ -61,21 +69,24 @@ protected:
     }
 
     void AddSource(const std::string& name, const std::string& text) {
-        WriteBytes(dir_ / name, text);
+        WriteFileBytes(dir_ / name, text);
     }
 
     // Writes a source key and compiles it with glyphix-cli.
     void AddCompiled(const std::string& name, const std::string& text) {
         AddSource(name, text);
         const Outcome compiled = RunInDir({"compile", name});
-        ASSERT_EQ(compiled.status, 0) << compiled.err;
+        ASSERT_EQ(compiled.Status, 0) << compiled.Err;
     }
+
+    // Where the program runs: a directory of its own, apart from the key directory.
+    fs::path here_;
 };
 
 void ExpectError(const Outcome& outcome, int status, const std::string& errorLine) {
-    EXPECT_EQ(outcome.status, status);
-    EXPECT_EQ(outcome.err, "glyphix-cli: " + errorLine + "\n");
-    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.Status, status);
+    EXPECT_EQ(outcome.Err, "glyphix-cli: " + errorLine + "\n");
+    EXPECT_EQ(outcome.Out, "");
 }
 
 TEST_F(CliProcess, ListShowsTheMainWindowsEntriesInItsOrder) {
@@ -84,16 +95,16 @@ TEST_F(CliProcess, ListShowsTheMainWindowsEntriesInItsOrder) {
     // "Café" in the 8-bit set: é is the byte 0xE9.
     AddCompiled("cafe.eky", SourceKey({"[keyname=Caf\xE9]", "a,1"}));
     // Left out as the main window leaves them out: damaged, and not a compiled key's name.
-    WriteBytes(dir_ / "Broken.dek", "\x01\x00");
-    WriteBytes(dir_ / "Leet.dek.bak", ReadBytes(dir_ / "leet.dek"));
+    WriteFileBytes(dir_ / "Broken.dek", "\x01\x00");
+    WriteFileBytes(dir_ / "Leet.dek.bak", ReadFileBytes(dir_ / "leet.dek"));
 
     const Outcome listed = RunInDir({"list"});
-    EXPECT_EQ(listed.status, 0) << listed.err;
-    EXPECT_EQ(listed.out, "Caf\xC3\xA9\tcafe.dek\nLeet\tleet.dek\nMy Key v1.0\tMy Key.dek\n");
-    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, "Caf\xC3\xA9\tcafe.dek\nLeet\tleet.dek\nMy Key v1.0\tMy Key.dek\n");
+    EXPECT_EQ(listed.Err, "");
 
     const Outcome raw = RunInDir({"list", "--raw"});
-    EXPECT_EQ(raw.out, "Caf\xE9\tcafe.dek\nLeet\tleet.dek\nMy Key v1.0\tMy Key.dek\n");
+    EXPECT_EQ(raw.Out, "Caf\xE9\tcafe.dek\nLeet\tleet.dek\nMy Key v1.0\tMy Key.dek\n");
 }
 
 TEST_F(CliProcess, SourcesShowsTheCompileWindowsEntries) {
@@ -103,35 +114,67 @@ TEST_F(CliProcess, SourcesShowsTheCompileWindowsEntries) {
     AddSource(".Hidden.eky", kLeetSource);
 
     const Outcome listed = RunInDir({"sources"});
-    EXPECT_EQ(listed.status, 0) << listed.err;
-    EXPECT_EQ(listed.out, "Leet\tgeeky\nMy Key  v1.0\tMy Key.eky\n");
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, "Leet\tgeeky\nMy Key  v1.0\tMy Key.eky\n");
 
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     const Outcome empty = RunInDir({"sources"});
-    EXPECT_EQ(empty.status, 0);
-    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.Status, 0);
+    EXPECT_EQ(empty.Out, "");
 }
 
-TEST_F(CliProcess, CompileWritesTheKeyAndPrintsTheWindowsMessage) {
+TEST_F(CliProcess, CompileWritesTheKeyIntoTheKeyFolderAndPrintsTheWindowsMessage) {
     AddSource("Leet.v2.eky", kLeetSource);
     const Outcome byName = RunInDir({"compile", "Leet.v2.eky"});
-    EXPECT_EQ(byName.status, 0) << byName.err;
-    EXPECT_EQ(byName.out, "Key Created: Leet.dek\n");
+    EXPECT_EQ(byName.Status, 0) << byName.Err;
+    EXPECT_EQ(byName.Out, "Key Created: Leet.dek\n");
+    EXPECT_EQ(byName.Err, "");
     EXPECT_TRUE(fs::exists(dir_ / "Leet.dek"));
 
-    // A path is used as it is, and the compiled key goes beside it, not into --dir.
+    // A source elsewhere compiles into the key folder, where list and --key find it.
     fs::create_directory(root_ / "other");
-    WriteBytes(root_ / "other" / "Shift.eky", SourceKey({"[keyname=Shift]", "a,b"}));
+    WriteFileBytes(root_ / "other" / "Shift.eky", SourceKey({"[keyname=Shift]", "a,b"}));
     const Outcome byPath = RunInDir({"compile", (root_ / "other" / "Shift.eky").string()});
-    EXPECT_EQ(byPath.status, 0) << byPath.err;
-    EXPECT_EQ(byPath.out, "Key Created: Shift.dek\n");
-    EXPECT_TRUE(fs::exists(root_ / "other" / "Shift.dek"));
-    EXPECT_FALSE(fs::exists(dir_ / "Shift.dek"));
+    EXPECT_EQ(byPath.Status, 0) << byPath.Err;
+    EXPECT_EQ(byPath.Out, "Key Created: Shift.dek\n");
+    EXPECT_TRUE(fs::exists(dir_ / "Shift.dek"));
+    EXPECT_FALSE(fs::exists(root_ / "other" / "Shift.dek"));
+    EXPECT_EQ(RunInDir({"encode", "-k", "Shift", "a"}).Out, "b\n");
+}
 
-    const Outcome encoded =
-        Run({"encode", "--file", (root_ / "other" / "Shift.dek").string(), "a"});
-    EXPECT_EQ(encoded.out, "b\n");
+TEST_F(CliProcess, FilesAreFoundWhereTheUserStandsThenInTheKeyFolder) {
+    // Mine.eky stands in the working directory only, Both.eky in both, Kept.eky in the key
+    // folder only.
+    WriteFileBytes(here_ / "Mine.eky", SourceKey({"[keyname=Mine]", "a,m"}));
+    WriteFileBytes(here_ / "Both.eky", SourceKey({"[keyname=Here]", "a,h"}));
+    AddSource("Both.eky", SourceKey({"[keyname=There]", "a,t"}));
+    AddSource("Kept.eky", SourceKey({"[keyname=Kept]", "a,k"}));
+    fs::create_directory(here_ / "sub");
+    WriteFileBytes(here_ / "sub" / "Deep.eky", SourceKey({"[keyname=Deep]", "a,d"}));
+
+    const Outcome compiled =
+        RunInDir({"compile", "Mine.eky", "Both.eky", "Kept.eky", "sub/Deep.eky"});
+    EXPECT_EQ(compiled.Status, 0) << compiled.Err;
+    EXPECT_EQ(compiled.Out,
+              "Key Created: Mine.dek\nKey Created: Both.dek\nKey Created: Kept.dek\n"
+              "Key Created: Deep.dek\n");
+    EXPECT_EQ(RunInDir({"list", "--names"}).Out, "Here\nDeep\nKept\nMine\n");
+    EXPECT_EQ(RunInDir({"check", "Kept.eky"}).Status, 0);
+    // --file finds a compiled key the same way.
+    EXPECT_EQ(RunInDir({"encode", "--file", "Mine.dek", "a"}).Out, "m\n");
+
+    const std::string bothPlaces =
+        " could not be found in " + here_.string() + " or in the key folder " + dir_.string();
+    ExpectError(RunInDir({"compile", "Kept.eky", "Gone.eky"}), 1, "Gone.eky" + bothPlaces);
+    ExpectError(RunInDir({"check", "Gone.eky"}), 2, "Gone.eky" + bothPlaces);
+    // A path is looked for where it points only.
+    ExpectError(RunInDir({"check", "sub/Gone.eky"}), 2, "sub/Gone.eky could not be found");
+    // Standing in the key folder, there is one place to name.
+    const fs::path keyFolder = dir_;
+    here_ = keyFolder;
+    ExpectError(RunInDir({"check", "Gone.eky"}), 2,
+                "Gone.eky could not be found in " + keyFolder.string());
 }
 
 TEST_F(CliProcess, CompileAllCompilesEverySourceInListOrder) {
@@ -140,9 +183,9 @@ TEST_F(CliProcess, CompileAllCompilesEverySourceInListOrder) {
     AddSource("none.eky", SourceKey({"a,1"}));
 
     const Outcome compiled = RunInDir({"compile", "--all"});
-    EXPECT_EQ(compiled.status, 0) << compiled.err;
-    EXPECT_EQ(compiled.out, "Key Created: A.dek\nKey Created: b.dek\n");
-    EXPECT_EQ(RunInDir({"list"}).out, "A\tA.dek\nB\tb.dek\n");
+    EXPECT_EQ(compiled.Status, 0) << compiled.Err;
+    EXPECT_EQ(compiled.Out, "Key Created: A.dek\nKey Created: b.dek\n");
+    EXPECT_EQ(RunInDir({"list"}).Out, "A\tA.dek\nB\tb.dek\n");
     EXPECT_FALSE(fs::exists(dir_ / "none.dek"));
 }
 
@@ -152,49 +195,49 @@ TEST_F(CliProcess, CompileRefusesFilesItCantListBeforeCompilingAny) {
     AddSource("notes.txt", kLeetSource);
     fs::create_directory(dir_ / "folder.eky");
     struct Case {
-        std::string file;
-        std::string error;
+        std::string File;
+        std::string Error;
     };
     const Case cases[] = {
-        {"missing.eky", "missing.eky could not be found"},
+        {"missing.eky", "missing.eky could not be found in " + here_.string() +
+                            " or in the key folder " + dir_.string()},
         {"Nameless.eky", "Nameless.eky has no key name: add a line such as [keyname=My Key]"},
         {"notes.txt", "notes.txt is not a source key: its name doesn't end in .eky"},
         {"folder.eky", "folder.eky is not a file"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.File);
         // Leet.eky comes first and is fine, but nothing is compiled while a later FILE is wrong.
-        ExpectError(RunInDir({"compile", "Leet.eky", c.file}), 1, c.error);
+        ExpectError(RunInDir({"compile", "Leet.eky", c.File}), 1, c.Error);
         EXPECT_FALSE(fs::exists(dir_ / "Leet.dek"));
     }
 }
 
-TEST_F(CliProcess, CompileReportsAKeyThatWasntWritten) {
+TEST_F(CliProcess, AKeyThatWasntWrittenIsReportedOnStandardErrorWithItsReason) {
     AddSource("Empty.eky", SourceKey({"[keyname=Empty]", "[version=1]"}));
-    const Outcome empty = RunInDir({"compile", "Empty.eky"});
-    EXPECT_EQ(empty.status, 1);
-    EXPECT_EQ(empty.out, "No data found in .eky file\n");
-    EXPECT_EQ(empty.err, "glyphix-cli: Empty.eky was not compiled\n");
-    EXPECT_FALSE(fs::exists(dir_ / "Empty.dek"));
-
+    AddSource("Leet.eky", kLeetSource);
+    AddSource("Shift.eky", SourceKey({"[keyname=Shift]", "a,b"}));
     // Tests run as root, whom file modes don't stop, so a directory stands where the compiled
     // key would be written.
-    AddSource("Leet.eky", kLeetSource);
     fs::create_directory(dir_ / "Leet.dek");
-    const Outcome blocked = RunInDir({"compile", "Leet.eky"});
-    EXPECT_EQ(blocked.status, 1);
-    EXPECT_NE(blocked.out.find("Leet.dek"), std::string::npos) << blocked.out;
-    EXPECT_EQ(blocked.out.find("Key Created"), std::string::npos) << blocked.out;
-    EXPECT_EQ(std::count(blocked.out.begin(), blocked.out.end(), '\n'), 1) << blocked.out;
-    EXPECT_EQ(blocked.err, "glyphix-cli: Leet.eky was not compiled\n");
+
+    // The others are compiled all the same; only what was created is a result.
+    const Outcome compiled = RunInDir({"compile", "Empty.eky", "Leet.eky", "Shift.eky"});
+    EXPECT_EQ(compiled.Status, 1);
+    EXPECT_EQ(compiled.Out, "Key Created: Shift.dek\n");
+    EXPECT_EQ(compiled.Err,
+              "glyphix-cli: Empty.eky was not compiled: No data found in .eky file\n"
+              "glyphix-cli: Leet.eky was not compiled: Can't open " +
+                  (dir_ / "Leet.dek").string() + ": Is a directory.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "Empty.dek"));
 }
 
 TEST_F(CliProcess, EncodesAndDecodesTextArguments) {
     AddCompiled("Leet.eky", kLeetSource);
     const std::string keyFile = (dir_ / "Leet.dek").string();
     struct Case {
-        std::vector<std::string> args;
-        std::string out;
+        std::vector<std::string> Args;
+        std::string Out;
     };
     const Case cases[] = {
         {{"encode", "--key", "Leet", "elite tea"}, "l33t 73a\n"},
@@ -203,11 +246,13 @@ TEST_F(CliProcess, EncodesAndDecodesTextArguments) {
         {{"decode", "l33t 73a", "--key=Leet"}, "elite tea\n"},
         {{"encode", "--key", "Leet", ""}, "\n"},
         {{"encode", "--key", "Leet", "--", "-elite-"}, "-l33t-\n"},
+        {{"encode", "-k", "Leet", "tea"}, "73a\n"},
+        {{"encode", "-kLeet", "tea"}, "73a\n"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = RunInDir(c.args);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, c.out) << c.args.back();
+        const Outcome outcome = RunInDir(c.Args);
+        EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+        EXPECT_EQ(outcome.Out, c.Out) << c.Args.back();
     }
 }
 
@@ -216,16 +261,16 @@ TEST_F(CliProcess, TranslatesStandardInputExactly) {
     // No line end is added, and a lone LF, CR LF and a NUL byte stay as they are.
     const std::string input = std::string("elite\nte\r\na\0t", 13);
     const Outcome encoded = RunInDir({"encode", "--key", "Leet"}, input);
-    EXPECT_EQ(encoded.status, 0) << encoded.err;
-    EXPECT_EQ(encoded.out, std::string("l33t\n73\r\na\0"
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    EXPECT_EQ(encoded.Out, std::string("l33t\n73\r\na\0"
                                        "7",
                                        12));
-    const Outcome decoded = RunInDir({"decode", "--key", "Leet"}, encoded.out);
-    EXPECT_EQ(decoded.out, input);
+    const Outcome decoded = RunInDir({"decode", "--key", "Leet"}, encoded.Out);
+    EXPECT_EQ(decoded.Out, input);
 
     const Outcome empty = RunInDir({"encode", "--key", "Leet"}, "");
-    EXPECT_EQ(empty.status, 0);
-    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.Status, 0);
+    EXPECT_EQ(empty.Out, "");
 }
 
 TEST_F(CliProcess, CharactersOutsideTheKeysSetPassThrough) {
@@ -233,19 +278,19 @@ TEST_F(CliProcess, CharactersOutsideTheKeysSetPassThrough) {
     // An emoji (four bytes of UTF-8, a surrogate pair in UTF-16) and a CJK character.
     const std::string text = "elite \xF0\x9F\x98\x80 tea \xE4\xB8\xAD";
     const std::string coded = "l33t \xF0\x9F\x98\x80 73a \xE4\xB8\xAD";
-    EXPECT_EQ(RunInDir({"encode", "--key", "Leet", text}).out, coded + "\n");
-    EXPECT_EQ(RunInDir({"encode", "--key", "Leet"}, text).out, coded);
-    EXPECT_EQ(RunInDir({"decode", "--key", "Leet"}, coded).out, text);
+    EXPECT_EQ(RunInDir({"encode", "--key", "Leet", text}).Out, coded + "\n");
+    EXPECT_EQ(RunInDir({"encode", "--key", "Leet"}, text).Out, coded);
+    EXPECT_EQ(RunInDir({"decode", "--key", "Leet"}, coded).Out, text);
 }
 
 TEST_F(CliProcess, RawReadsAndWritesEightBitBytes) {
     // é is 0xE9 in the 8-bit set and C3 A9 in UTF-8; the key maps it to '#'.
     AddCompiled("Accent.eky", SourceKey({"[keyname=Accent]", "\xE9,#", "\x80,E"}));
-    EXPECT_EQ(RunInDir({"encode", "--key", "Accent", "--raw"}, "caf\xE9 \x80").out, "caf# E");
-    EXPECT_EQ(RunInDir({"decode", "--key", "Accent", "--raw"}, "caf# E").out, "caf\xE9 \x80");
+    EXPECT_EQ(RunInDir({"encode", "--key", "Accent", "--raw"}, "caf\xE9 \x80").Out, "caf# E");
+    EXPECT_EQ(RunInDir({"decode", "--key", "Accent", "--raw"}, "caf# E").Out, "caf\xE9 \x80");
     // Without --raw the same key works on UTF-8: é, and the euro sign that 0x80 stands for.
-    EXPECT_EQ(RunInDir({"encode", "--key", "Accent"}, "caf\xC3\xA9 \xE2\x82\xAC").out, "caf# E");
-    EXPECT_EQ(RunInDir({"decode", "--key", "Accent"}, "caf# E").out, "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(RunInDir({"encode", "--key", "Accent"}, "caf\xC3\xA9 \xE2\x82\xAC").Out, "caf# E");
+    EXPECT_EQ(RunInDir({"decode", "--key", "Accent"}, "caf# E").Out, "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
 TEST_F(CliProcess, InvalidUtf8IsRefusedWithItsByteOffset) {
@@ -255,7 +300,7 @@ TEST_F(CliProcess, InvalidUtf8IsRefusedWithItsByteOffset) {
     ExpectError(RunInDir({"decode", "--key", "Leet", "ab\xC3"}), 1,
                 "TEXT: invalid UTF-8 at byte 2");
     // The same bytes are fine as 8-bit text.
-    EXPECT_EQ(RunInDir({"encode", "--raw", "--key", "Leet"}, "elite\xFFtea").out,
+    EXPECT_EQ(RunInDir({"encode", "--raw", "--key", "Leet"}, "elite\xFFtea").Out,
               "l33t\xFF"
               "73a");
 }
@@ -271,27 +316,27 @@ TEST_F(CliProcess, KeyChoiceErrors) {
     ExpectError(RunInDir({"encode", "--key", "Twin", "a"}), 1,
                 "the compiled keys Other.dek and Twin.dek in " + dirText +
                     " are both named 'Twin'; choose one with --file");
-    EXPECT_EQ(RunInDir({"encode", "--file", (dir_ / "Twin.dek").string(), "a"}).out, "2\n");
+    EXPECT_EQ(RunInDir({"encode", "--file", (dir_ / "Twin.dek").string(), "a"}).Out, "2\n");
     AddCompiled("Third.eky", SourceKey({"[keyname=Twin]", "a,3"}));
     ExpectError(RunInDir({"encode", "--key", "Twin", "a"}), 1,
                 "the compiled keys Other.dek, Third.dek and Twin.dek in " + dirText +
                     " are all named 'Twin'; choose one with --file");
 
     // A key file cut short inside its pairs, chosen by path.
-    const std::string whole = ReadBytes(dir_ / "Leet.dek");
-    WriteBytes(dir_ / "Cut.dek", whole.substr(0, whole.size() - 3));
+    const std::string whole = ReadFileBytes(dir_ / "Leet.dek");
+    WriteFileBytes(dir_ / "Cut.dek", whole.substr(0, whole.size() - 3));
     const Outcome cut = RunInDir({"encode", "--file", (dir_ / "Cut.dek").string(), "x"});
-    EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_EQ(cut.Out, "");
     EXPECT_TRUE(
-        cut.err.starts_with("glyphix-cli: " + (dir_ / "Cut.dek").string() + " is damaged: "))
-        << cut.err;
-    EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;
+        cut.Err.starts_with("glyphix-cli: " + (dir_ / "Cut.dek").string() + " is damaged: "))
+        << cut.Err;
+    EXPECT_EQ(std::count(cut.Err.begin(), cut.Err.end(), '\n'), 1) << cut.Err;
 
     const Outcome missing = RunInDir({"encode", "--file", (dir_ / "Gone.dek").string(), "x"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("Gone.dek"), std::string::npos) << missing.err;
-    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("Gone.dek"), std::string::npos) << missing.Err;
+    EXPECT_EQ(missing.Out, "");
 }
 
 TEST_F(CliProcess, AWriteErrorIsReported) {
@@ -299,18 +344,18 @@ TEST_F(CliProcess, AWriteErrorIsReported) {
     // /dev/full takes the bytes into the stream's buffer and fails them on flush.
     const Outcome full =
         Run({"--dir", dir_.string(), "encode", "--key", "Leet", "elite"}, "", "/dev/full");
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, "glyphix-cli: can't write standard output: No space left on device\n");
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_EQ(full.Err, "glyphix-cli: can't write standard output: No space left on device\n");
 }
 
 TEST_F(CliProcess, UsageErrorsExitWithTwoAndPointToHelp) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"frobnicate"}, {"encode", "x"}, {"list", "--bogus"}}) {
         const Outcome outcome = Run(args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_TRUE(outcome.err.starts_with("glyphix-cli: ")) << outcome.err;
-        EXPECT_TRUE(outcome.err.ends_with(" (see 'glyphix-cli --help')\n")) << outcome.err;
-        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.Status, 2);
+        EXPECT_TRUE(outcome.Err.starts_with("glyphix-cli: ")) << outcome.Err;
+        EXPECT_TRUE(outcome.Err.ends_with(" (see 'glyphix-cli --help')\n")) << outcome.Err;
+        EXPECT_EQ(outcome.Out, "");
     }
     ExpectError(Run({"--dir", (root_ / "nowhere").string(), "list"}), 1,
                 (root_ / "nowhere").string() + " could not be found");
@@ -318,29 +363,32 @@ TEST_F(CliProcess, UsageErrorsExitWithTwoAndPointToHelp) {
 
 TEST_F(CliProcess, HelpIsAManualPageAndVersionIsOneLine) {
     const Outcome help = Run({"--help"});
-    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.Status, 0);
     std::size_t position = 0;
     for (const char* section : {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "COMMANDS\n", "OPTIONS\n",
                                 "EXIT STATUS\n", "EXAMPLES\n", "FILES\n"}) {
-        const std::size_t found = help.out.find(section, position);
+        const std::size_t found = help.Out.find(section, position);
         ASSERT_NE(found, std::string::npos) << section << " missing or out of order";
         position = found;
     }
-    const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "glyphix-cli 0.6\n");
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome version = Run({option});
+        EXPECT_EQ(version.Status, 0);
+        EXPECT_EQ(version.Out, "glyphix-cli 0.6\n");
+    }
 }
 
 TEST_F(CliProcess, CheckReportsProblemsOneLineEach) {
     AddSource("Leet.eky", kLeetSource);
     const Outcome clean = RunInDir({"check", "Leet.eky"});
-    EXPECT_EQ(clean.status, 0) << clean.err;
-    EXPECT_EQ(clean.out, "");
+    EXPECT_EQ(clean.Status, 0) << clean.Err;
+    EXPECT_EQ(clean.Out, "read as Windows-1252 with CR LF line ends\n");
 
     AddSource("Bad.eky", SourceKey({"[keyname=Bad]", "e,3", "elite,l33t", "x,", "\xE9,3"}));
     const Outcome bad = RunInDir({"check", (dir_ / "Bad.eky").string()});
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out,
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Out,
+              "read as Windows-1252 with CR LF line ends\n"
               "pair 2 'elite,l33t' never encodes: pair 1 'e,3' comes first and replaces 'e' "
               "inside 'elite'\n"
               "pair 2 'elite,l33t' doesn't decode: pair 1 'e,3' comes first and decodes the '3' "
@@ -351,20 +399,234 @@ TEST_F(CliProcess, CheckReportsProblemsOneLineEach) {
               "gives 'e'\n");
 
     AddSource("Header.eky", SourceKey({"[keyname=Header]"}));
-    ExpectError(RunInDir({"check", "Header.eky"}), 1, "Header.eky holds no pairs");
-    ExpectError(RunInDir({"check", "Gone.eky"}), 1, "Gone.eky could not be found");
+    const Outcome header = RunInDir({"check", "Header.eky"});
+    EXPECT_EQ(header.Status, 1);
+    EXPECT_EQ(header.Out,
+              "read as Windows-1252 with CR LF line ends\n"
+              "Header.eky holds no pairs\n");
+}
+
+// 0: nothing found; 1: problems found; 2: nothing could be checked.
+TEST_F(CliProcess, CheckTellsProblemsFromFilesItCantCheck) {
+    AddSource("Leet.eky", kLeetSource);
+    AddSource("Bad.eky", SourceKey({"[keyname=Bad]", "x,"}));
+    fs::create_directory(dir_ / "Folder.eky");
+    struct Case {
+        std::vector<std::string> Args;
+        int Status;
+    };
+    const Case cases[] = {
+        {{"check", "Leet.eky"}, 0},
+        {{"check", "Bad.eky"}, 1},
+        {{"check", "Gone.eky"}, 2},
+        {{"check", "Folder.eky"}, 2},
+        {{"check"}, 2},
+        {{"check", "Leet.eky", "Bad.eky"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        const Outcome outcome = RunInDir(c.Args);
+        EXPECT_EQ(outcome.Status, c.Status) << outcome.Err;
+        // How the file was read (one line) and the problems are the result; anything else is
+        // a reason.
+        EXPECT_EQ(outcome.Out.empty(), c.Status == 2) << outcome.Out;
+        EXPECT_EQ(outcome.Out.find('\n') + 1 < outcome.Out.size(), c.Status == 1) << outcome.Out;
+        EXPECT_EQ(outcome.Err.empty(), c.Status != 2) << outcome.Err;
+    }
+    const Outcome noDir = Run({"--dir", (root_ / "nowhere").string(), "check", "Leet.eky"});
+    EXPECT_EQ(noDir.Status, 2);
+}
+
+TEST_F(CliProcess, InputAndOutputFilesAndDashForTheStandardStreams) {
+    AddCompiled("Leet.eky", kLeetSource);
+    WriteFileBytes(here_ / "plain.txt", "elite tea\n");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Input;
+        // What out.txt holds before the run ("" when it doesn't exist) and after it.
+        std::string Before;
+        std::string Out;
+        std::string After;
+    };
+    const Case cases[] = {
+        {{"encode", "-k", "Leet", "-i", "plain.txt"}, "", "", "l33t 73a\n", ""},
+        {{"encode", "-k", "Leet", "--input=plain.txt", "-o", "out.txt"}, "", "", "", "l33t 73a\n"},
+        {{"encode", "-k", "Leet", "-i", "-", "-o", "-"}, "tea", "", "73a", ""},
+        {{"encode", "-k", "Leet", "--output", "out.txt"}, "tea", "", "", "73a"},
+        // A TEXT is written as a line, to a file too.
+        {{"decode", "-k", "Leet", "-o", "out.txt", "73a"}, "", "", "", "tea\n"},
+        // The input file may be the output file: it is read whole first.
+        {{"encode", "-k", "Leet", "-i", "out.txt", "-o", "out.txt"}, "", "tea", "", "73a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[4]);
+        fs::remove(here_ / "out.txt");
+        if (!c.Before.empty()) WriteFileBytes(here_ / "out.txt", c.Before);
+        const Outcome outcome = RunInDir(c.Args, c.Input);
+        EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+        EXPECT_EQ(outcome.Out, c.Out);
+        EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), c.After);
+    }
+    ExpectError(RunInDir({"encode", "-k", "Leet", "-i", "gone.txt"}), 1,
+                "can't open gone.txt: No such file or directory");
+
+    // A new file gets the mode that any new file gets, not the temporary file's 0600.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(RunInDir({"encode", "-k", "Leet", "-o", "new.txt", "tea"}).Status, 0);
+    EXPECT_EQ(fs::status(here_ / "new.txt").permissions(), fs::perms(0666 & ~mask));
+}
+
+TEST_F(CliProcess, AFailedRunLeavesTheOutputFileAsItWas) {
+    AddCompiled("Leet.eky", kLeetSource);
+    WriteFileBytes(here_ / "out.txt", "earlier result");
+    fs::permissions(here_ / "out.txt", fs::perms(0640));
+    // Invalid UTF-8, a key that isn't there, an input that can't be read.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"encode", "-k", "Leet", "-o", "out.txt", "ab\xFF"},
+          {"encode", "-k", "Gone", "-o", "out.txt", "tea"},
+          {"encode", "-k", "Leet", "-o", "out.txt", "-i", "gone.txt"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome outcome = RunInDir(args);
+        EXPECT_EQ(outcome.Status, 1);
+        EXPECT_EQ(outcome.Out, "");
+        EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), "earlier result");
+    }
+    // A success replaces it whole and keeps its mode, and no temporary file is left.
+    ASSERT_EQ(RunInDir({"encode", "-k", "Leet", "-o", "out.txt", "tea"}).Status, 0);
+    EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), "73a\n");
+    EXPECT_EQ(fs::status(here_ / "out.txt").permissions(), fs::perms(0640));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(here_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(CliProcess, OutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
+    AddCompiled("Leet.eky", kLeetSource);
+    fs::create_directory(root_ / "results");
+    WriteFileBytes(root_ / "results" / "coded.txt", "old");
+    fs::create_symlink(root_ / "results" / "coded.txt", here_ / "link.txt");
+    ASSERT_EQ(RunInDir({"encode", "-k", "Leet", "-o", "link.txt", "tea"}).Status, 0);
+    EXPECT_TRUE(fs::is_symlink(here_ / "link.txt"));
+    EXPECT_EQ(ReadFileBytes(root_ / "results" / "coded.txt"), "73a\n");
+}
+
+// The shell's output file already holds a line: -o /dev/stdout adds to it, where replacing the
+// file that the link leads to would lose the line.
+TEST_F(CliProcess, OutputToTheProgramsOwnStandardOutputAddsToIt) {
+    AddCompiled("Leet.eky", kLeetSource);
+    const fs::path outPath = root_ / "shell-out";
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        const std::optional<int> status =
+            RunProcess({"sh", "-c", R"(echo before; exec "$0" -d "$1" encode -k Leet -o "$2" tea)",
+                        GLYPHIX_CLI_PATH, dir_.string(), name},
+                       "/dev/null", outPath, root_ / "shell-err", {}, here_);
+        EXPECT_EQ(status, 0) << ReadFileBytes(root_ / "shell-err");
+        EXPECT_EQ(ReadFileBytes(outPath), "before\n73a\n");
+        EXPECT_TRUE(fs::is_regular_file(outPath));
+    }
+}
+
+TEST_F(CliProcess, NamesAreListedOneALineAndFeedBackToKey) {
+    AddCompiled("Leet.eky", SourceKey({"[keyname=Leet]", "[version=2]", "e,3"}));
+    // A tab and a line feed in a key name: a lone LF doesn't end a source key's line.
+    AddCompiled("Tab.eky", SourceKey({"[keyname=Tab\tKey]", "e,T"}));
+    AddCompiled("Line.eky", SourceKey({"[keyname=Two\nLines]", "e,L"}));
+    AddSource("Src.eky", SourceKey({"[keyname=Caf\xE9]", "[version=1]", "e,C"}));
+
+    const Outcome listed = RunInDir({"list"});
+    EXPECT_EQ(listed.Out, "Leet v2\tLeet.dek\nTwo\\nLines\tLine.dek\nTab\\tKey\tTab.dek\n");
+    const Outcome names = RunInDir({"list", "--names"});
+    EXPECT_EQ(names.Status, 0) << names.Err;
+    EXPECT_EQ(names.Out, "Leet\nTwo\\nLines\nTab\\tKey\n");
+    EXPECT_EQ(RunInDir({"sources", "--names"}).Out, "Leet\nTwo\\nLines\nCaf\xC3\xA9\nTab\\tKey\n");
+
+    // Every name as --names printed it picks its key; so does a name typed as it is.
+    std::string coded;
+    std::size_t start = 0;
+    for (std::size_t end; (end = names.Out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const Outcome encoded =
+            RunInDir({"encode", "-k", names.Out.substr(start, end - start), "e"});
+        EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+        coded += encoded.Out;
+    }
+    EXPECT_EQ(coded, "3\nL\nT\n");
+    EXPECT_EQ(RunInDir({"encode", "-k", "Tab\tKey", "e"}).Out, "T\n");
+
+    // A file name with a line feed doesn't break the listing either.
+    AddCompiled("new\nline.eky", SourceKey({"[keyname=Odd]", "e,O"}));
+    EXPECT_NE(RunInDir({"list"}).Out.find("Odd\tnew\\nline.dek\n"), std::string::npos);
+}
+
+// Endless input under a cap on the address space runs out of memory while it is read.
+TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#else
+    AddCompiled("Leet.eky", kLeetSource);
+    WriteFileBytes(here_ / "out.txt", "earlier");
+    const std::optional<int> status = RunProcess(
+        {"sh", "-c",
+         R"(ulimit -v 400000 && exec "$0" -d "$1" encode -k Leet -i /dev/zero -o out.txt)",
+         GLYPHIX_CLI_PATH, dir_.string()},
+        "/dev/null", root_ / "oom-out", root_ / "oom-err", {}, here_);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFileBytes(root_ / "oom-err"),
+              "glyphix-cli: not enough memory to finish the command\n");
+    EXPECT_EQ(ReadFileBytes(root_ / "oom-out"), "");
+    EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(here_), fs::directory_iterator()), 1);
+#endif
+}
+
+// As a Linux editor saves a key: UTF-8, LF line ends.
+TEST_F(CliProcess, KeysSavedAsUtf8WithLfLineEndsCheckAndCompile) {
+    AddSource("Linux.eky",
+              "[keyname=Caf\xC3\xA9]\n[version=1]\n\xC3\xA9lite,l33t\nno comma here\n ,x\n");
+    const Outcome checked = RunInDir({"check", "Linux.eky"});
+    EXPECT_EQ(checked.Status, 1) << checked.Err;
+    EXPECT_EQ(checked.Out,
+              "read as UTF-8 with LF line ends\n"
+              "line 4 is neither a header line nor a pair: it has no comma\n"
+              "line 5 is neither a header line nor a pair: nothing stands before its comma\n");
+
+    const Outcome compiled = RunInDir({"compile", "Linux.eky"});
+    EXPECT_EQ(compiled.Status, 0) << compiled.Err;
+    EXPECT_EQ(RunInDir({"list"}).Out, "Caf\xC3\xA9 v1\tLinux.dek\n");
+    EXPECT_EQ(RunInDir({"encode", "--key", "Caf\xC3\xA9", "\xC3\xA9lite"}).Out, "l33t\n");
+
+    // Russian: 'a' as U+0430, then 'zh' as U+0436.
+    const std::string russian = (dir_ / "Russian.eky").string();
+    AddSource("Russian.eky", "[keyname=Russian]\n\xD0\xB0,a\n\xD0\xB6,zh\n");
+    const std::string refusal = russian +
+                                " line 2: '\xD0\xB0' (U+0430) can't be stored in a key; keys hold "
+                                "only Windows-1252 characters.";
+    const Outcome checkedRussian = RunInDir({"check", russian});
+    EXPECT_EQ(checkedRussian.Status, 1) << checkedRussian.Err;
+    EXPECT_EQ(checkedRussian.Out, "read as UTF-8 with LF line ends\n" + refusal + "\n");
+    const Outcome refused = RunInDir({"compile", "Russian.eky"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "glyphix-cli: Russian.eky was not compiled: " + refusal + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "Russian.dek"));
 }
 
 // The build copies the samples next to glyphix-cli and compiles them there.
 TEST_F(CliProcess, BuildPutsTheCompiledSamplesNextToTheProgram) {
+    if (std::string(GLYPHIX_LAYOUT) == "system") {
+        GTEST_SKIP() << "a build of the system layout keeps its keys in the user's own folder";
+    }
     EXPECT_TRUE(fs::is_regular_file(fs::path(GLYPHIX_PROGRAM_DIR) / "Leet.eky"));
     EXPECT_TRUE(fs::is_regular_file(fs::path(GLYPHIX_PROGRAM_DIR) / "Leet.dek"));
     // Without --dir, glyphix-cli uses its own directory.
     const Outcome encoded = Run({"encode", "--key", "Leet", "elite tea"});
-    EXPECT_EQ(encoded.status, 0) << encoded.err;
-    EXPECT_EQ(encoded.out, "l33t 73a\n");
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    EXPECT_EQ(encoded.Out, "l33t 73a\n");
     const Outcome checked = Run({"check", "Leet.eky"});
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.Status, 0) << checked.Out << checked.Err;
 }
 
 }  // namespace

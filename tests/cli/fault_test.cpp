@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ enum class Start { AsIs, Unprivileged, ReadOnlyMount };
 
 class CliFault : public TempKeyDirectoryTest {
 protected:
-    CliFault() : TempKeyDirectoryTest("glyphix-cli-fault") {}
+    CliFault() : TempKeyDirectoryTest("cli-fault") {}
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(TempKeyDirectoryTest::SetUp());
@@ -38,18 +39,14 @@ protected:
         if (start == Start::Unprivileged && ::geteuid() == 0) {
             argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
         } else if (start == Start::ReadOnlyMount) {
-            argv = {"unshare",
-                    "--mount",
-                    "--propagation",
-                    "private",
-                    "--",
-                    "sh",
-                    "-c",
-                    "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 99; "
-                    "exec \"$@\"",
-                    dir_.string()};
+            // Binds the key directory ($0) over itself read-only, then runs the program.
+            const char* const remount =
+                "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 99; "
+                "exec \"$@\"";
+            argv = {"unshare", "--mount", "--propagation", "private",    "--",
+                    "sh",      "-c",      remount,         dir_.string()};
         }
-        argv.push_back(GLYPHIX_CLI_PATH);
+        argv.emplace_back(GLYPHIX_CLI_PATH);
         argv.insert(argv.end(), {"--dir", dir_.string()});
         argv.insert(argv.end(), args.begin(), args.end());
 
@@ -57,19 +54,20 @@ protected:
         const fs::path outPath = root_ / "stdout";
         const fs::path errPath = root_ / "stderr";
         Outcome outcome;
-        const std::optional<int> status = RunProcess(argv, "/dev/null", outPath, errPath);
+        const std::optional<int> status =
+            RunProcess(argv, "/dev/null", outPath, errPath, {}, root_);
         if (!status) {
-            outcome.err = "can't start " + argv[0];
+            outcome.Err = "can't start " + argv[0];
             return outcome;
         }
-        outcome.status = *status;
-        outcome.out = ReadBytes(outPath);
-        outcome.err = ReadBytes(errPath);
+        outcome.Status = *status;
+        outcome.Out = ReadFileBytes(outPath);
+        outcome.Err = ReadFileBytes(errPath);
         return outcome;
     }
 
     void AddSource(const std::string& name, const std::string& keyName) {
-        WriteBytes(dir_ / name, "[keyname=" + keyName + "]\r\nelite,l33t\r\ne,3\r\n");
+        WriteFileBytes(dir_ / name, "[keyname=" + keyName + "]\r\nelite,l33t\r\ne,3\r\n");
     }
 
     void AddCompiled(const std::string& name, const std::string& keyName) {
@@ -82,52 +80,57 @@ protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 };
 
-void ExpectFailure(const Outcome& outcome, const std::string& out, const std::string& err) {
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, out);
-    EXPECT_EQ(outcome.err, err);
+// The two ways the key directory can't be written, and the reason the system gives for each.
+struct FolderCase {
+    Start StartAs;
+    const char* Reason;
+};
+constexpr FolderCase kUnwritableFolder[] = {{Start::Unprivileged, "Permission denied"},
+                                            {Start::ReadOnlyMount, "Read-only file system"}};
+
+void ExpectFailure(const Outcome& outcome, const std::string& out, const std::string& err,
+                   int status = 1) {
+    EXPECT_EQ(outcome.Status, status);
+    EXPECT_EQ(outcome.Out, out);
+    EXPECT_EQ(outcome.Err, err);
 }
 
 TEST_F(CliFault, ReadOnlyKeyDirectoryRefusesCompileAndStillTranslates) {
     AddSource("Leet.eky", "Leet");
     AddCompiled("Other.dek", "Other");
-    const std::string otherBytes = ReadBytes(dir_ / "Other.dek");
+    const std::string otherBytes = ReadFileBytes(dir_ / "Other.dek");
 
-    const struct {
-        Start start;
-        const char* reason;
-    } cases[] = {{Start::Unprivileged, "Permission denied"},
-                 {Start::ReadOnlyMount, "Read-only file system"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        const Outcome compiled = Run({"compile", "Leet.eky"}, c.start);
+    for (const FolderCase& c : kUnwritableFolder) {
+        SCOPED_TRACE(c.Reason);
+        const Outcome compiled = Run({"compile", "Leet.eky"}, c.StartAs);
         // 99: the machine allows no mount namespace; the unprivileged case covers the same path.
-        if (c.start == Start::ReadOnlyMount && compiled.status == 99) {
-            std::cout << "read-only mount not available here: " << compiled.err;
+        if (c.StartAs == Start::ReadOnlyMount && compiled.Status == 99) {
+            std::cout << "read-only mount not available here: " << compiled.Err;
             continue;
         }
-        ExpectFailure(compiled, "Can't open " + Path("Leet.dek") + ": " + c.reason + ".\n",
-                      "glyphix-cli: Leet.eky was not compiled\n");
+        ExpectFailure(compiled, "",
+                      "glyphix-cli: Leet.eky was not compiled: Can't open " + Path("Leet.dek") +
+                          ": " + c.Reason + ".\n");
         EXPECT_FALSE(fs::exists(dir_ / "Leet.dek"));
 
-        const Outcome encoded = Run({"encode", "--key", "Other", "tee"}, c.start);
-        EXPECT_EQ(encoded.status, 0) << encoded.err;
-        EXPECT_EQ(encoded.out, "733\n");
+        const Outcome encoded = Run({"encode", "--key", "Other", "tee"}, c.StartAs);
+        EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+        EXPECT_EQ(encoded.Out, "733\n");
     }
-    EXPECT_EQ(ReadBytes(dir_ / "Other.dek"), otherBytes);
+    EXPECT_EQ(ReadFileBytes(dir_ / "Other.dek"), otherBytes);
 }
 
 TEST_F(CliFault, ReadOnlyCompiledKeyIsNotOverwritten) {
     AddSource("Leet.eky", "Leet");
     AddCompiled("Leet.dek", "Before");
-    const std::string before = ReadBytes(dir_ / "Leet.dek");
+    const std::string before = ReadFileBytes(dir_ / "Leet.dek");
     fs::permissions(dir_, fs::perms(0777));
     fs::permissions(dir_ / "Leet.dek", fs::perms(0444));
 
-    ExpectFailure(Run({"compile", "Leet.eky"}, Start::Unprivileged),
-                  "Can't open " + Path("Leet.dek") + ": Permission denied.\n",
-                  "glyphix-cli: Leet.eky was not compiled\n");
-    EXPECT_EQ(ReadBytes(dir_ / "Leet.dek"), before);
+    ExpectFailure(Run({"compile", "Leet.eky"}, Start::Unprivileged), "",
+                  "glyphix-cli: Leet.eky was not compiled: Can't open " + Path("Leet.dek") +
+                      ": Permission denied.\n");
+    EXPECT_EQ(ReadFileBytes(dir_ / "Leet.dek"), before);
 }
 
 TEST_F(CliFault, UnreadableKeyFilesNameTheReason) {
@@ -137,13 +140,38 @@ TEST_F(CliFault, UnreadableKeyFilesNameTheReason) {
     fs::permissions(dir_ / "Leet.dek", fs::perms::none);
 
     ExpectFailure(Run({"encode", "--file", Path("Leet.dek"), "tee"}, Start::Unprivileged), "",
-                  "glyphix-cli: can't open " + Path("Leet.dek") + ": Permission denied\n");
+                  "glyphix-cli: Can't open " + Path("Leet.dek") + ": Permission denied.\n");
+    // check can't check it: status 2.
     ExpectFailure(Run({"check", "Leet.eky"}, Start::Unprivileged), "",
-                  "glyphix-cli: can't open " + Path("Leet.eky") + ": Permission denied\n");
+                  "glyphix-cli: Can't open " + Path("Leet.eky") + ": Permission denied.\n", 2);
     // The list leaves out what it can't read, as the main window does.
     const Outcome listed = Run({"list"}, Start::Unprivileged);
-    EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.Status, 0);
+    EXPECT_EQ(listed.Out, "");
+}
+
+// The output file lies in the key directory, which the program can't write: the earlier file
+// stays as it was and no temporary is left.
+TEST_F(CliFault, OutputFileInAFolderThatCantBeWrittenIsLeftAsItWas) {
+    AddCompiled("Leet.dek", "Leet");
+    WriteFileBytes(dir_ / "out.txt", "earlier");
+    for (const FolderCase& c : kUnwritableFolder) {
+        SCOPED_TRACE(c.Reason);
+        const Outcome encoded =
+            Run({"encode", "-k", "Leet", "-o", Path("out.txt"), "tee"}, c.StartAs);
+        if (c.StartAs == Start::ReadOnlyMount && encoded.Status == 99) {
+            std::cout << "read-only mount not available here: " << encoded.Err;
+            continue;
+        }
+        ExpectFailure(encoded, "",
+                      "glyphix-cli: can't open " + Path("out.txt") + ": " + c.Reason + "\n");
+        EXPECT_EQ(ReadFileBytes(dir_ / "out.txt"), "earlier");
+    }
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Leet.dek", "out.txt"}));
 }
 
 TEST_F(CliFault, CompiledKeyLinkedToAFullDevice) {
@@ -152,13 +180,12 @@ TEST_F(CliFault, CompiledKeyLinkedToAFullDevice) {
     AddSource("Other.eky", "Other");
     fs::create_symlink("/dev/full", dir_ / "Leet.dek");
 
-    ExpectFailure(
-        Run({"compile", "--all"}),
-        "Can't write " + Path("Leet.dek") + ": No space left on device.\nKey Created: Other.dek\n",
-        "glyphix-cli: Leet.eky was not compiled\n");
+    ExpectFailure(Run({"compile", "--all"}), "Key Created: Other.dek\n",
+                  "glyphix-cli: Leet.eky was not compiled: Can't write " + Path("Leet.dek") +
+                      ": No space left on device.\n");
     EXPECT_TRUE(fs::is_symlink(dir_ / "Leet.dek"));
     const Outcome listed = Run({"list"});
-    EXPECT_EQ(listed.out, "Other\tOther.dek\n");
+    EXPECT_EQ(listed.Out, "Other\tOther.dek\n");
 }
 
 TEST_F(CliFault, DirectoriesAndDanglingLinksNamedLikeKeyFiles) {
@@ -169,51 +196,52 @@ TEST_F(CliFault, DirectoriesAndDanglingLinksNamedLikeKeyFiles) {
     fs::create_symlink(dir_ / "gone.dek", dir_ / "Dangling.dek");
     fs::create_symlink(dir_ / "gone.eky", dir_ / "Dangling.eky");
 
-    ExpectFailure(Run({"compile", "Leet.eky"}),
-                  "Can't open " + Path("Leet.dek") + ": Is a directory.\n",
-                  "glyphix-cli: Leet.eky was not compiled\n");
+    ExpectFailure(Run({"compile", "Leet.eky"}), "",
+                  "glyphix-cli: Leet.eky was not compiled: Can't open " + Path("Leet.dek") +
+                      ": Is a directory.\n");
     EXPECT_TRUE(fs::is_directory(dir_ / "Leet.dek"));
-    EXPECT_EQ(Run({"list"}).out, "Good\tGood.dek\n");
-    EXPECT_EQ(Run({"sources"}).out, "Leet\tLeet.eky\n");
+    EXPECT_EQ(Run({"list"}).Out, "Good\tGood.dek\n");
+    EXPECT_EQ(Run({"sources"}).Out, "Leet\tLeet.eky\n");
 
     ExpectFailure(Run({"encode", "--file", Path("Leet.dek"), "tee"}), "",
-                  "glyphix-cli: can't open " + Path("Leet.dek") + ": Is a directory\n");
-    ExpectFailure(
-        Run({"encode", "--file", Path("Dangling.dek"), "tee"}), "",
-        "glyphix-cli: can't open " + Path("Dangling.dek") + ": No such file or directory\n");
-    ExpectFailure(Run({"check", "Folder.eky"}), "", "glyphix-cli: Folder.eky is not a file\n");
-    ExpectFailure(Run({"check", "Dangling.eky"}), "",
-                  "glyphix-cli: Dangling.eky could not be found\n");
-    ExpectFailure(Run({"compile", "Dangling.eky"}), "",
-                  "glyphix-cli: Dangling.eky could not be found\n");
+                  "glyphix-cli: Can't open " + Path("Leet.dek") + ": Is a directory.\n");
+    ExpectFailure(Run({"encode", "--file", Path("Dangling.dek"), "tee"}), "",
+                  "glyphix-cli: " + Path("Dangling.dek") + " could not be found\n");
+    const std::string nowhere = " could not be found in " + root_.string() +
+                                " or in the key folder " + dir_.string() + "\n";
+    ExpectFailure(Run({"check", "Folder.eky"}), "", "glyphix-cli: Folder.eky is not a file\n", 2);
+    ExpectFailure(Run({"check", "Dangling.eky"}), "", "glyphix-cli: Dangling.eky" + nowhere, 2);
+    ExpectFailure(Run({"compile", "Dangling.eky"}), "", "glyphix-cli: Dangling.eky" + nowhere);
 }
 
 TEST_F(CliFault, DamagedKeysAmongGoodOnesLeaveTheGoodOnesUsable) {
     AddCompiled("A.dek", "Alpha");
     AddCompiled("Z.dek", "Zulu");
-    WriteBytes(dir_ / "Empty.dek", "");
-    WriteBytes(dir_ / "Huge.dek", std::string("\x01\x00\xff\xff\xff\xff\x00\x00\x00\x00", 10));
+    WriteFileBytes(dir_ / "Empty.dek", "");
+    WriteFileBytes(dir_ / "Huge.dek", std::string("\x01\x00\xff\xff\xff\xff\x00\x00\x00\x00", 10));
     glyphix::Result<glyphix::CompiledKey> mangled =
         glyphix::BuildCompiledKey("Mangled", "", {{"e", "3"}, {"t", "7"}});
     ASSERT_TRUE(mangled.has_value());
     mangled->Pairs[1].ToCodes.Codes[0] = -1000000;
-    WriteBytes(dir_ / "Mangled.dek", glyphix::SerializeCompiledKey(*mangled));
+    WriteFileBytes(dir_ / "Mangled.dek", glyphix::SerializeCompiledKey(*mangled));
 
     const Outcome listed = Run({"list"});
-    EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, "Alpha\tA.dek\nMangled\tMangled.dek\nZulu\tZ.dek\n");
+    EXPECT_EQ(listed.Status, 0);
+    EXPECT_EQ(listed.Out, "Alpha\tA.dek\nMangled\tMangled.dek\nZulu\tZ.dek\n");
     const Outcome refused = Run({"encode", "--key", "Mangled", "tee"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err.rfind("glyphix-cli: " + Path("Mangled.dek") + " is damaged: ", 0), 0u)
-        << refused.err;
+    EXPECT_EQ(refused.Status, 1);
+    // Worded as the main window words it.
+    EXPECT_EQ(
+        refused.Err.rfind("glyphix-cli: " + Path("Mangled.dek") + " could not be loaded: ", 0), 0u)
+        << refused.Err;
     ExpectFailure(Run({"encode", "--file", Path("Huge.dek"), "tee"}), "",
                   "glyphix-cli: " + Path("Huge.dek") +
                       " is damaged: it claims 4294967295 codes for the key name but only 0 bytes "
-                      "follow\n");
+                      "follow.\n");
     for (const char* name : {"Alpha", "Zulu"}) {
         const Outcome encoded = Run({"encode", "--key", name, "tee"});
-        EXPECT_EQ(encoded.status, 0) << encoded.err;
-        EXPECT_EQ(encoded.out, "733\n");
+        EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+        EXPECT_EQ(encoded.Out, "733\n");
     }
 }
 

@@ -16,9 +16,9 @@ using enum ProblemKind;
 
 TEST(KeyCheck, FindsEachKindOfProblem) {
     struct Case {
-        const char* name;
-        Pairs pairs;
-        Problems problems;
+        const char* Name;
+        std::vector<CodePair> Pairs;
+        std::vector<KeyProblem> Problems;
     };
     const Case cases[] = {
         {"clean key of the instructions", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}}, {}},
@@ -49,7 +49,7 @@ TEST(KeyCheck, FindsEachKindOfProblem) {
           {PlainSideRepeated, 2, 1}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CheckKey(c.pairs), c.problems) << c.name;
+        EXPECT_EQ(CheckKey(c.Pairs), c.Problems) << c.Name;
     }
 }
 
@@ -86,6 +86,8 @@ TEST(KeyCheck, TextNamesThePairsAsSourceLines) {
     const Pairs pairs{{"a", "&yu"},      {"b", "ui("}, {"c", "ui("}, {"e", "3"},
                       {"elite", "l33t"}, {"x", ""},    {"x", "9"},   {"y", "3z"}};
     const std::vector<std::string> expected{
+        // The long messages are wrapped across lines, not missing a comma.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "pair 3 'c,ui(' has the same coded side as pair 2 'b,ui(': decoding 'ui(' always gives "
         "'b'",
         "pair 5 'elite,l33t' never encodes: pair 4 'e,3' comes first and replaces 'e' inside "

@@ -6,26 +6,37 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+namespace {
+
+// This process's environment with the changes made, as "NAME=value" entries.
+std::vector<std::string> ChangedEnvironment(const std::vector<EnvironmentChange>& changes) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        bool changed = false;
+        for (const EnvironmentChange& change : changes)
+            changed = changed || change.Name == name;
+        if (!changed) entries.push_back(text);
+    }
+    for (const EnvironmentChange& change : changes) {
+        if (change.Value) entries.push_back(change.Name + "=" + *change.Value);
+    }
+    return entries;
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+}  // namespace
 
 std::optional<int> RunProcess(std::vector<std::string> argv, const fs::path& inPath,
-                              const fs::path& outPath, const fs::path& errPath) {
+                              const fs::path& outPath, const fs::path& errPath,
+                              const std::vector<EnvironmentChange>& changes,
+                              const fs::path& workingDirectory) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
@@ -33,13 +44,24 @@ std::optional<int> RunProcess(std::vector<std::string> argv, const fs::path& inP
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    // After the opens, so that relative stream paths are taken from where the test stands.
+    if (!workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    }
     std::vector<char*> pointers;
+    pointers.reserve(argv.size());
     for (std::string& arg : argv)
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
+    std::vector<std::string> environment = ChangedEnvironment(changes);
+    std::vector<char*> environmentPointers;
+    environmentPointers.reserve(environment.size());
+    for (std::string& entry : environment)
+        environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    const int spawned = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(),
+                                     environmentPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return std::nullopt;
     int waitStatus = 0;
@@ -48,14 +70,12 @@ std::optional<int> RunProcess(std::vector<std::string> argv, const fs::path& inP
 }
 
 void TempKeyDirectoryTest::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / (prefix_ + "-XXXXXX")).string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    temp_.emplace(prefix_);
+    root_ = temp_->Path();
     dir_ = root_ / "keys";
     fs::create_directory(dir_);
 }
 
 void TempKeyDirectoryTest::TearDown() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    temp_.reset();
 }

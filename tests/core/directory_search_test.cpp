@@ -48,22 +48,12 @@ TEST(DirectorySearch, KeyFileExistsOnlyForWhatTheSearchWouldFind) {
     fs::create_symlink(dir / "missing", dir / "dangling.dek");
 
     const struct {
-        const char* name;
-        bool exists;
+        const char* Name;
+        bool Exists;
     } cases[] = {{"Leet.dek", true},    {"link.dek", true},      {"missing.dek", false},
                  {"Folder.dek", false}, {"dangling.dek", false}, {".hidden.dek", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(KeyFileExists(dir / c.name), c.exists) << c.name;
-}
-
-TEST(DirectorySearch, MessagesNameTheFullPath) {
-    EXPECT_EQ(FullPathText("/opt/glyphix", "My Key.dek"), "/opt/glyphix/My Key.dek");
-    EXPECT_EQ(NotFoundMessage("/opt/glyphix/My Key.dek"),
-              "/opt/glyphix/My Key.dek could not be found.");
-    EXPECT_EQ(FileFailureMessage("/k/Bad.dek", "could not be loaded", Error{"it ends early"}),
-              "/k/Bad.dek could not be loaded: it ends early.");
-    EXPECT_EQ(FileFailureMessage("/k/Bad.dek", "could not be loaded", Error{"it ends early."}),
-              "/k/Bad.dek could not be loaded: it ends early.");
+        EXPECT_EQ(KeyFileExists(dir / c.Name), c.Exists) << c.Name;
 }
 
 }  // namespace

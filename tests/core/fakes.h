@@ -9,9 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/key_tables.h"
 #include "core/platform.h"
-#include "keys/key_table.h"
 
 namespace glyphix::testing {
 
@@ -25,44 +23,44 @@ public:
     };
 
     void Clear() override {
-        items.clear();
-        listIndex = -1;
-        ++clearCount;
+        Items.clear();
+        CurrentIndex = -1;
+        ++ClearCount;
     }
-    void AddItem(const std::string& text) override { items.push_back({text, 0}); }
-    int NewIndex() const override { return static_cast<int>(items.size()) - 1; }
+    void AddItem(const std::string& text) override { Items.push_back({text, 0}); }
+    int NewIndex() const override { return static_cast<int>(Items.size()) - 1; }
     void SetItemData(int index, std::int32_t data) override {
-        items.at(Checked(index)).Data = data;
+        Items.at(Checked(index)).Data = data;
     }
-    std::int32_t ItemData(int index) const override { return items.at(Checked(index)).Data; }
-    int Count() const override { return static_cast<int>(items.size()); }
-    int ListIndex() const override { return listIndex; }
+    std::int32_t ItemData(int index) const override { return Items.at(Checked(index)).Data; }
+    int Count() const override { return static_cast<int>(Items.size()); }
+    int ListIndex() const override { return CurrentIndex; }
     void SetListIndex(int index) override {
-        selections.push_back(index);
+        Selections.push_back(index);
         if (index >= 0) Checked(index);
-        listIndex = index;
-        if (index >= 0 && onClick) onClick();
+        CurrentIndex = index;
+        if (index >= 0 && OnClick) OnClick();
     }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
-        for (const Item& item : items)
+        for (const Item& item : Items)
             texts.push_back(item.Text);
         return texts;
     }
     std::vector<std::int32_t> Data() const {
         std::vector<std::int32_t> data;
-        for (const Item& item : items)
+        for (const Item& item : Items)
             data.push_back(item.Data);
         return data;
     }
 
-    std::vector<Item> items;
-    int listIndex = -1;
-    int clearCount = 0;
+    std::vector<Item> Items;
+    int CurrentIndex = -1;
+    int ClearCount = 0;
     // Every SetListIndex argument, in order.
-    std::vector<int> selections;
-    std::function<void()> onClick;
+    std::vector<int> Selections;
+    std::function<void()> OnClick;
 
 private:
     std::size_t Checked(int index) const {
@@ -73,21 +71,21 @@ private:
 
 class FakeMessageBox : public MessageBox {
 public:
-    void ShowMessage(std::string_view utf8Text) override { texts.emplace_back(utf8Text); }
-    std::vector<std::string> texts;
+    void ShowMessage(std::string_view utf8Text) override { Texts.emplace_back(utf8Text); }
+    std::vector<std::string> Texts;
 };
 
 class InMemorySettingsStore : public SettingsStore {
 public:
     std::string ReadSetting(std::string_view application, std::string_view section,
                             std::string_view name) override {
-        const auto found = values.find(Key(application, section, name));
-        return found == values.end() ? std::string() : found->second;
+        const auto found = Values.find(Key(application, section, name));
+        return found == Values.end() ? std::string() : found->second;
     }
     void WriteSetting(std::string_view application, std::string_view section, std::string_view name,
                       const std::string& value) override {
-        values[Key(application, section, name)] = value;
-        ++writeCount;
+        Values[Key(application, section, name)] = value;
+        ++WriteCount;
     }
 
     using ValueKey = std::tuple<std::string, std::string, std::string>;
@@ -96,29 +94,23 @@ public:
         return {std::string(application), std::string(section), std::string(name)};
     }
 
-    std::map<ValueKey, std::string> values;
-    int writeCount = 0;
+    std::map<ValueKey, std::string> Values;
+    int WriteCount = 0;
 };
 
 class CountingWaitPointer : public WaitPointer {
 public:
     void SetWait() override {
-        ++setCount;
-        ++depth;
+        ++SetCount;
+        ++Depth;
     }
     void Restore() override {
-        ++restoreCount;
-        --depth;
+        ++RestoreCount;
+        --Depth;
     }
-    int setCount = 0;
-    int restoreCount = 0;
-    int depth = 0;
+    int SetCount = 0;
+    int RestoreCount = 0;
+    int Depth = 0;
 };
-
-// Back to the state at program start, so that no test sees another's tables.
-inline void ResetKeyTables() {
-    gKeyList = EmptyTable<KeyEntry>();
-    gCodePairs = EmptyTable<CodePair>();
-}
 
 }  // namespace glyphix::testing

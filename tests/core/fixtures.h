@@ -7,6 +7,7 @@
 
 #include "core/key_catalogue.h"
 #include "core/key_compiler.h"
+#include "core/key_tables.h"
 #include "core/platform.h"
 #include "fakes.h"
 #include "temp_program_directory.h"
@@ -26,29 +27,29 @@ protected:
 class CatalogueTest : public KeyTablesTest {
 protected:
     CatalogueTest() {
-        cboTranslation.onClick = [this] { catalogue.KeyChoice(); };
+        cboTranslation_.OnClick = [this] { catalogue_.KeyChoice(); };
     }
 
     // The key remembered as loaded last, under the names the program itself uses.
     void SetLastKey(const std::string& name) {
-        settings.values[InMemorySettingsStore::Key("Glyphix!", "Settings", "LastKey")] = name;
+        settings_.Values[InMemorySettingsStore::Key("Glyphix!", "Settings", "LastKey")] = name;
     }
-    std::string LastKey() { return settings.ReadSetting("Glyphix!", "Settings", "LastKey"); }
+    std::string LastKey() { return settings_.ReadSetting("Glyphix!", "Settings", "LastKey"); }
     // The list entry whose text is text, -1 when there is none.
     int EntryOf(const std::string& text) const {
-        const auto texts = cboTranslation.Texts();
+        const auto texts = cboTranslation_.Texts();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (texts[i] == text) return static_cast<int>(i);
         }
         return -1;
     }
 
-    TempProgramDirectory dir;
-    FakeListControl cboTranslation;
-    FakeMessageBox messages;
-    InMemorySettingsStore settings;
-    CountingWaitPointer pointer;
-    KeyCatalogue catalogue{dir.Path(), cboTranslation, messages, settings, pointer};
+    TempProgramDirectory dir_;
+    FakeListControl cboTranslation_;
+    FakeMessageBox messages_;
+    InMemorySettingsStore settings_;
+    CountingWaitPointer pointer_;
+    KeyCatalogue catalogue_{dir_.Path(), cboTranslation_, messages_, settings_, pointer_};
 };
 
 // The row of lstKeyList that lists the source key fileName, -1 when none does.

@@ -9,13 +9,11 @@
 #include "core/key_tables.h"
 #include "fixtures.h"
 #include "keys/compiled_key.h"
-#include "keys/key_table.h"
 
 namespace glyphix {
 namespace {
 
 using testing::NumberedPairs;
-using testing::ResetKeyTables;
 using testing::TempProgramDirectory;
 
 using KeyCatalogueTest = testing::CatalogueTest;
@@ -26,177 +24,177 @@ TEST(CatalogueEntryText, VersionFollowsAfterOneSpaceAndV) {
 }
 
 TEST_F(KeyCatalogueTest, ListsReadableNamedKeysInNameOrder) {
-    dir.WriteCompiled("My Key.dek", "My Key", "1.0", NumberedPairs(2));
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(2));
-    dir.WriteCompiled("oldek", "Old", "2", NumberedPairs(2));
-    dir.WriteCompiled("My Key.dek.bak", "Backup", "", NumberedPairs(2));
-    dir.WriteCompiled("Nameless.dek", "", "1", NumberedPairs(2));
-    dir.WriteFile("Damaged.dek", std::string("\x01\x00\x04\x00", 4));  // ends in the name
-    dir.WriteFile("Empty.dek", "");
+    dir_.WriteCompiled("My Key.dek", "My Key", "1.0", NumberedPairs(2));
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(2));
+    dir_.WriteCompiled("oldek", "Old", "2", NumberedPairs(2));
+    dir_.WriteCompiled("My Key.dek.bak", "Backup", "", NumberedPairs(2));
+    dir_.WriteCompiled("Nameless.dek", "", "1", NumberedPairs(2));
+    dir_.WriteFile("Damaged.dek", std::string("\x01\x00\x04\x00", 4));  // ends in the name
+    dir_.WriteFile("Empty.dek", "");
 
-    catalogue.LoadList();
+    EXPECT_EQ(catalogue_.LoadList(), 3u);
 
     const std::vector<KeyEntry> expected = {
         {"Leet", "", "Leet.dek"}, {"My Key", "1.0", "My Key.dek"}, {"Old", "2", "oldek"}};
     EXPECT_EQ(gKeyList, expected);
-    EXPECT_EQ(cboTranslation.Texts(), (std::vector<std::string>{"Leet", "My Key v1.0", "Old v2"}));
-    EXPECT_EQ(cboTranslation.Data(), (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(cboTranslation_.Texts(), (std::vector<std::string>{"Leet", "My Key v1.0", "Old v2"}));
+    EXPECT_EQ(cboTranslation_.Data(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_TRUE(messages_.Texts.empty());
     // Without LastKey nothing is selected and nothing is loaded.
-    EXPECT_EQ(cboTranslation.ListIndex(), -1);
+    EXPECT_EQ(cboTranslation_.ListIndex(), -1);
     EXPECT_FALSE(IsKeyLoaded());
-    EXPECT_EQ(settings.writeCount, 0);
+    EXPECT_EQ(settings_.WriteCount, 0);
 }
 
 TEST_F(KeyCatalogueTest, EmptyDirectoryLeavesEmptyTableAndList) {
-    cboTranslation.AddItem("stale");
+    cboTranslation_.AddItem("stale");
     gCodePairs = NumberedPairs(2);
-    catalogue.LoadList();
+    EXPECT_EQ(catalogue_.LoadList(), 0u);
     EXPECT_TRUE(IsEmptyTable(gKeyList));
     EXPECT_EQ(gKeyList.size(), 1u);
-    EXPECT_EQ(cboTranslation.Count(), 0);
+    EXPECT_EQ(cboTranslation_.Count(), 0);
     EXPECT_EQ(gCodePairs, NumberedPairs(2));
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages_.Texts.empty());
 }
 
 TEST_F(KeyCatalogueTest, SelectsTheKeyNamedByLastKeyWithExactCase) {
     const struct {
-        const char* lastKey;
-        int selected;  // entry index, -1 for none
+        const char* LastKey;
+        int Selected;  // entry index, -1 for none
     } cases[] = {{"Leet", 0}, {"My Key", 1}, {"leet", -1}, {"my key", -1}, {"", -1}, {"Gone", -1}};
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3, "l"));
-    dir.WriteCompiled("My Key.dek", "My Key", "1.0", NumberedPairs(4, "m"));
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3, "l"));
+    dir_.WriteCompiled("My Key.dek", "My Key", "1.0", NumberedPairs(4, "m"));
     const std::vector<CodePair> loaded[] = {NumberedPairs(3, "l"), NumberedPairs(4, "m")};
 
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lastKey);
+        SCOPED_TRACE(c.LastKey);
         ResetKeyTables();
-        SetLastKey(c.lastKey);
-        const int writesBefore = settings.writeCount;
-        const int waitsBefore = pointer.setCount;
+        SetLastKey(c.LastKey);
+        const int writesBefore = settings_.WriteCount;
+        const int waitsBefore = pointer_.SetCount;
 
-        catalogue.LoadList();
+        ASSERT_GT(catalogue_.LoadList(), 0u);
 
-        EXPECT_EQ(cboTranslation.ListIndex(), c.selected);
-        if (c.selected >= 0) {
-            EXPECT_EQ(gCodePairs, loaded[c.selected]);
-            EXPECT_EQ(settings.writeCount, writesBefore + 1);
-            EXPECT_EQ(pointer.setCount, waitsBefore + 1);
+        EXPECT_EQ(cboTranslation_.ListIndex(), c.Selected);
+        if (c.Selected >= 0) {
+            EXPECT_EQ(gCodePairs, loaded[c.Selected]);
+            EXPECT_EQ(settings_.WriteCount, writesBefore + 1);
+            EXPECT_EQ(pointer_.SetCount, waitsBefore + 1);
         } else {
             EXPECT_FALSE(IsKeyLoaded());
-            EXPECT_EQ(settings.writeCount, writesBefore);
-            EXPECT_EQ(pointer.setCount, waitsBefore);
+            EXPECT_EQ(settings_.WriteCount, writesBefore);
+            EXPECT_EQ(pointer_.SetCount, waitsBefore);
         }
-        EXPECT_EQ(LastKey(), c.lastKey);
-        EXPECT_EQ(pointer.depth, 0);
+        EXPECT_EQ(LastKey(), c.LastKey);
+        EXPECT_EQ(pointer_.Depth, 0);
     }
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages_.Texts.empty());
 }
 
 TEST_F(KeyCatalogueTest, TwoFilesWithOneNameAreBothListedAndTheLaterStaysActive) {
-    dir.WriteCompiled("A.dek", "Same", "1", NumberedPairs(2, "a"));
-    dir.WriteCompiled("B.dek", "Same", "2", NumberedPairs(5, "b"));
+    dir_.WriteCompiled("A.dek", "Same", "1", NumberedPairs(2, "a"));
+    dir_.WriteCompiled("B.dek", "Same", "2", NumberedPairs(5, "b"));
     SetLastKey("Same");
 
-    catalogue.LoadList();
+    ASSERT_GT(catalogue_.LoadList(), 0u);
 
-    EXPECT_EQ(cboTranslation.Texts(), (std::vector<std::string>{"Same v1", "Same v2"}));
+    EXPECT_EQ(cboTranslation_.Texts(), (std::vector<std::string>{"Same v1", "Same v2"}));
     // Each is selected and loaded in turn, the later last.
-    EXPECT_EQ(cboTranslation.selections, (std::vector<int>{0, 1}));
-    EXPECT_EQ(pointer.setCount, 2);
-    EXPECT_EQ(cboTranslation.ListIndex(), 1);
+    EXPECT_EQ(cboTranslation_.Selections, (std::vector<int>{0, 1}));
+    EXPECT_EQ(pointer_.SetCount, 2);
+    EXPECT_EQ(cboTranslation_.ListIndex(), 1);
     EXPECT_EQ(gCodePairs, NumberedPairs(5, "b"));
 }
 
 TEST_F(KeyCatalogueTest, FileRemovedAfterListingKeepsTheActiveKey) {
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
-    dir.WriteCompiled("Other.dek", "Other", "", NumberedPairs(4));
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
+    dir_.WriteCompiled("Other.dek", "Other", "", NumberedPairs(4));
     SetLastKey("Leet");
-    catalogue.LoadList();
+    ASSERT_GT(catalogue_.LoadList(), 0u);
     ASSERT_EQ(gCodePairs, NumberedPairs(3));
-    std::filesystem::remove(dir / "Other.dek");
+    std::filesystem::remove(dir_ / "Other.dek");
 
-    cboTranslation.SetListIndex(EntryOf("Other"));
+    cboTranslation_.SetListIndex(EntryOf("Other"));
 
-    EXPECT_EQ(messages.texts,
-              std::vector<std::string>{dir.Text("Other.dek") + " could not be found."});
-    EXPECT_EQ(cboTranslation.ListIndex(), -1);
+    EXPECT_EQ(messages_.Texts,
+              std::vector<std::string>{dir_.Text("Other.dek") + " could not be found."});
+    EXPECT_EQ(cboTranslation_.ListIndex(), -1);
     EXPECT_EQ(gCodePairs, NumberedPairs(3));
     EXPECT_EQ(LastKey(), "Leet");
-    EXPECT_EQ(pointer.setCount, pointer.restoreCount);
+    EXPECT_EQ(pointer_.SetCount, pointer_.RestoreCount);
 }
 
 TEST_F(KeyCatalogueTest, RescanWithoutMatchKeepsTheActiveKey) {
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
     SetLastKey("Leet");
-    catalogue.LoadList();
+    ASSERT_GT(catalogue_.LoadList(), 0u);
     ASSERT_EQ(gCodePairs, NumberedPairs(3));
 
-    std::filesystem::remove(dir / "Leet.dek");
-    dir.WriteCompiled("New.dek", "New", "", NumberedPairs(2));
-    catalogue.LoadList();
+    std::filesystem::remove(dir_ / "Leet.dek");
+    dir_.WriteCompiled("New.dek", "New", "", NumberedPairs(2));
+    ASSERT_GT(catalogue_.LoadList(), 0u);
 
-    EXPECT_EQ(cboTranslation.Texts(), std::vector<std::string>{"New"});
-    EXPECT_EQ(cboTranslation.ListIndex(), -1);
+    EXPECT_EQ(cboTranslation_.Texts(), std::vector<std::string>{"New"});
+    EXPECT_EQ(cboTranslation_.ListIndex(), -1);
     EXPECT_EQ(gCodePairs, NumberedPairs(3));
     EXPECT_EQ(LastKey(), "Leet");
 }
 
 TEST_F(KeyCatalogueTest, RescanReloadsTheRememberedKeyFromItsFile) {
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(10));
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(10));
     SetLastKey("Leet");
-    catalogue.LoadList();
+    ASSERT_GT(catalogue_.LoadList(), 0u);
     ASSERT_EQ(gCodePairs.size(), 10u);
 
-    // Rewritten in place over the longer file: the surplus bytes stay behind the record.
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3, "new"));
-    catalogue.LoadList();
+    // Recompiled with fewer pairs over the longer file.
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3, "new"));
+    ASSERT_GT(catalogue_.LoadList(), 0u);
 
     EXPECT_EQ(gCodePairs, NumberedPairs(3, "new"));
 }
 
 TEST_F(KeyCatalogueTest, LoadingReplacesThePairsWhole) {
-    dir.WriteCompiled("Ten.dek", "Ten", "", NumberedPairs(10, "t"));
-    dir.WriteCompiled("Three.dek", "Three", "", NumberedPairs(3, "h"));
-    catalogue.LoadList();
+    dir_.WriteCompiled("Ten.dek", "Ten", "", NumberedPairs(10, "t"));
+    dir_.WriteCompiled("Three.dek", "Three", "", NumberedPairs(3, "h"));
+    ASSERT_GT(catalogue_.LoadList(), 0u);
 
-    cboTranslation.SetListIndex(EntryOf("Ten"));
+    cboTranslation_.SetListIndex(EntryOf("Ten"));
     ASSERT_EQ(gCodePairs, NumberedPairs(10, "t"));
-    cboTranslation.SetListIndex(EntryOf("Three"));
+    cboTranslation_.SetListIndex(EntryOf("Three"));
 
     EXPECT_EQ(gCodePairs, NumberedPairs(3, "h"));
     EXPECT_EQ(LastKey(), "Three");
-    EXPECT_EQ(pointer.setCount, 2);
-    EXPECT_EQ(pointer.depth, 0);
+    EXPECT_EQ(pointer_.SetCount, 2);
+    EXPECT_EQ(pointer_.Depth, 0);
 }
 
 TEST_F(KeyCatalogueTest, NoSelectionOrClearedListLoadsNothing) {
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
-    catalogue.LoadList();
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
+    ASSERT_GT(catalogue_.LoadList(), 0u);
 
-    catalogue.KeyChoice();
-    cboTranslation.SetListIndex(-1);
-    cboTranslation.Clear();
-    catalogue.KeyChoice();
+    catalogue_.KeyChoice();
+    cboTranslation_.SetListIndex(-1);
+    cboTranslation_.Clear();
+    catalogue_.KeyChoice();
 
     EXPECT_FALSE(IsKeyLoaded());
-    EXPECT_EQ(pointer.setCount, 0);
-    EXPECT_EQ(settings.writeCount, 0);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(pointer_.SetCount, 0);
+    EXPECT_EQ(settings_.WriteCount, 0);
+    EXPECT_TRUE(messages_.Texts.empty());
 }
 
 TEST_F(KeyCatalogueTest, KeyThatCantBeLoadedIsReportedAndKeepsTheActiveKey) {
     // Each case spoils Bad.dek after it was listed; path is its full path.
     const struct {
-        const char* what;
-        void (*spoil)(const TempProgramDirectory& dir);
-        std::string (*message)(const std::string& path);
+        const char* What;
+        void (*Spoil)(const TempProgramDirectory& spoiled);
+        std::string (*Message)(const std::string& path);
     } cases[] = {
         {"cut inside its last pair",
-         [](const TempProgramDirectory& dir) {
-             const std::string bytes = dir.ReadBytes("Bad.dek");
-             std::filesystem::remove(dir / "Bad.dek");
-             dir.WriteFile("Bad.dek", bytes.substr(0, bytes.size() - 2));
+         [](const TempProgramDirectory& spoiled) {
+             const std::string bytes = spoiled.ReadFile("Bad.dek");
+             std::filesystem::remove(spoiled / "Bad.dek");
+             spoiled.WriteFile("Bad.dek", bytes.substr(0, bytes.size() - 2));
          },
          [](const std::string& path) {
              return path +
@@ -204,11 +202,11 @@ TEST_F(KeyCatalogueTest, KeyThatCantBeLoadedIsReportedAndKeepsTheActiveKey) {
                     "bytes follow.";
          }},
         {"a code that decodes outside 0..255",
-         [](const TempProgramDirectory& dir) {
+         [](const TempProgramDirectory& spoiled) {
              Result<CompiledKey> key = BuildCompiledKey("Bad", "", NumberedPairs(3, "b"));
              ASSERT_TRUE(key.has_value());
              key->Pairs[1].FromCodes.Codes[0] = 1000000;
-             dir.WriteFile("Bad.dek", SerializeCompiledKey(*key));
+             spoiled.WriteFile("Bad.dek", SerializeCompiledKey(*key));
          },
          [](const std::string& path) {
              return path +
@@ -218,37 +216,60 @@ TEST_F(KeyCatalogueTest, KeyThatCantBeLoadedIsReportedAndKeepsTheActiveKey) {
     };
 
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         ResetKeyTables();
-        messages.texts.clear();
-        std::filesystem::remove(dir / "Bad.dek");
-        dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
-        dir.WriteCompiled("Bad.dek", "Bad", "", NumberedPairs(3, "b"));
+        messages_.Texts.clear();
+        std::filesystem::remove(dir_ / "Bad.dek");
+        dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
+        dir_.WriteCompiled("Bad.dek", "Bad", "", NumberedPairs(3, "b"));
         SetLastKey("Leet");
-        catalogue.LoadList();
+        ASSERT_GT(catalogue_.LoadList(), 0u);
         ASSERT_EQ(gCodePairs, NumberedPairs(3));
-        ASSERT_EQ(cboTranslation.Count(), 2);
+        ASSERT_EQ(cboTranslation_.Count(), 2);
 
-        c.spoil(dir);
-        cboTranslation.SetListIndex(EntryOf("Bad"));
+        c.Spoil(dir_);
+        cboTranslation_.SetListIndex(EntryOf("Bad"));
 
-        EXPECT_EQ(messages.texts, std::vector<std::string>{c.message(dir.Text("Bad.dek"))});
+        EXPECT_EQ(messages_.Texts, std::vector<std::string>{c.Message(dir_.Text("Bad.dek"))});
         EXPECT_EQ(gCodePairs, NumberedPairs(3));
         // Remembered before the reading failed, so the next start tries it again.
         EXPECT_EQ(LastKey(), "Bad");
-        EXPECT_EQ(cboTranslation.ListIndex(), -1);
-        EXPECT_EQ(pointer.depth, 0);
+        EXPECT_EQ(cboTranslation_.ListIndex(), -1);
+        EXPECT_EQ(pointer_.Depth, 0);
     }
 }
 
+TEST_F(KeyCatalogueTest, LoadKeyReturnsWhatItShowed) {
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
+    dir_.WriteCompiled("Gone.dek", "Gone", "", NumberedPairs(3));
+    dir_.WriteCompiled("Bad.dek", "Bad", "", NumberedPairs(3));
+    ASSERT_EQ(catalogue_.LoadList(), 3u);
+    std::filesystem::remove(dir_ / "Gone.dek");
+    // Cut inside the pairs, after the header that the listing read.
+    const std::string whole = dir_.ReadFile("Bad.dek");
+    dir_.WriteFile("Bad.dek", whole.substr(0, whole.size() - 3));
+
+    const LoadOutcome gone = catalogue_.LoadKey(EntryOf("Gone"));
+    const LoadOutcome bad = catalogue_.LoadKey(EntryOf("Bad"));
+    const LoadOutcome leet = catalogue_.LoadKey(EntryOf("Leet"));
+
+    EXPECT_EQ(gone.Status, LoadStatus::NotFound);
+    EXPECT_EQ(bad.Status, LoadStatus::NotLoaded);
+    EXPECT_TRUE(leet.Loaded());
+    EXPECT_EQ(messages_.Texts, (std::vector<std::string>{gone.Message, bad.Message}));
+    EXPECT_EQ(gone.Message, dir_.Text("Gone.dek") + " could not be found.");
+    EXPECT_TRUE(bad.Message.starts_with(dir_.Text("Bad.dek") + " is damaged: ")) << bad.Message;
+    EXPECT_EQ(gCodePairs, NumberedPairs(3));
+}
+
 TEST_F(KeyCatalogueTest, OutOfRangeIdsDoNothing) {
-    dir.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
-    catalogue.LoadList();
+    dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
+    ASSERT_GT(catalogue_.LoadList(), 0u);
     for (const std::int32_t id : {-1, 1, 1000})
-        catalogue.LoadKey(id);
+        EXPECT_EQ(catalogue_.LoadKey(id).Status, LoadStatus::NoEntry) << id;
     EXPECT_FALSE(IsKeyLoaded());
-    EXPECT_TRUE(messages.texts.empty());
-    EXPECT_EQ(settings.writeCount, 0);
+    EXPECT_TRUE(messages_.Texts.empty());
+    EXPECT_EQ(settings_.WriteCount, 0);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "fixtures.h"
+#include "keys/charset.h"
 #include "keys/compiled_key.h"
-#include "keys/key_table.h"
 
 namespace glyphix {
 namespace {
@@ -29,23 +29,23 @@ class KeyCompilerTest : public testing::KeyTablesTest {
 protected:
     // The entry of lstKeyList with this file name, selected as the window selects it.
     std::int32_t Select(const std::string& fileName) {
-        const int row = RowOfSource(compiler, lstKeyList, fileName);
+        const int row = RowOfSource(compiler_, lstKeyList_, fileName);
         if (row < 0) {
             ADD_FAILURE() << fileName << " is not listed";
             return -1;
         }
-        lstKeyList.SetListIndex(row);
-        lstKeyList.selections.clear();
-        return lstKeyList.ItemData(row);
+        lstKeyList_.SetListIndex(row);
+        lstKeyList_.Selections.clear();
+        return lstKeyList_.ItemData(row);
     }
 
     // The key that a compiled file holds, decoded.
     struct Decoded {
-        KeyHeader header;
-        std::vector<CodePair> pairs;
+        KeyHeader Header;
+        std::vector<CodePair> Pairs;
     };
     Decoded ReadBack(const std::string& fileName) {
-        const Result<CompiledKey> key = ReadCompiledKey(dir / fileName);
+        const Result<CompiledKey> key = ReadCompiledKey(dir_ / fileName);
         if (!key) {
             ADD_FAILURE() << key.error().Message;
             return {};
@@ -59,10 +59,10 @@ protected:
         return {*header, *pairs};
     }
 
-    TempProgramDirectory dir;
-    FakeListControl lstKeyList;
-    FakeMessageBox messages;
-    KeyCompiler compiler{dir.Path(), lstKeyList, messages};
+    TempProgramDirectory dir_;
+    FakeListControl lstKeyList_;
+    FakeMessageBox messages_;
+    KeyCompiler compiler_{dir_.Path(), lstKeyList_, messages_};
 };
 
 TEST(CompilerEntryText, VersionFollowsAfterTwoSpacesAndV) {
@@ -72,158 +72,212 @@ TEST(CompilerEntryText, VersionFollowsAfterTwoSpacesAndV) {
 
 TEST(CompiledFileName, TakesTheNameUpToItsFirstDot) {
     const struct {
-        const char* source;
-        const char* compiled;
+        const char* Source;
+        const char* Compiled;
     } cases[] = {{"Leet.eky", "Leet.dek"}, {"my.key.eky", "my.dek"}, {"geeky", "geeky.dek"},
                  {".eky", ".dek"},         {"a.1.eky", "a.dek"},     {"My Key.EKY", "My Key.dek"}};
     for (const auto& c : cases)
-        EXPECT_EQ(CompiledFileName(c.source), c.compiled) << c.source;
+        EXPECT_EQ(CompiledFileName(c.Source), c.Compiled) << c.Source;
 }
 
 TEST_F(KeyCompilerTest, ListsSourceKeysWithAKeyName) {
-    dir.WriteSourceKey("My Key.eky", "My Key", "1.0", NumberedPairs(2));
-    dir.WriteSourceKey("geeky", "Geek", "", NumberedPairs(2));
-    dir.WriteSourceKey("Leet.EKY", "Leet", "", {});
-    dir.WriteFile("Nameless.eky", "[version=1]\r\na,b\r\n");
-    dir.WriteSourceKey("Leet.eky.txt", "Text", "", NumberedPairs(2));
-    dir.WriteSourceKey(".hidden.eky", "Hidden", "", NumberedPairs(2));
-    fs::create_directory(dir / "Folder.eky");
-    lstKeyList.AddItem("stale");
+    dir_.WriteSourceKey("My Key.eky", "My Key", "1.0", NumberedPairs(2));
+    dir_.WriteSourceKey("geeky", "Geek", "", NumberedPairs(2));
+    dir_.WriteSourceKey("Leet.EKY", "Leet", "", {});
+    dir_.WriteFile("Nameless.eky", "[version=1]\r\na,b\r\n");
+    dir_.WriteSourceKey("Leet.eky.txt", "Text", "", NumberedPairs(2));
+    dir_.WriteSourceKey(".hidden.eky", "Hidden", "", NumberedPairs(2));
+    fs::create_directory(dir_ / "Folder.eky");
+    lstKeyList_.AddItem("stale");
 
-    compiler.LoadRawList();
+    EXPECT_EQ(compiler_.LoadRawList(), 3u);
 
     const std::vector<KeyEntry> expected = {
         {"Geek", "", "geeky"}, {"Leet", "", "Leet.EKY"}, {"My Key", "1.0", "My Key.eky"}};
-    EXPECT_EQ(compiler.RawKeyList(), expected);
-    EXPECT_EQ(lstKeyList.Texts(), (std::vector<std::string>{"Geek", "Leet", "My Key  v1.0"}));
-    EXPECT_EQ(lstKeyList.Data(), (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(compiler_.RawKeyList(), expected);
+    EXPECT_EQ(lstKeyList_.Texts(), (std::vector<std::string>{"Geek", "Leet", "My Key  v1.0"}));
+    EXPECT_EQ(lstKeyList_.Data(), (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_TRUE(messages_.Texts.empty());
 }
 
 TEST_F(KeyCompilerTest, NoSourceKeysLeaveAnEmptyList) {
-    dir.WriteFile("Nameless.eky", "a,b\r\n");
-    lstKeyList.AddItem("stale");
-    compiler.LoadRawList();
-    EXPECT_TRUE(IsEmptyTable(compiler.RawKeyList()));
-    EXPECT_EQ(lstKeyList.Count(), 0);
-    EXPECT_TRUE(messages.texts.empty());
+    dir_.WriteFile("Nameless.eky", "a,b\r\n");
+    lstKeyList_.AddItem("stale");
+    EXPECT_EQ(compiler_.LoadRawList(), 0u);
+    EXPECT_TRUE(IsEmptyTable(compiler_.RawKeyList()));
+    EXPECT_EQ(lstKeyList_.Count(), 0);
+    EXPECT_TRUE(messages_.Texts.empty());
 }
 
 TEST_F(KeyCompilerTest, CompileWritesTheKeyAndNamesTheBareFile) {
     const std::vector<CodePair> pairs = {{"a", "%8f&"}, {"b", "J^u!"}, {"c", ""}};
-    dir.WriteSourceKey("Leet.eky", "Leet", "2", pairs);
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Leet.eky", "Leet", "2", pairs);
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
     const std::int32_t id = Select("Leet.eky");
 
-    compiler.CompileKey(id);
-    compiler.CompileKey(id);
+    const CompileOutcome first = compiler_.CompileKey(id);
+    const CompileOutcome second = compiler_.CompileKey(id);
 
-    EXPECT_EQ(messages.texts,
+    for (const CompileOutcome& outcome : {first, second}) {
+        EXPECT_EQ(outcome.Status, CompileStatus::Created);
+        EXPECT_EQ(outcome.CompiledFileName, "Leet.dek");
+        EXPECT_EQ(outcome.Message, "Key Created: Leet.dek");
+    }
+    EXPECT_EQ(messages_.Texts,
               (std::vector<std::string>{"Key Created: Leet.dek", "Key Created: Leet.dek"}));
     const Decoded key = ReadBack("Leet.dek");
-    EXPECT_EQ(key.header, (KeyHeader{"Leet", "2"}));
-    EXPECT_EQ(key.pairs, pairs);
-    EXPECT_TRUE(lstKeyList.selections.empty());
+    EXPECT_EQ(key.Header, (KeyHeader{"Leet", "2"}));
+    EXPECT_EQ(key.Pairs, pairs);
+    EXPECT_TRUE(lstKeyList_.Selections.empty());
     // A compile changes neither the table nor the list.
-    EXPECT_EQ(lstKeyList.Texts(), std::vector<std::string>{"Leet  v2"});
+    EXPECT_EQ(lstKeyList_.Texts(), std::vector<std::string>{"Leet  v2"});
+}
+
+// The same key as a Windows editor, a Linux editor and others save it.
+TEST_F(KeyCompilerTest, AKeySavedInAnyFormCompilesToTheSameBytes) {
+    const std::vector<std::string> lines = {"[keyname=Caf\xE9]", "[version=\xBD]", "\xE9,e",
+                                            "\x80,EUR", "caf\xE9,coffee"};
+    const auto saved = [&](bool utf8, const std::string& lineEnd) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += (utf8 ? Cp1252ToUtf8(line) : line) + lineEnd;
+        return text;
+    };
+    const struct {
+        const char* File;
+        std::string Bytes;
+    } forms[] = {
+        {"a.eky", saved(false, "\r\n")},
+        {"b.eky", saved(false, "\n")},
+        {"c.eky", saved(true, "\r\n")},
+        {"d.eky", saved(true, "\n")},
+        {"e.eky", "\xEF\xBB\xBF" + saved(true, "\n")},
+    };
+    for (const auto& form : forms)
+        dir_.WriteFile(form.File, form.Bytes);
+    ASSERT_EQ(compiler_.LoadRawList(), 5u);
+    EXPECT_EQ(lstKeyList_.Texts(), std::vector<std::string>(5, "Caf\xE9  v\xBD"));
+
+    const Result<CompiledKey> expected = BuildCompiledKey(
+        "Caf\xE9", "\xBD", {{"\xE9", "e"}, {"\x80", "EUR"}, {"caf\xE9", "coffee"}});
+    ASSERT_TRUE(expected);
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.File);
+        ASSERT_TRUE(compiler_.CompileKey(Select(form.File)).Created()) << messages_.Texts.back();
+        EXPECT_EQ(dir_.ReadFile(CompiledFileName(form.File)), SerializeCompiledKey(*expected));
+    }
+}
+
+TEST_F(KeyCompilerTest, ACharacterOutsideTheSetRefusesTheKeyNamingItsLine) {
+    dir_.WriteFile("Russian.eky", "[keyname=Russian]\na,b\n\xD0\xB6,zh\n");
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
+
+    const CompileOutcome outcome = compiler_.CompileKey(Select("Russian.eky"));
+
+    EXPECT_EQ(outcome.Status, CompileStatus::Unstorable);
+    EXPECT_EQ(messages_.Texts,
+              std::vector<std::string>{dir_.Text("Russian.eky") +
+                                       " line 3: '\xD0\xB6' (U+0436) can't be stored in a key; "
+                                       "keys hold only Windows-1252 characters."});
+    EXPECT_FALSE(fs::exists(dir_ / "Russian.dek"));
 }
 
 TEST_F(KeyCompilerTest, CompiledKeyIsListedAndLoadedByTheCatalogue) {
-    dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(10));
-    compiler.LoadRawList();
-    compiler.CompileKey(Select("Leet.eky"));
+    dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(10));
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
+    ASSERT_TRUE(compiler_.CompileKey(Select("Leet.eky")).Created());
 
     FakeListControl cboTranslation;
     InMemorySettingsStore settings;
     CountingWaitPointer pointer;
-    KeyCatalogue catalogue(dir.Path(), cboTranslation, messages, settings, pointer);
-    cboTranslation.onClick = [&] { catalogue.KeyChoice(); };
-    catalogue.LoadList();
+    KeyCatalogue catalogue(dir_.Path(), cboTranslation, messages_, settings, pointer);
+    cboTranslation.OnClick = [&] { catalogue.KeyChoice(); };
+    ASSERT_EQ(catalogue.LoadList(), 1u);
     ASSERT_EQ(cboTranslation.Texts(), std::vector<std::string>{"Leet"});
     cboTranslation.SetListIndex(0);
     EXPECT_EQ(gCodePairs, NumberedPairs(10));
 
     // Pairs removed from the source: the recompiled file is shorter than the one it overwrites,
     // and the next scan loads the new, smaller key.
-    dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(3));
-    compiler.CompileKey(Select("Leet.eky"));
-    catalogue.LoadList();
+    dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(3));
+    ASSERT_TRUE(compiler_.CompileKey(Select("Leet.eky")).Created());
+    ASSERT_EQ(catalogue.LoadList(), 1u);
 
     EXPECT_EQ(gCodePairs, NumberedPairs(3));
-    EXPECT_EQ(messages.texts,
+    EXPECT_EQ(messages_.Texts,
               (std::vector<std::string>{"Key Created: Leet.dek", "Key Created: Leet.dek"}));
 }
 
 TEST_F(KeyCompilerTest, CompileUsesTheHeaderReadAtListingAndThePairsReadNow) {
-    dir.WriteSourceKey("Leet.eky", "Leet", "1", NumberedPairs(2));
-    compiler.LoadRawList();
-    dir.WriteSourceKey("Leet.eky", "Renamed", "9", NumberedPairs(4, "new"));
+    dir_.WriteSourceKey("Leet.eky", "Leet", "1", NumberedPairs(2));
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
+    dir_.WriteSourceKey("Leet.eky", "Renamed", "9", NumberedPairs(4, "new"));
 
-    compiler.CompileKey(Select("Leet.eky"));
+    ASSERT_TRUE(compiler_.CompileKey(Select("Leet.eky")).Created());
 
     const Decoded key = ReadBack("Leet.dek");
-    EXPECT_EQ(key.header, (KeyHeader{"Leet", "1"}));
-    EXPECT_EQ(key.pairs, NumberedPairs(4, "new"));
+    EXPECT_EQ(key.Header, (KeyHeader{"Leet", "1"}));
+    EXPECT_EQ(key.Pairs, NumberedPairs(4, "new"));
 }
 
 TEST_F(KeyCompilerTest, SourcesSharingAStemAndANameWriteOneFileInTurn) {
-    dir.WriteSourceKey("a.1.eky", "A", "", NumberedPairs(2, "one"));
-    dir.WriteSourceKey("a.2.eky", "A", "", NumberedPairs(2, "two"));
-    compiler.LoadRawList();
-    ASSERT_EQ(lstKeyList.Texts(), (std::vector<std::string>{"A", "A"}));
+    dir_.WriteSourceKey("a.1.eky", "A", "", NumberedPairs(2, "one"));
+    dir_.WriteSourceKey("a.2.eky", "A", "", NumberedPairs(2, "two"));
+    ASSERT_EQ(compiler_.LoadRawList(), 2u);
+    ASSERT_EQ(lstKeyList_.Texts(), (std::vector<std::string>{"A", "A"}));
 
-    compiler.CompileKey(Select("a.1.eky"));
-    EXPECT_EQ(ReadBack("a.dek").pairs, NumberedPairs(2, "one"));
-    compiler.CompileKey(Select("a.2.eky"));
-    EXPECT_EQ(ReadBack("a.dek").pairs, NumberedPairs(2, "two"));
-    EXPECT_EQ(messages.texts,
+    EXPECT_TRUE(compiler_.CompileKey(Select("a.1.eky")).Created());
+    EXPECT_EQ(ReadBack("a.dek").Pairs, NumberedPairs(2, "one"));
+    EXPECT_TRUE(compiler_.CompileKey(Select("a.2.eky")).Created());
+    EXPECT_EQ(ReadBack("a.dek").Pairs, NumberedPairs(2, "two"));
+    EXPECT_EQ(messages_.Texts,
               (std::vector<std::string>{"Key Created: a.dek", "Key Created: a.dek"}));
 }
 
 TEST_F(KeyCompilerTest, HeaderOnlySourceWritesNothing) {
-    dir.WriteSourceKey("Empty.eky", "Empty", "1", {});
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Empty.eky", "Empty", "1", {});
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
 
-    compiler.CompileKey(Select("Empty.eky"));
+    EXPECT_EQ(compiler_.CompileKey(Select("Empty.eky")).Status, CompileStatus::NoPairs);
 
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"No data found in .eky file"});
-    EXPECT_FALSE(fs::exists(dir / "Empty.dek"));
+    EXPECT_EQ(messages_.Texts, std::vector<std::string>{"No data found in .eky file"});
+    EXPECT_FALSE(fs::exists(dir_ / "Empty.dek"));
     // The selection stays.
-    EXPECT_TRUE(lstKeyList.selections.empty());
-    EXPECT_EQ(lstKeyList.ListIndex(), 0);
+    EXPECT_TRUE(lstKeyList_.Selections.empty());
+    EXPECT_EQ(lstKeyList_.ListIndex(), 0);
 }
 
 TEST_F(KeyCompilerTest, SourceRemovedAfterListingShowsBothMessagesAndClearsSelection) {
-    dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
     const std::int32_t id = Select("Leet.eky");
-    fs::remove(dir / "Leet.eky");
+    fs::remove(dir_ / "Leet.eky");
 
-    compiler.CompileKey(id);
+    EXPECT_EQ(compiler_.CompileKey(id).Status, CompileStatus::SourceMissing);
 
-    EXPECT_EQ(messages.texts,
-              (std::vector<std::string>{dir.Text("Leet.eky") + " could not be found.",
+    EXPECT_EQ(messages_.Texts,
+              (std::vector<std::string>{dir_.Text("Leet.eky") + " could not be found.",
                                         "No data found in .eky file"}));
-    EXPECT_EQ(lstKeyList.selections, std::vector<int>{-1});
-    EXPECT_EQ(lstKeyList.Count(), 1);
-    EXPECT_FALSE(fs::exists(dir / "Leet.dek"));
+    EXPECT_EQ(lstKeyList_.Selections, std::vector<int>{-1});
+    EXPECT_EQ(lstKeyList_.Count(), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "Leet.dek"));
 }
 
 TEST_F(KeyCompilerTest, KeyOfMoreThanTheMostPairsIsRefused) {
-    dir.WriteSourceKey("Big.eky", "Big", "", NumberedPairs(32769));
-    dir.WriteSourceKey("Most.eky", "Most", "", NumberedPairs(32768));
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Big.eky", "Big", "", NumberedPairs(32769));
+    dir_.WriteSourceKey("Most.eky", "Most", "", NumberedPairs(32768));
+    ASSERT_EQ(compiler_.LoadRawList(), 2u);
 
-    compiler.CompileKey(Select("Big.eky"));
-    compiler.CompileKey(Select("Most.eky"));
+    EXPECT_EQ(compiler_.CompileKey(Select("Big.eky")).Status, CompileStatus::TooManyPairs);
+    EXPECT_TRUE(compiler_.CompileKey(Select("Most.eky")).Created());
 
-    EXPECT_EQ(messages.texts,
-              (std::vector<std::string>{dir.Text("Big.eky") +
+    EXPECT_EQ(messages_.Texts,
+              (std::vector<std::string>{dir_.Text("Big.eky") +
                                             " has 32,769 pairs, too many to compile: a key holds "
                                             "at most 32,768 pairs.",
                                         "Key Created: Most.dek"}));
-    EXPECT_FALSE(fs::exists(dir / "Big.dek"));
-    EXPECT_EQ(ReadBack("Most.dek").pairs.size(), 32768u);
+    EXPECT_FALSE(fs::exists(dir_ / "Big.dek"));
+    EXPECT_EQ(ReadBack("Most.dek").Pairs.size(), 32768u);
 }
 
 TEST_F(KeyCompilerTest, TextWhoseCodesDontFitIsRefused) {
@@ -231,76 +285,77 @@ TEST_F(KeyCompilerTest, TextWhoseCodesDontFitIsRefused) {
     // 65,500 characters follow it.
     std::vector<CodePair> pairs = NumberedPairs(32768);
     pairs[5].FromText = std::string(70000, 'x');
-    dir.WriteSourceKey("Long.eky", "Long", "", pairs);
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Long.eky", "Long", "", pairs);
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
 
-    compiler.CompileKey(Select("Long.eky"));
+    EXPECT_EQ(compiler_.CompileKey(Select("Long.eky")).Status, CompileStatus::NotCoded);
 
-    EXPECT_EQ(messages.texts,
-              std::vector<std::string>{dir.Text("Long.eky") +
+    EXPECT_EQ(messages_.Texts,
+              std::vector<std::string>{dir_.Text("Long.eky") +
                                        " could not be compiled: the plain side of pair 6 can't be "
                                        "coded: a text of 70,000 characters is too long to code "
                                        "under factor 32,767: its codes would leave the signed "
                                        "32-bit range."});
-    EXPECT_FALSE(fs::exists(dir / "Long.dek"));
+    EXPECT_FALSE(fs::exists(dir_ / "Long.dek"));
 }
 
 TEST_F(KeyCompilerTest, FailedWriteNamesTheFileAndNeverReportsCreated) {
-    dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
     // A directory where the compiled file should go; permission bits can't provoke this, since
     // the tests may run as root.
-    fs::create_directory(dir / "Leet.dek");
+    fs::create_directory(dir_ / "Leet.dek");
 
-    compiler.CompileKey(Select("Leet.eky"));
+    EXPECT_EQ(compiler_.CompileKey(Select("Leet.eky")).Status, CompileStatus::NotWritten);
 
-    EXPECT_EQ(messages.texts,
-              std::vector<std::string>{"Can't open " + dir.Text("Leet.dek") + ": Is a directory."});
-    EXPECT_TRUE(fs::is_directory(dir / "Leet.dek"));
+    EXPECT_EQ(messages_.Texts, std::vector<std::string>{"Can't open " + dir_.Text("Leet.dek") +
+                                                        ": Is a directory."});
+    EXPECT_TRUE(fs::is_directory(dir_ / "Leet.dek"));
 }
 
 TEST_F(KeyCompilerTest, UnreadableSourceNamesTheFileAndWritesNothing) {
-    dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
-    compiler.LoadRawList();
+    dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
     // A regular file whose reading fails even for root: this process's memory file, read from
     // offset 0, where nothing is mapped.
-    fs::remove(dir / "Leet.eky");
-    fs::create_symlink("/proc/self/mem", dir / "Leet.eky");
+    fs::remove(dir_ / "Leet.eky");
+    fs::create_symlink("/proc/self/mem", dir_ / "Leet.eky");
 
-    compiler.CompileKey(Select("Leet.eky"));
+    EXPECT_EQ(compiler_.CompileKey(Select("Leet.eky")).Status, CompileStatus::Unreadable);
 
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Can't read " + dir.Text("Leet.eky") +
-                                                       ": Input/output error."});
-    EXPECT_FALSE(fs::exists(dir / "Leet.dek"));
+    EXPECT_EQ(messages_.Texts, std::vector<std::string>{"Can't read " + dir_.Text("Leet.eky") +
+                                                        ": Input/output error."});
+    EXPECT_FALSE(fs::exists(dir_ / "Leet.dek"));
 }
 
 TEST_F(KeyCompilerTest, IndexOutsideTheTableDoesNothing) {
-    compiler.CompileKey(0);
-    dir.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
-    compiler.LoadRawList();
+    EXPECT_EQ(compiler_.CompileKey(0).Status, CompileStatus::NoEntry);
+    dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
     for (const std::int32_t id : {-1, 1, 40000})
-        compiler.CompileKey(id);
-    EXPECT_TRUE(messages.texts.empty());
-    EXPECT_FALSE(fs::exists(dir / "Leet.dek"));
+        EXPECT_EQ(compiler_.CompileKey(id).Status, CompileStatus::NoEntry) << id;
+    EXPECT_TRUE(messages_.Texts.empty());
+    EXPECT_FALSE(fs::exists(dir_ / "Leet.dek"));
 }
 
 TEST_F(KeyCompilerTest, EntriesPastTheSixteenBitRangeCompileTheirOwnFile) {
     // 32,769 source keys: the last one's index doesn't fit a signed 16-bit number. Hard links
     // to one file keep the set-up quick; the file names tell the entries apart.
-    dir.WriteSourceKey("k00000.eky", "K", "", NumberedPairs(2));
+    dir_.WriteSourceKey("k00000.eky", "K", "", NumberedPairs(2));
     for (int i = 1; i < 32769; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "k%05d.eky", i);
-        fs::create_hard_link(dir / "k00000.eky", dir / name);
+        fs::create_hard_link(dir_ / "k00000.eky", dir_ / name);
     }
-    compiler.LoadRawList();
-    ASSERT_EQ(lstKeyList.Count(), 32769);
+    ASSERT_EQ(compiler_.LoadRawList(), 32769u);
+    ASSERT_EQ(lstKeyList_.Count(), 32769);
 
-    compiler.CompileKey(lstKeyList.ItemData(32768));
+    const CompileOutcome outcome = compiler_.CompileKey(lstKeyList_.ItemData(32768));
 
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Key Created: k32768.dek"});
-    EXPECT_EQ(ReadBack("k32768.dek").pairs, NumberedPairs(2));
-    EXPECT_FALSE(fs::exists(dir / "k00000.dek"));
+    EXPECT_EQ(outcome.CompiledFileName, "k32768.dek");
+    EXPECT_EQ(messages_.Texts, std::vector<std::string>{"Key Created: k32768.dek"});
+    EXPECT_EQ(ReadBack("k32768.dek").Pairs, NumberedPairs(2));
+    EXPECT_FALSE(fs::exists(dir_ / "k00000.dek"));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(ProducedMask, BehavesLikeAVectorOfFlags) {
                     flags.resize(size, false);
                     break;
             }
-            ASSERT_EQ(mask.size(), size);
+            ASSERT_EQ(mask.Size(), size);
             for (std::size_t begin = 0; begin <= size; ++begin) {
                 const auto hit = std::find(flags.begin() + static_cast<std::ptrdiff_t>(begin),
                                            flags.end(), true);

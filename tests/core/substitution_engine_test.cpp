@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "core/key_tables.h"
+#include "core/search_features.h"
 #include "keys/charset.h"
-#include "literal_translate.h"
+#include "tests/support/literal_translate.h"
 
 namespace glyphix {
 namespace {
@@ -21,11 +22,11 @@ const std::vector<CodePair> kLeetReordered = {{"e", "3"}, {"t", "7"}, {"elite", 
 const std::vector<CodePair> kAmbiguous = {{"a", "&yu"}, {"b", "ui("}, {"c", "ui("}};
 
 struct Case {
-    const char* name;
-    std::vector<CodePair> pairs;
-    std::string source;
-    bool bWay;
-    std::string expected;
+    const char* Name;
+    std::vector<CodePair> Pairs;
+    std::string Source;
+    bool BWay;
+    std::string Expected;
 };
 
 const Case kCases[] = {
@@ -59,12 +60,12 @@ const Case kCases[] = {
 
 TEST(SubstitutionEngine, CasesInEveryForm) {
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TranslateWith(c.pairs, c.source, c.bWay), c.expected);
-        EXPECT_EQ(TranslateWith(c.pairs, Cp1252ToUtf16(c.source), c.bWay),
-                  Cp1252ToUtf16(c.expected));
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TranslateWith(c.Pairs, c.Source, c.BWay), c.Expected);
+        EXPECT_EQ(TranslateWith(c.Pairs, Cp1252ToUtf16(c.Source), c.BWay),
+                  Cp1252ToUtf16(c.Expected));
         // The differential test below trusts the literal version, so it must meet the table too.
-        EXPECT_EQ(LiteralTranslate(c.pairs, c.source, c.bWay), c.expected);
+        EXPECT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
     }
 }
 
@@ -122,7 +123,7 @@ std::string RandomText(std::mt19937& rng, std::string_view alphabet, std::size_t
 
 std::vector<CodePair> RandomKey(std::mt19937& rng, std::string_view alphabet,
                                 std::size_t longLength = 6, int longEvery = 10) {
-    std::vector<CodePair> pairs(std::uniform_int_distribution<int>(1, 8)(rng));
+    std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
     // Mostly short sides so that matches and overlaps are frequent; now and then a long one, so
     // that replacements grow well beyond their search text.
     std::uniform_int_distribution<int> longSide(1, longEvery);
@@ -156,11 +157,11 @@ TEST(SubstitutionEngine, Utf16MatchesLiteralStepsOnRandomKeys) {
     // the C1 controls U+0080 and U+009A and a character far outside the set. Every other case
     // draws mostly 'a' with long key texts, so that long search texts match too.
     struct Alphabets {
-        std::string key;
-        std::u16string text;
-        std::size_t longLength;
-        int longEvery;
-        std::size_t textLength;
+        std::string Key;
+        std::u16string Text;
+        std::size_t LongLength;
+        int LongEvery;
+        std::size_t TextLength;
     };
     const Alphabets alphabets[] = {
         {"ab\x80\x9A", u"ab\u20AC\u0161\u0080\u009A\u4E2D", 6, 10, 40},
@@ -171,13 +172,13 @@ TEST(SubstitutionEngine, Utf16MatchesLiteralStepsOnRandomKeys) {
     for (int i = 0; i < 8000 && failures < 5; ++i) {
         const Alphabets& alphabet = alphabets[i % 2];
         const std::vector<CodePair> pairs =
-            RandomKey(rng, alphabet.key, alphabet.longLength, alphabet.longEvery);
+            RandomKey(rng, alphabet.Key, alphabet.LongLength, alphabet.LongEvery);
         const bool bWay = (i / 2) % 2 == 0;
-        std::uniform_int_distribution<std::size_t> pick(0, alphabet.text.size() - 1);
-        std::u16string text(std::uniform_int_distribution<std::size_t>(0, alphabet.textLength)(rng),
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.Text.size() - 1);
+        std::u16string text(std::uniform_int_distribution<std::size_t>(0, alphabet.TextLength)(rng),
                             u' ');
         for (char16_t& c : text)
-            c = alphabet.text[pick(rng)];
+            c = alphabet.Text[pick(rng)];
         const std::u16string expected = LiteralTranslate(pairs, text, bWay);
         if (TranslateWith(pairs, text, bWay) != expected) {
             ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(text)
@@ -194,6 +195,86 @@ std::string Repeat(std::string_view piece, std::size_t times) {
     for (std::size_t i = 0; i < times; ++i)
         text += piece;
     return text;
+}
+
+// The key with pairs in front whose search text occurs in none of these tests' texts, in either
+// direction: enough of them that the engine keeps a summary of the text from the first of the
+// given pairs on, and skips each pair that the summary rules out.
+std::vector<CodePair> AfterPairsFoundNowhere(const std::vector<CodePair>& pairs) {
+    std::vector<CodePair> key(kPairsFoundNowhereBeforeSummary, CodePair{"\x01", "\x02"});
+    key.insert(key.end(), pairs.begin(), pairs.end());
+    return key;
+}
+
+// A character that the 8-bit set can't hold, which sends a text down the UTF-16 path.
+constexpr char16_t kOutsideTheSet = u'\u4E2D';
+
+// A pair can replace only source characters. A replacement that writes nothing brings the
+// characters on either side together, and what they form must count from then on, even where it
+// took two deletions; a coded side never makes a later pair possible. Each case in 8-bit text, in
+// UTF-16 text that the set holds, and in UTF-16 text that it doesn't.
+TEST(SubstitutionEngine, SummarySkipsOnlyPairsThatCantReplace) {
+    const Case cases[] = {
+        {"DeletionJoinsAPair", {{"b", ""}, {"ac", "X"}}, "abc", true, "X"},
+        {"DeletionJoinsATriple", {{"b", ""}, {"acd", "X"}}, "abcd", true, "X"},
+        {"TwoDeletionsJoinATriple", {{"-", ""}, {"abc", "X"}}, "a-b-c", true, "X"},
+        {"DeletionAtTheStart", {{"a", ""}, {"bc", "X"}}, "abc", true, "X"},
+        {"DeletionAtTheEnd", {{"c", ""}, {"ab", "X"}}, "abc", true, "X"},
+        {"CodedSideNeverMatches", {{"a", "c"}, {"cb", "X"}}, "ab", true, "cb"},
+        {"PlainSideNeverMatchesDecoding", {{"c", "a"}, {"X", "cb"}}, "ab", false, "cb"},
+        {"RuledOutBesideReplacements",
+         {{"e", "3"}, {"xyz", "Q"}, {"t", "7"}},
+         "elite",
+         true,
+         "3li73"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<CodePair> key = AfterPairsFoundNowhere(c.Pairs);
+        EXPECT_EQ(LiteralTranslate(key, c.Source, c.BWay), c.Expected);
+        EXPECT_EQ(TranslateWith(key, c.Source, c.BWay), c.Expected);
+        EXPECT_EQ(TranslateWith(key, Cp1252ToUtf16(c.Source), c.BWay), Cp1252ToUtf16(c.Expected));
+        const std::u16string wide = Cp1252ToUtf16(c.Source) + kOutsideTheSet;
+        EXPECT_EQ(TranslateWith(key, wide, c.BWay), Cp1252ToUtf16(c.Expected) + kOutsideTheSet);
+    }
+}
+
+TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
+    std::mt19937 rng(16);
+    // Key texts hold 'c', which the texts mostly lack, so that many pairs are ruled out; empty
+    // coded sides are frequent, so that deletions join what was apart; long sides are frequent,
+    // so that triples decide.
+    const std::string_view textAlphabets[] = {"ab-", "abc-", "a-"};
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 5; ++i) {
+        const std::vector<CodePair> pairs = AfterPairsFoundNowhere(RandomKey(rng, "abc-", 5, 3));
+        const bool bWay = i % 3 != 0;
+        const std::string text = RandomText(rng, textAlphabets[i % 3], 40);
+        if (i % 2 == 0) {
+            const std::string expected = LiteralTranslate(pairs, text, bWay);
+            const std::string got = TranslateWith(pairs, text, bWay);
+            if (got != expected) {
+                ADD_FAILURE() << Describe(pairs, text, bWay) << ": got '" << got << "', expected '"
+                              << expected << "'";
+                ++failures;
+            }
+            continue;
+        }
+        // Characters outside the set here and there, beside the joins too.
+        std::u16string wide;
+        for (const char c : text) {
+            if (rng() % 8 == 0) wide += kOutsideTheSet;
+            wide += Cp1252ToUnicode(static_cast<unsigned char>(c));
+        }
+        const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
+        const std::u16string got = TranslateWith(pairs, wide, bWay);
+        if (got != expected) {
+            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
+                          << "': got '" << Utf16ToUtf8(got) << "', expected '"
+                          << Utf16ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
 }
 
 // Inputs of a megabyte in which every character is replaced; the literal steps would take hours
@@ -229,13 +310,24 @@ TEST(SubstitutionEngine, NearMissesEverywhereStillFindEveryOccurrence) {
     for (std::size_t at = 1800; at < 2400; ++at) {
         const std::string before(at, 'a');
         const std::string after(100, 'a');
-        ASSERT_EQ(TranslateWith({{"aba", "X"}}, before + "aba" + after, true), before + "X" + after)
-            << "occurrence at " << at;
+        const std::string plain = std::string(before).append("aba").append(after);
+        const std::string coded = std::string(before).append("X").append(after);
+        ASSERT_EQ(TranslateWith({{"aba", "X"}}, plain, true), coded) << "occurrence at " << at;
     }
     // Long search texts take the same path: only the two outer characters are filtered.
     const std::string longNeedle = "b" + std::string(40, 'a') + "b";
     const std::string bs(50000, 'b');
     EXPECT_EQ(TranslateWith({{longNeedle, "Y"}}, bs + longNeedle + bs, true), bs + "Y" + bs);
+}
+
+// The suite's run with the fallbacks forced checks them only if the build really takes them.
+TEST(SubstitutionEngine, PortableBuildTakesTheStandardSearches) {
+#if defined(GLYPHIX_PORTABLE_ONLY)
+    EXPECT_FALSE(kSearchUsesSse2);
+    EXPECT_FALSE(kSearchUsesMemmem);
+#else
+    GTEST_SKIP() << "this build may use the platform's searches";
+#endif
 }
 
 }  // namespace

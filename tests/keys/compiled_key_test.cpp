@@ -1,10 +1,13 @@
 #include "keys/compiled_key.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <random>
 
-#include "keys/key_table.h"
 #include "temp_dir.h"
 
 namespace glyphix {
@@ -104,7 +107,7 @@ TEST(CompiledKey, OnePairKeyKeepsItsTexts) {
 }
 
 TEST(CompiledKey, BuildingRefusesWhatAFileCannotHold) {
-    const Result<CompiledKey> none = BuildCompiledKey("K", "1", EmptyTable<CodePair>());
+    const Result<CompiledKey> none = BuildCompiledKey("K", "1", {});
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().Message, "a key needs at least one pair");
 
@@ -253,21 +256,103 @@ TEST_F(CompiledKeyFile, RandomKeysRoundTripThroughAFile) {
     }
 }
 
-TEST_F(CompiledKeyFile, RewriteOverALongerFileKeepsItsLengthAndReadsAsTheNewKey) {
+TEST_F(CompiledKeyFile, RecompilingAShorterKeyLeavesExactlyItsRecord) {
     const std::filesystem::path path = Path("Leet.dek");
-    std::vector<CodePair> longPairs(50, CodePair{"long plain", "long coded side"});
+    std::vector<CodePair> longPairs(3000, CodePair{"long plain", "long coded side"});
     ASSERT_TRUE(WriteCompiledKey(path, Built("A much longer key name", "2.0", longPairs)));
-    const auto before = std::filesystem::file_size(path);
 
-    const CompiledKey demo = Built("Demo", "1.0", kDemoPairs);
-    ASSERT_TRUE(WriteCompiledKey(path, demo));
-    EXPECT_EQ(std::filesystem::file_size(path), before);
-    EXPECT_EQ(ReadFile(path).substr(0, kDemoBytes.size()), kDemoBytes);
+    ASSERT_TRUE(WriteCompiledKey(path, Built("Demo", "1.0", kDemoPairs)));
+    EXPECT_EQ(ReadFile(path), kDemoBytes);
+}
 
-    const Result<CompiledKey> read = ReadCompiledKey(path);
-    ASSERT_TRUE(read) << read.error().Message;
-    EXPECT_EQ(*read, demo);
-    EXPECT_EQ(DecodedPairs(*read), kDemoPairs);
+// Keys large enough that writing one takes a while, so that kills land inside writes.
+std::vector<CodePair> NumberedPairs(std::size_t count, const std::string& prefix) {
+    std::vector<CodePair> pairs;
+    pairs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        pairs.push_back({prefix + std::to_string(i), "coded " + std::to_string(i)});
+    return pairs;
+}
+
+std::size_t TemporariesIn(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().front() == '.' ? 1u : 0u;
+    return count;
+}
+
+TEST_F(CompiledKeyFile, AWriterKilledAtAnyMomentLeavesTheOldKeyOrTheNew) {
+    const std::filesystem::path path = Path("Leet.dek");
+    const CompiledKey keys[2] = {Built("Old", "1", NumberedPairs(4000, "old ")),
+                                 Built("New", "2", NumberedPairs(2500, "new "))};
+    ASSERT_TRUE(WriteCompiledKey(path, keys[0]));
+    std::mt19937 rng(15);
+    std::uniform_int_distribution<useconds_t> delay(0, 20000);
+    int killsInsideAWrite = 0;
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 1;; ++i) {
+                if (!WriteCompiledKey(path, keys[i % 2])) ::_exit(1);
+            }
+        }
+        ::usleep(delay(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before it was killed";
+
+        const Result<CompiledKey> read = ReadCompiledKey(path);
+        ASSERT_TRUE(read) << "round " << round << ": " << read.error().Message;
+        EXPECT_TRUE(*read == keys[0] || *read == keys[1]) << "round " << round;
+        killsInsideAWrite += TemporariesIn(Path("")) > 0 ? 1 : 0;
+    }
+    // Otherwise the rounds tried nothing.
+    EXPECT_GT(killsInsideAWrite, 0);
+    // What the killed writers left is cleared by the next write of the key.
+    ASSERT_TRUE(WriteCompiledKey(path, keys[1]));
+    EXPECT_EQ(TemporariesIn(Path("")), 0u);
+}
+
+TEST_F(CompiledKeyFile, WritersRacingForOneKeyLeaveOneWholeKey) {
+    const std::filesystem::path path = Path("Leet.dek");
+    std::vector<std::string> records;
+    records.reserve(4);
+    for (std::size_t writer = 0; writer < 4; ++writer) {
+        records.push_back(SerializeCompiledKey(
+            Built("Writer " + std::to_string(writer), "", NumberedPairs(500 + 300 * writer, "p"))));
+    }
+    // The writers wait on the pipe until the parent closes it, so they start together.
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (auto& record : records) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(start[1]);
+            char byte = 0;
+            while (::read(start[0], &byte, 1) > 0) {
+            }
+            const Result<CompiledKey> key = ParseCompiledKey(record);
+            for (int round = 0; round < 15; ++round) {
+                if (!key || !WriteCompiledKey(path, *key)) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        writers.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+
+    EXPECT_NE(std::find(records.begin(), records.end(), ReadFile(path)), records.end());
+    EXPECT_EQ(TemporariesIn(Path("")), 0u);
 }
 
 TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {

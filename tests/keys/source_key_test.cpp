@@ -8,14 +8,14 @@
 #include <future>
 #include <thread>
 
-#include "keys/key_table.h"
 #include "temp_dir.h"
 
 namespace glyphix {
 namespace {
 
-const std::vector<CodePair> kNoPairs = EmptyTable<CodePair>();
+const std::vector<CodePair> kNoPairs;
 
+// The line rules, in files that hold a CR.
 struct SourceCase {
     const char* Label;
     std::string Text;
@@ -58,11 +58,11 @@ const SourceCase kSourceCases[] = {
      {"", ""},
      {{"[", "x"}, {"[comment=a", "b]"}}},
     {"tab not trimmed", "a\t,b", {"", ""}, {{"a\t", "b"}}},
-    {"lone LF stays in the line",
-     "[keyname=A]\n[version=1]\na,b",
+    {"lone LF stays in the line of a file with a CR",
+     "[keyname=A]\n[version=1]\na,b\r\n",
      {"A]\n[version=1]\na,b", "1]\na,b"},
      kNoPairs},
-    {"lone LF in a pair line", "a,b\nc,d", {"", ""}, {{"a", "b\nc,d"}}},
+    {"lone LF in a pair line", "a,b\nc,d\r\n", {"", ""}, {{"a", "b\nc,d"}}},
     {"lone CR ends a line", "[keyname=A]\r[version=1]\ra,b\r", {"A", "1"}, {{"a", "b"}}},
     {"byte-order mark", "\xEF\xBB\xBF[keyname=A]\r\n[version=1]\r\n", {"A", "1"}, kNoPairs},
     {"same plain side twice", "a,1\r\na,2", {"", ""}, {{"a", "1"}, {"a", "2"}}},
@@ -74,8 +74,119 @@ const SourceCase kSourceCases[] = {
 
 TEST(SourceKey, ReadersFollowTheLineRules) {
     for (const SourceCase& c : kSourceCases) {
-        EXPECT_EQ(ParseSourceKeyHeader(c.Text), c.Header) << c.Label;
-        EXPECT_EQ(ParseSourceKeyPairs(c.Text), c.Pairs) << c.Label;
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(ParseSourceKeyHeader(c.Text).Header, c.Header);
+        EXPECT_EQ(ParseSourceKeyPairs(c.Text).Pairs, c.Pairs);
+    }
+}
+
+// How files from today's editors read: line ends, encodings, characters a key can't hold.
+struct FormCase {
+    const char* Label;
+    std::string Bytes;
+    SourceKeyHeader Header;
+    SourceKeyPairs Pairs;
+};
+
+UnstorableCharacter Unstorable(std::size_t line, char32_t character, bool invalid = false) {
+    return {line, character, invalid};
+}
+
+const FormCase kFormCases[] = {
+    {"LF only",
+     "[keyname=K]\n[version=1]\na,b\nc,d",
+     {{"K", "1"}, {}},
+     {{{"a", "b"}, {"c", "d"}}, {}, {.LfEnds = 3}, {}}},
+    {"CR LF", "[keyname=K]\r\na,b\r\n", {{"K", ""}, {}}, {{{"a", "b"}}, {}, {.CrLfEnds = 2}, {}}},
+    {"lone CR", "[keyname=K]\ra,b", {{"K", ""}, {}}, {{{"a", "b"}}, {}, {.CrEnds = 1}, {}}},
+    {"CR LF with an LF inside a line",
+     "[keyname=K]\r\na,b\nc\r\n",
+     {{"K", ""}, {}},
+     {{{"a", "b\nc"}}, {}, {.CrLfEnds = 2, .LfInLines = 1}, {}}},
+    {"UTF-8 without the mark",
+     "[keyname=Caf\xC3\xA9]\r\n\xC3\xA9,e\r\n\xE2\x82\xAC,euro\r\n",
+     {{"Caf\xE9", ""}, {}},
+     {{{"\xE9", "e"}, {"\x80", "euro"}},
+      {},
+      {.Encoding = SourceEncoding::Utf8, .CrLfEnds = 3},
+      {}}},
+    {"UTF-8 with the mark, LF",
+     "\xEF\xBB\xBF[keyname=Caf\xC3\xA9]\n\xC3\xA9,e\n",
+     {{"Caf\xE9", ""}, {}},
+     {{{"\xE9", "e"}}, {}, {.Encoding = SourceEncoding::Utf8WithMark, .LfEnds = 2}, {}}},
+    {"Windows-1252 bytes that aren't UTF-8",
+     "[keyname=Caf\xE9]\r\n\xE9,e\r\n",
+     {{"Caf\xE9", ""}, {}},
+     {{{"\xE9", "e"}}, {}, {.CrLfEnds = 2}, {}}},
+    {"UTF-8 sequences in a file that isn't UTF-8 stay bytes",
+     "\xC3\xA9,x\r\n\xE9,e",
+     {},
+     {{{"\xC3\xA9", "x"}, {"\xE9", "e"}}, {}, {.CrLfEnds = 1}, {}}},
+    {"a pair outside Windows-1252",
+     "[keyname=K]\r\na,b\r\n\xD0\xB6,zh\r\n\xD0\xB8,i\r\n",
+     {{"K", ""}, {}},
+     {{{"a", "b"}, {"?", "zh"}, {"?", "i"}},
+      Unstorable(3, 0x0436),
+      {.Encoding = SourceEncoding::Utf8, .CrLfEnds = 4},
+      {}}},
+    {"a name outside Windows-1252",
+     "a,b\n[keyname=\xD0\x96uk]\n",
+     {{"?uk", ""}, Unstorable(2, 0x0416)},
+     {{{"a", "b"}}, Unstorable(2, 0x0416), {.Encoding = SourceEncoding::Utf8, .LfEnds = 2}, {}}},
+    {"a name replaced later is not stored",
+     "[keyname=\xD0\x96]\n[keyname=K]\n[version=\xF0\x9F\x99\x82]\na,b",
+     {{"K", "?"}, Unstorable(3, 0x1F642)},
+     {{{"a", "b"}}, Unstorable(3, 0x1F642), {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {}}},
+    {"skipped lines may hold any character",
+     "[comment=\xD0\x96]\na,b\n\xD0\x96\n",
+     {},
+     {{{"a", "b"}}, {}, {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {{3, false}}}},
+    {"bytes that aren't UTF-8 in a file with the mark",
+     "\xEF\xBB\xBF"
+     "a,\xE9\r\n",
+     {},
+     {{{"a", "?"}},
+      Unstorable(1, 0xE9, true),
+      {.Encoding = SourceEncoding::Utf8WithMark, .CrLfEnds = 1},
+      {}}},
+    {"lines that are neither header nor pair",
+     "no comma\r\n ,x\r\n  \r\n[h]\r\na,b",
+     {},
+     {{{"a", "b"}}, {}, {.CrLfEnds = 4}, {{1, false}, {2, true}}}},
+    {"empty file", "", {}, {}},
+    {"only a mark", "\xEF\xBB\xBF", {}, {{}, {}, {.Encoding = SourceEncoding::Utf8WithMark}, {}}},
+};
+
+TEST(SourceKey, ReadersTakeFilesAsTheirEditorsMeantThem) {
+    for (const FormCase& c : kFormCases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(ParseSourceKeyHeader(c.Bytes), c.Header);
+        EXPECT_EQ(ParseSourceKeyPairs(c.Bytes), c.Pairs);
+    }
+}
+
+TEST(SourceKey, AHeaderIsSettledOnlyWhenNoLaterByteCanChangeIt) {
+    const struct {
+        const char* Label;
+        std::string Prefix;
+        std::optional<KeyHeader> Settled;
+    } cases[] = {
+        {"ASCII lines ended by CR LF", "[keyname=A]\r\n[version=1]\r\n[keyna", KeyHeader{"A", "1"}},
+        {"the mark settles UTF-8", "\xEF\xBB\xBF[keyname=\xC3\xA9]\r[version=1]\r",
+         KeyHeader{"\xE9", "1"}},
+        {"the last line may go on", "[keyname=A]\r\n[version=1", std::nullopt},
+        {"a later CR would join LF lines", "[keyname=A]\n[version=1]\n", std::nullopt},
+        {"a later byte that isn't UTF-8 would make it Windows-1252",
+         "[keyname=\xC3\xA9]\r\n[version=1]\r\n", std::nullopt},
+        {"only the name known", "[keyname=A]\r\nx,y\r\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::optional<SourceKeyHeader> settled = ParseSettledSourceKeyHeader(c.Prefix);
+        ASSERT_EQ(settled.has_value(), c.Settled.has_value());
+        if (settled) {
+            EXPECT_EQ(settled->Header, *c.Settled);
+        }
     }
 }
 
@@ -83,59 +194,93 @@ using SourceKeyFile = glyphix::testing::TempDirTest;
 
 TEST_F(SourceKeyFile, FileReadersAgreeWithTheTextReaders) {
     int n = 0;
-    for (const SourceCase& c : kSourceCases) {
-        const std::filesystem::path path = WriteFile("key" + std::to_string(n++) + ".eky", c.Text);
-        const Result<KeyHeader> header = ReadSourceKeyHeader(path);
+    const auto check = [&](const char* label, const std::string& bytes) {
+        SCOPED_TRACE(label);
+        const std::filesystem::path path = WriteFile("key" + std::to_string(n++) + ".eky", bytes);
+        const Result<SourceKeyHeader> header = ReadSourceKeyHeader(path);
         ASSERT_TRUE(header) << header.error().Message;
-        EXPECT_EQ(*header, c.Header) << c.Label;
-        const Result<std::vector<CodePair>> pairs = ReadSourceKeyPairs(path);
+        EXPECT_EQ(*header, ParseSourceKeyHeader(bytes));
+        const Result<SourceKeyPairs> pairs = ReadSourceKeyPairs(path);
         ASSERT_TRUE(pairs) << pairs.error().Message;
-        EXPECT_EQ(*pairs, c.Pairs) << c.Label;
-    }
+        EXPECT_EQ(*pairs, ParseSourceKeyPairs(bytes));
+    };
+    for (const SourceCase& c : kSourceCases)
+        check(c.Label, c.Text);
+    for (const FormCase& c : kFormCases)
+        check(c.Label, c.Bytes);
+    // Larger than one read, so that the header reader looks at a prefix first.
+    std::string large = "[keyname=A]\n[version=1]\n" + std::string(200000, 'x') + "\r\n";
+    check("a CR far behind an LF header", large);
+    large = "[keyname=\xC3\xA9]\r\n[version=1]\r\n" + std::string(200000, 'x') + "\xE9";
+    check("a byte that isn't UTF-8 far behind a UTF-8 header", large);
 }
 
-TEST_F(SourceKeyFile, HeaderReaderStopsReadingOnceBothValuesAreKnown) {
-    // A pipe whose writer holds it open: a reader that went on past the header would wait for
-    // more, and then get a later key-name line.
-    const std::filesystem::path fifo = Path("pipe.eky");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::promise<void> readerDone;
-    std::future<void> done = readerDone.get_future();
-    std::thread writer([&] {
-        std::FILE* out = std::fopen(fifo.c_str(), "wb");
-        if (out == nullptr) return;
-        std::fputs("[keyname=A]\r\n[version=1]\r\n", out);
-        std::fflush(out);
-        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-            std::fputs("[keyname=B]\r\n", out);
-        }
-        std::fclose(out);
-    });
-    const Result<KeyHeader> header = ReadSourceKeyHeader(fifo);
-    readerDone.set_value();
-    writer.join();
+// A pipe whose writer holds it open after writing head, then writes tail: a reader that went
+// on past the header would wait for more, and then get tail.
+class PipedSourceKey {
+public:
+    PipedSourceKey(std::filesystem::path path, std::string head, std::string tail)
+        : path_(std::move(path)) {
+        if (::mkfifo(path_.c_str(), 0600) != 0) return;
+        writer_ = std::thread([this, head = std::move(head), tail = std::move(tail)] {
+            std::FILE* out = std::fopen(path_.c_str(), "wb");
+            if (out == nullptr) return;
+            std::fputs(head.c_str(), out);
+            std::fflush(out);
+            if (done_.get_future().wait_for(std::chrono::milliseconds(200)) ==
+                std::future_status::timeout) {
+                std::fputs(tail.c_str(), out);
+            }
+            std::fclose(out);
+        });
+    }
+    ~PipedSourceKey() {
+        if (writer_.joinable()) writer_.join();
+    }
+
+    Result<SourceKeyHeader> ReadHeader() {
+        Result<SourceKeyHeader> header = ReadSourceKeyHeader(path_);
+        done_.set_value();
+        return header;
+    }
+
+private:
+    std::filesystem::path path_;
+    std::promise<void> done_;
+    std::thread writer_;
+};
+
+TEST_F(SourceKeyFile, HeaderReaderStopsReadingOnlyWhereTheRestCantMatter) {
+    // Saved the Windows way: the reader stops after the header and never sees the later name.
+    PipedSourceKey windows(Path("windows.eky"), "[keyname=A]\r\n[version=1]\r\n",
+                           "[keyname=B]\r\n");
+    const Result<SourceKeyHeader> header = windows.ReadHeader();
     ASSERT_TRUE(header) << header.error().Message;
-    EXPECT_EQ(*header, (KeyHeader{"A", "1"}));
+    EXPECT_EQ(header->Header, (KeyHeader{"A", "1"}));
+
+    // LF line ends hold only until a CR comes: this file turns out to be one line.
+    PipedSourceKey lfOnly(Path("lf.eky"), "[keyname=A]\n[version=1]\n", "x\r\n");
+    const Result<SourceKeyHeader> joined = lfOnly.ReadHeader();
+    ASSERT_TRUE(joined) << joined.error().Message;
+    EXPECT_EQ(joined->Header, (KeyHeader{"A]\n[version=1]\nx", "1]\nx"}));
 }
 
 TEST_F(SourceKeyFile, UnreadableFilesNameThePathAndTheReason) {
     const std::filesystem::path missing = Path("gone.eky");
-    const Result<KeyHeader> header = ReadSourceKeyHeader(missing);
+    const Result<SourceKeyHeader> header = ReadSourceKeyHeader(missing);
     ASSERT_FALSE(header);
     EXPECT_EQ(header.error().Message,
               "can't open " + missing.string() + ": No such file or directory");
-    const Result<std::vector<CodePair>> pairs = ReadSourceKeyPairs(missing);
+    const Result<SourceKeyPairs> pairs = ReadSourceKeyPairs(missing);
     ASSERT_FALSE(pairs);
     EXPECT_EQ(pairs.error().Message, header.error().Message);
 
     // A directory opens for reading, but reading it fails.
     const std::filesystem::path dir = Path("folder.eky");
     std::filesystem::create_directory(dir);
-    const Result<std::vector<CodePair>> fromDir = ReadSourceKeyPairs(dir);
+    const Result<SourceKeyPairs> fromDir = ReadSourceKeyPairs(dir);
     ASSERT_FALSE(fromDir);
-    EXPECT_NE(fromDir.error().Message.find(dir.string()), std::string::npos);
-    EXPECT_NE(fromDir.error().Message.find("Is a directory"), std::string::npos)
-        << fromDir.error().Message;
+    EXPECT_EQ(fromDir.error().Message, "can't read " + dir.string() + ": Is a directory");
 }
 
 }  // namespace

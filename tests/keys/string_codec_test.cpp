@@ -13,7 +13,8 @@ CodeArray Encoded(std::string_view text, std::int16_t factor) {
 
 TEST(StringCodec, EmptyTextIsOneZeroAtIndexMinusOneUnderAnyFactor) {
     const CodeArray emptyShape{-1, {0}};
-    for (std::int16_t factor : {0, 1, -1, 2, 13, 32767, -32768}) {
+    for (const std::int16_t factor :
+         std::initializer_list<std::int16_t>{0, 1, -1, 2, 13, 32767, -32768}) {
         EXPECT_EQ(Encoded("", factor), emptyShape) << "factor " << factor;
         const Result<std::string> decoded = DecodeString(emptyShape, factor);
         ASSERT_TRUE(decoded) << "factor " << factor << ": " << decoded.error().Message;
@@ -55,7 +56,8 @@ TEST(StringCodec, EveryByteRoundTripsUnderNonZeroFactors) {
         text.push_back(static_cast<char>(b));
     for (int b = 255; b >= 0; --b)
         text.push_back(static_cast<char>(b));
-    for (std::int16_t factor : {1, -1, 2, 11, 13, -7, 32767, -32768}) {
+    for (const std::int16_t factor :
+         std::initializer_list<std::int16_t>{1, -1, 2, 11, 13, -7, 32767, -32768}) {
         const Result<std::string> decoded = DecodeString(Encoded(text, factor), factor);
         ASSERT_TRUE(decoded) << "factor " << factor << ": " << decoded.error().Message;
         EXPECT_EQ(*decoded, text) << "factor " << factor;

@@ -3,19 +3,33 @@
 // namespace of its own before Qt starts any thread, so that its mounts vanish with it.
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "../core/fault_injection.h"
 #include "keys/compiled_key.h"
+#include "tests/support/fault_injection.h"
 #include "window_test_support.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_translate.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPHIX_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef GLYPHIX_HAS_ADDRESS_SANITIZER
+#define GLYPHIX_HAS_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -28,20 +42,48 @@ std::string gNoMounts = "not set up";
 QStringList CompileFirstEntry(const ProgramDirectory& dir, MessageBoxCatcher& catcher) {
     catcher.Forget();
     CompileWindow dialog(dir);
-    if (!dialog.ok) return {QStringLiteral("the Compile Key window didn't show")};
-    if (!dialog.list || !dialog.compile || dialog.list->count() == 0) {
+    if (!dialog.Ok) return {QStringLiteral("the Compile Key window didn't show")};
+    if (!dialog.List || !dialog.Compile || dialog.List->count() == 0) {
         return {QStringLiteral("nothing to compile")};
     }
     dialog.ClickEntry(0);
-    QTest::mouseClick(dialog.compile, Qt::LeftButton);
+    QTest::mouseClick(dialog.Compile, Qt::LeftButton);
     return catcher.Texts();
 }
 
 // Undoes a test's mount when the test ends, however it ends.
 struct MountGuard {
-    explicit MountGuard(fs::path mountPoint) : path(std::move(mountPoint)) {}
-    ~MountGuard() { ::umount2(path.c_str(), MNT_DETACH); }
-    fs::path path;
+    explicit MountGuard(fs::path mountPoint) : Path(std::move(mountPoint)) {}
+    ~MountGuard() { ::umount2(Path.c_str(), MNT_DETACH); }
+    fs::path Path;
+};
+
+// Lets the process take only `headroom` bytes of address space beyond what it holds, for as long
+// as it lives; then the limit is what it was before.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(long long headroom) {
+        if (::getrlimit(RLIMIT_AS, &previous_) != 0) return;
+        long long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages == 0) return;
+        rlimit limited = previous_;
+        limited.rlim_cur = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + headroom);
+        set_ = ::setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit() {
+        if (set_) ::setrlimit(RLIMIT_AS, &previous_);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    rlimit previous_{};
+    bool set_ = false;
 };
 
 }  // namespace
@@ -54,16 +96,17 @@ private slots:
     void init() { ClearProgramSettings(); }
     void cleanup() { QVERIFY2(!QApplication::overrideCursor(), "the wait pointer was left on"); }
 
-    void compileRefusedWhereTheKeyCantBeWritten_data();
-    void compileRefusedWhereTheKeyCantBeWritten();
-    void readOnlyProgramDirectory();
-    void fullProgramDirectoryKeepsTheOldKey();
-    void keyFileSpoiledAfterListingKeepsTheActiveKey_data();
-    void keyFileSpoiledAfterListingKeepsTheActiveKey();
-    void damagedKeysAmongGoodOnes();
+    void CompileRefusedWhereTheKeyCantBeWritten_data();
+    void CompileRefusedWhereTheKeyCantBeWritten();
+    void ReadOnlyProgramDirectory();
+    void FullProgramDirectoryKeepsTheOldKey();
+    void KeyFileSpoiledAfterListingKeepsTheActiveKey_data();
+    void KeyFileSpoiledAfterListingKeepsTheActiveKey();
+    void DamagedKeysAmongGoodOnes();
+    void RunningOutOfMemoryWhileTranslatingKeepsTheProgramGoing();
 };
 
-void FaultWindowsTest::compileRefusedWhereTheKeyCantBeWritten_data() {
+void FaultWindowsTest::CompileRefusedWhereTheKeyCantBeWritten_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("message");
     // /dev/full fails every write with ENOSPC, as a full disk does.
@@ -73,7 +116,7 @@ void FaultWindowsTest::compileRefusedWhereTheKeyCantBeWritten_data() {
                                << ": Is a directory.";
 }
 
-void FaultWindowsTest::compileRefusedWhereTheKeyCantBeWritten() {
+void FaultWindowsTest::CompileRefusedWhereTheKeyCantBeWritten() {
     QFETCH(QString, target);
     QFETCH(QString, message);
     ProgramDirectory dir;
@@ -94,11 +137,11 @@ void FaultWindowsTest::compileRefusedWhereTheKeyCantBeWritten() {
              QStringList{action + dir.FilePath("Leet.dek") + message});
 
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     QCOMPARE(main.Entries(), QStringList{"Other"});
 }
 
-void FaultWindowsTest::readOnlyProgramDirectory() {
+void FaultWindowsTest::ReadOnlyProgramDirectory() {
     if (!gNoMounts.empty()) QSKIP(gNoMounts.c_str());
     ProgramDirectory dir;
     QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
@@ -113,15 +156,16 @@ void FaultWindowsTest::readOnlyProgramDirectory() {
              QStringList{"Can't open " + dir.FilePath("Leet.dek") + ": Read-only file system."});
     QVERIFY(!dir.Exists("Leet.dek"));
     MainWindow main(dir);
-    QVERIFY(main.ok);
-    QCOMPARE(main.keys->currentText(), QStringLiteral("Other"));
+    QVERIFY(main.Ok);
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Other"));
     QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
 }
 
-void FaultWindowsTest::fullProgramDirectoryKeepsTheOldKey() {
+void FaultWindowsTest::FullProgramDirectoryKeepsTheOldKey() {
     if (!gNoMounts.empty()) QSKIP(gNoMounts.c_str());
     ProgramDirectory dir;
-    const std::string small = glyphix::testing::MountSmallTmpfs(dir.FsPath(), 64 * 1024);
+    const std::string small =
+        glyphix::testing::MountSmallTmpfs(dir.FsPath(), std::size_t{64} * 1024);
     QVERIFY2(small.empty(), small.c_str());
     MountGuard mounted(dir.FsPath());
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
@@ -138,12 +182,12 @@ void FaultWindowsTest::fullProgramDirectoryKeepsTheOldKey() {
     QCOMPARE(CompileFirstEntry(dir, catcher),
              QStringList{"Can't write " + dir.FilePath("Leet.dek") + ": No space left on device."});
     MainWindow main(dir);
-    QVERIFY(main.ok);
-    QCOMPARE(main.keys->currentText(), QStringLiteral("Leet"));
+    QVERIFY(main.Ok);
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
     QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
 }
 
-void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey_data() {
+void FaultWindowsTest::KeyFileSpoiledAfterListingKeepsTheActiveKey_data() {
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("message");
     QTest::newRow("directory in its place") << "directory"
@@ -154,7 +198,7 @@ void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey_data() {
                              << " is damaged: it ends inside the key name.";
 }
 
-void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey() {
+void FaultWindowsTest::KeyFileSpoiledAfterListingKeepsTheActiveKey() {
     QFETCH(QString, spoil);
     QFETCH(QString, message);
     ProgramDirectory dir;
@@ -163,7 +207,7 @@ void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey() {
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     const fs::path bad = dir.FsPath() / "Bad.dek";
     fs::remove(bad);
@@ -173,11 +217,11 @@ void FaultWindowsTest::keyFileSpoiledAfterListingKeepsTheActiveKey() {
     main.Pick(QStringLiteral("Bad"));
 
     QTRY_COMPARE(catcher.Texts(), QStringList{dir.FilePath("Bad.dek") + message});
-    QCOMPARE(main.keys->currentIndex(), -1);
+    QCOMPARE(main.Keys->currentIndex(), -1);
     QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
 }
 
-void FaultWindowsTest::damagedKeysAmongGoodOnes() {
+void FaultWindowsTest::DamagedKeysAmongGoodOnes() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("A.dek", "Alpha", "", {{"a", "1"}}));
     QVERIFY(dir.WriteCompiledKey("Z.dek", "Zulu", "", LeetPairs()));
@@ -192,7 +236,7 @@ void FaultWindowsTest::damagedKeysAmongGoodOnes() {
                           QByteArray::fromStdString(glyphix::SerializeCompiledKey(*mangled))));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     QCOMPARE(main.Entries(), (QStringList{"Alpha", "Mangled", "Zulu"}));
 
     main.Pick(QStringLiteral("Zulu"));
@@ -205,6 +249,34 @@ void FaultWindowsTest::damagedKeysAmongGoodOnes() {
     QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
     main.Pick(QStringLiteral("Alpha"));
     QCOMPARE(main.Encode(QStringLiteral("a")), QStringLiteral("1"));
+}
+
+void FaultWindowsTest::RunningOutOfMemoryWhileTranslatingKeepsTheProgramGoing() {
+#if defined(__SANITIZE_ADDRESS__) || GLYPHIX_HAS_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer reserves more address space than the limit this test sets");
+#endif
+    // Each 'a' becomes 4,000 characters, so a hundred thousand of them need 800 MB: far more than
+    // the address space that the test leaves the process, so the translation's allocation fails.
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteCompiledKey("Big.dek", "Big", "", {{"a", std::string(4000, 'b')}}));
+    SetLastKeySetting(QStringLiteral("Big"));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Result->setPlainText(QStringLiteral("the result before"));
+    main.Source->setPlainText(QString(100'000, QLatin1Char('a')));
+
+    {
+        const AddressSpaceLimit limit(256LL * 1024 * 1024);
+        QVERIFY2(limit.IsSet(), "the address space can't be limited");
+        QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
+    }
+
+    QCOMPARE(catcher.Texts(),
+             QStringList{QStringLiteral("Not enough memory to translate this text.")});
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("the result before"));
+    QVERIFY(main.Window->isVisible());
+    QCOMPARE(main.Encode(QStringLiteral("a")), QString(4000, QLatin1Char('b')));
 }
 
 int main(int argc, char** argv) {

@@ -1,9 +1,11 @@
 #include "windows/frm_translate.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -11,12 +13,16 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "core/key_tables.h"
 #include "window_test_support.h"
 #include "windows/frm_compile.h"
+#include "windows/frm_instructions.h"
+#include "windows/twips.h"
 
 namespace {
 
@@ -45,33 +51,39 @@ private slots:
     void init() { ClearProgramSettings(); }
     void cleanup() { QVERIFY2(!QApplication::overrideCursor(), "the wait pointer was left on"); }
 
-    void layoutMatchesTheDesign_data();
-    void layoutMatchesTheDesign();
-    void windowFrameMenusAndFocus();
-    void tabVisitsControlsInOrder();
-    void startWithoutKeysNamesTheProgramDirectory();
-    void keysListedButNoneRemembered_data();
-    void keysListedButNoneRemembered();
-    void pickedKeyIsRememberedForTheNextStart();
-    void encodeAndDecodeByAccessKeys();
-    void emptySourceIsRefusedButSpacesAreTranslated();
-    void escapeClearsOnlyTheSourceBox();
-    void enterInSourceBoxStartsANewLine();
-    void copyPutsResultOnClipboard();
-    void copyOfEmptyResultEmptiesClipboard();
-    void textOutsideTheKeysCharactersPassesThrough();
-    void noBreakSpacesAndLineSeparatorsSurvive();
-    void pickingTheSameEntryAgainReloadsIt();
-    void keyFileRemovedAfterListingKeepsActiveKey();
-    void compiledKeyIsListedOnceCompileKeyCloses();
-    void recompilingTheActiveKeyTakesEffectAtOnce();
-    void closingCompileKeyWithoutCompilingRescans();
-    void helpEntriesOpenTheirWindowsModally_data();
-    void helpEntriesOpenTheirWindowsModally();
-    void exitClosesTheProgram();
+    void LayoutMatchesTheDesign_data();
+    void LayoutMatchesTheDesign();
+    void WindowFrameMenusAndFocus();
+    void TabVisitsControlsInOrder();
+    void StartWithoutKeysNamesTheProgramDirectory();
+    void KeysListedButNoneRemembered_data();
+    void KeysListedButNoneRemembered();
+    void PickedKeyIsRememberedForTheNextStart();
+    void EncodeAndDecodeByAccessKeys();
+    void EmptySourceIsRefusedButSpacesAreTranslated();
+    void EscapeClearsOnlyTheSourceBox();
+    void EnterInSourceBoxStartsANewLine();
+    void EnterOnAFocusedButtonClicksIt_data();
+    void EnterOnAFocusedButtonClicksIt();
+    void LabelsNameTheirControlsForScreenReaders();
+    void DroppedFileGoesInAsItsText_data();
+    void DroppedFileGoesInAsItsText();
+    void DroppedTextGoesInWhereItIsDropped();
+    void CopyPutsResultOnClipboard();
+    void CopyOfEmptyResultEmptiesClipboard();
+    void TextOutsideTheKeysCharactersPassesThrough();
+    void NoBreakSpacesSurviveAndLineSeparatorsBreakLines();
+    void PickingTheSameEntryAgainReloadsIt();
+    void KeyFileRemovedAfterListingKeepsActiveKey();
+    void CompiledKeyIsListedOnceCompileKeyCloses();
+    void RecompilingTheActiveKeyTakesEffectAtOnce();
+    void ClosingCompileKeyWithoutCompilingRescans();
+    void HelpEntriesOpenTheirWindowsModally_data();
+    void HelpEntriesOpenTheirWindowsModally();
+    void ExitClosesTheProgram();
 };
 
-void FrmTranslateTest::layoutMatchesTheDesign_data() {
+void FrmTranslateTest::LayoutMatchesTheDesign_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("geometry");
@@ -92,39 +104,42 @@ void FrmTranslateTest::layoutMatchesTheDesign_data() {
                            << "C&lear" << QRect(4, 156, 105, 25);
 }
 
-void FrmTranslateTest::layoutMatchesTheDesign() {
+void FrmTranslateTest::LayoutMatchesTheDesign() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, geometry);
+    const ScopedDefaultFont designFont(kDesignSizeFontPoints);
+    QCOMPARE(LayoutScale(QApplication::font()), 1.0);
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
-    auto* control = main.window->findChild<QWidget*>(name);
+    auto* control = main.Window->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
     if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
 }
 
-void FrmTranslateTest::windowFrameMenusAndFocus() {
+void FrmTranslateTest::WindowFrameMenusAndFocus() {
+    const ScopedDefaultFont designFont(kDesignSizeFontPoints);
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
-    frmTranslate& window = *main.window;
+    QVERIFY(main.Ok);
+    frmTranslate& window = *main.Window;
 
     QCOMPARE(FrameOf(window),
              (QStringList{"Glyphix!", "icon", "fixed size", "minimize", "no maximize"}));
     QCOMPARE(window.centralWidget()->size(), QSize(544, 444));
-    QCOMPARE(QApplication::focusWidget(), main.source);
+    QCOMPARE(QApplication::focusWidget(), main.Source);
 
-    QCOMPARE(main.encode->text(), QStringLiteral("&Encode"));
-    QCOMPARE(main.encode->geometry(), QRect(144, 228, 117, 25));
-    QCOMPARE(main.decode->text(), QStringLiteral("&Decode"));
-    QCOMPARE(main.decode->geometry(), QRect(284, 228, 117, 25));
-    QVERIFY(!main.keys->isEditable());
+    QCOMPARE(main.EncodeButton->text(), QStringLiteral("&Encode"));
+    QCOMPARE(main.EncodeButton->geometry(), QRect(144, 228, 117, 25));
+    QCOMPARE(main.DecodeButton->text(), QStringLiteral("&Decode"));
+    QCOMPARE(main.DecodeButton->geometry(), QRect(284, 228, 117, 25));
+    QVERIFY(!main.Keys->isEditable());
 
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
@@ -150,11 +165,11 @@ void FrmTranslateTest::windowFrameMenusAndFocus() {
     QCOMPARE(exit->text(), QStringLiteral("E&xit"));
 }
 
-void FrmTranslateTest::tabVisitsControlsInOrder() {
+void FrmTranslateTest::TabVisitsControlsInOrder() {
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     QStringList visited;
     for (int i = 0; i < 7; ++i) {
@@ -166,39 +181,39 @@ void FrmTranslateTest::tabVisitsControlsInOrder() {
     QCOMPARE(visited,
              (QStringList{"txtSourcePhrase", "cboTranslation", "cmdTranslate1", "cmdTranslate0",
                           "txtTranslatedPhrase", "cmdCopyToClipboard", "cmdClear"}));
-    QCOMPARE(QApplication::focusWidget(), main.source);
+    QCOMPARE(QApplication::focusWidget(), main.Source);
 }
 
-void FrmTranslateTest::startWithoutKeysNamesTheProgramDirectory() {
+void FrmTranslateTest::StartWithoutKeysNamesTheProgramDirectory() {
     ProgramDirectory dir;
     // Source keys alone are no compiled keys.
     QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     QCOMPARE(catcher.Seen().size(), 1);
     const SeenMessage& message = catcher.Seen().first();
     QCOMPARE(message.Text, KeyNoneMessage(dir));
     QCOMPARE(message.Title, QStringLiteral("Glyphix!"));
     QCOMPARE(message.ButtonCount, 1);
-    QVERIFY(main.window->isVisible());
-    QCOMPARE(main.keys->count(), 0);
+    QVERIFY(main.Window->isVisible());
+    QCOMPARE(main.Keys->count(), 0);
 
     // The key test comes before the empty-source test.
     catcher.Forget();
-    QTest::mouseClick(main.decode, Qt::LeftButton);
+    QTest::mouseClick(main.DecodeButton, Qt::LeftButton);
     QTRY_COMPARE(catcher.Texts(), QStringList{kNoKeyMessage});
 }
 
-void FrmTranslateTest::keysListedButNoneRemembered_data() {
+void FrmTranslateTest::KeysListedButNoneRemembered_data() {
     QTest::addColumn<QString>("lastKey");
     QTest::newRow("nothing remembered") << QString();
     QTest::newRow("remembered key gone") << QStringLiteral("Gone");
     QTest::newRow("letter case differs") << QStringLiteral("leet");
 }
 
-void FrmTranslateTest::keysListedButNoneRemembered() {
+void FrmTranslateTest::KeysListedButNoneRemembered() {
     QFETCH(QString, lastKey);
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("My Key.dek", "My Key", "1.0", {{"a", "b"}}));
@@ -206,175 +221,329 @@ void FrmTranslateTest::keysListedButNoneRemembered() {
     if (!lastKey.isEmpty()) SetLastKeySetting(lastKey);
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     QCOMPARE(catcher.Texts(), QStringList{});
     QCOMPARE(main.Entries(), (QStringList{"Leet", "My Key v1.0"}));
     // Adding the entries selected none and loaded no key.
-    QCOMPARE(main.keys->currentIndex(), -1);
+    QCOMPARE(main.Keys->currentIndex(), -1);
     QVERIFY(!glyphix::IsKeyLoaded());
     QCOMPARE(LastKeySetting(), lastKey);
 
     main.Type(QStringLiteral("elite"));
-    QTest::keyClick(main.window.get(), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(main.Window.get(), Qt::Key_E, Qt::AltModifier);
     QTRY_COMPARE(catcher.Texts(), QStringList{kNoKeyMessage});
-    QVERIFY(main.result->toPlainText().isEmpty());
+    QVERIFY(main.Result->toPlainText().isEmpty());
 }
 
-void FrmTranslateTest::pickedKeyIsRememberedForTheNextStart() {
+void FrmTranslateTest::PickedKeyIsRememberedForTheNextStart() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
     QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "2", {{"x", "y"}}));
     MessageBoxCatcher catcher;
     {
         MainWindow first(dir);
-        QVERIFY(first.ok);
+        QVERIFY(first.Ok);
         first.PickKey(0);
-        QCOMPARE(first.keys->currentText(), QStringLiteral("Leet"));
+        QCOMPARE(first.Keys->currentText(), QStringLiteral("Leet"));
         QVERIFY(glyphix::IsKeyLoaded());
         QCOMPARE(LastKeySetting(), QStringLiteral("Leet"));
     }
 
     MainWindow next(dir);
-    QVERIFY(next.ok);
-    QCOMPARE(next.keys->currentText(), QStringLiteral("Leet"));
+    QVERIFY(next.Ok);
+    QCOMPARE(next.Keys->currentText(), QStringLiteral("Leet"));
     QCOMPARE(glyphix::gCodePairs, LeetPairs());
     QCOMPARE(next.EncodeTyped(QStringLiteral("elite tee")), QStringLiteral("l33t 733"));
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::encodeAndDecodeByAccessKeys() {
+void FrmTranslateTest::EncodeAndDecodeByAccessKeys() {
     ProgramDirectory dir;
     QVERIFY(WriteRememberedLeet(dir));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     main.Type(QStringLiteral("elite tee"));
-    QTest::keyClick(main.window.get(), Qt::Key_E, Qt::AltModifier);
-    QTRY_COMPARE(main.result->toPlainText(), QStringLiteral("l33t 733"));
+    QTest::keyClick(main.Window.get(), Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 733"));
     // A second Encode translates the unchanged source again; results are never chained.
-    main.result->setPlainText(QStringLiteral("edited"));
-    QTest::keyClick(main.window.get(), Qt::Key_E, Qt::AltModifier);
-    QTRY_COMPARE(main.result->toPlainText(), QStringLiteral("l33t 733"));
-    QCOMPARE(main.source->toPlainText(), QStringLiteral("elite tee"));
+    main.Result->setPlainText(QStringLiteral("edited"));
+    QTest::keyClick(main.Window.get(), Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 733"));
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("elite tee"));
 
-    main.source->setPlainText(QStringLiteral("l33t 733"));
-    QTest::keyClick(main.window.get(), Qt::Key_D, Qt::AltModifier);
-    QTRY_COMPARE(main.result->toPlainText(), QStringLiteral("elite tee"));
+    main.Source->setPlainText(QStringLiteral("l33t 733"));
+    QTest::keyClick(main.Window.get(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("elite tee"));
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::emptySourceIsRefusedButSpacesAreTranslated() {
+void FrmTranslateTest::EmptySourceIsRefusedButSpacesAreTranslated() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Space.dek", "Space", "", {{" ", "_"}, {"\r\n", "|"}}));
     SetLastKeySetting(QStringLiteral("Space"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
-    main.result->setPlainText(QStringLiteral("kept"));
+    QVERIFY(main.Ok);
+    main.Result->setPlainText(QStringLiteral("kept"));
 
-    QTest::mouseClick(main.encode, Qt::LeftButton);
+    QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
     QTRY_COMPARE(catcher.Texts(), QStringList{kEmptySourceMessage});
-    QCOMPARE(main.result->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("kept"));
 
     catcher.Forget();
     QCOMPARE(main.EncodeTyped(QStringLiteral("  ")), QStringLiteral("__"));
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::escapeClearsOnlyTheSourceBox() {
+void FrmTranslateTest::EscapeClearsOnlyTheSourceBox() {
     ProgramDirectory dir;
     QVERIFY(WriteRememberedLeet(dir));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     QCOMPARE(main.EncodeTyped(QStringLiteral("elite")), QStringLiteral("l33t"));
 
     // Esc works from any control of the window, not only from the source box.
-    main.result->setFocus();
-    QTest::keyClick(main.result, Qt::Key_Escape);
-    QCOMPARE(main.source->toPlainText(), QString());
-    QCOMPARE(main.result->toPlainText(), QStringLiteral("l33t"));
-    QCOMPARE(QApplication::focusWidget(), main.source);
+    main.Result->setFocus();
+    QTest::keyClick(main.Result, Qt::Key_Escape);
+    QCOMPARE(main.Source->toPlainText(), QString());
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("l33t"));
+    QCOMPARE(QApplication::focusWidget(), main.Source);
 
     main.Type(QStringLiteral("again"));
-    QTest::keyClick(main.window.get(), Qt::Key_L, Qt::AltModifier);
-    QTRY_COMPARE(main.source->toPlainText(), QString());
+    QTest::keyClick(main.Window.get(), Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(main.Source->toPlainText(), QString());
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::enterInSourceBoxStartsANewLine() {
+void FrmTranslateTest::EnterInSourceBoxStartsANewLine() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     main.Type(QStringLiteral("one"));
-    QTest::keyClick(main.source, Qt::Key_Return);
-    QTest::keyClicks(main.source, QStringLiteral("two"));
-    QCOMPARE(main.source->toPlainText(), QStringLiteral("one\ntwo"));
+    QTest::keyClick(main.Source, Qt::Key_Return);
+    QTest::keyClicks(main.Source, QStringLiteral("two"));
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("one\ntwo"));
     // No button took the Enter: a click on Encode would have asked for a key.
     QTest::qWait(50);
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::copyPutsResultOnClipboard() {
+void FrmTranslateTest::EnterOnAFocusedButtonClicksIt_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* button : {"cmdEncode", "cmdDecode", "cmdCopyToClipboard", "cmdClear"}) {
+        QTest::addRow("%s, Return", button) << QString::fromLatin1(button) << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", button)
+            << QString::fromLatin1(button) << int(Qt::Key_Enter);
+    }
+}
+
+void FrmTranslateTest::EnterOnAFocusedButtonClicksIt() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    QPushButton* target = button == "cmdEncode"   ? main.EncodeButton
+                          : button == "cmdDecode" ? main.DecodeButton
+                                                  : main.Window->findChild<QPushButton*>(button);
+    QVERIFY(target);
+    // Still no window default button: Enter reaches a button only while it has the focus.
+    for (const QPushButton* each : main.Window->findChildren<QPushButton*>()) {
+        QVERIFY2(!each->isDefault(), qPrintable(each->objectName()));
+    }
+    main.Type(QStringLiteral("elite"));
+    target->setFocus();
+    QSignalSpy clicked(target, &QPushButton::clicked);
+
+    QTest::keyClick(target, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::LabelsNameTheirControlsForScreenReaders() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    CompileWindow compile(dir);
+    QVERIFY(compile.Ok);
+    frmInstructions instructions;
+
+    const struct {
+        QWidget* Window;
+        const char* Control;
+        const char* Label;  // its buddy label, or none
+        const char* Name;   // what a screen reader announces
+    } cases[] = {
+        {main.Window.get(), "txtSourcePhrase", "lblSourcePhrase", "Source Phrase"},
+        {main.Window.get(), "cboTranslation", "lblKey", "Encryption Key"},
+        {main.Window.get(), "txtTranslatedPhrase", "lblTranslation", "Result"},
+        {compile.Window.get(), "lstKeyList", "lblKeyList", "Select Key to Compile"},
+        {&instructions, "txtInstructions", nullptr, "Instructions"},
+    };
+    for (const auto& c : cases) {
+        auto* control = c.Window->findChild<QWidget*>(QString::fromLatin1(c.Control));
+        QVERIFY2(control, c.Control);
+        if (c.Label) {
+            auto* label = c.Window->findChild<QLabel*>(QString::fromLatin1(c.Label));
+            QVERIFY2(label && label->buddy() == control, c.Label);
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(accessible, c.Control);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(c.Name));
+    }
+}
+
+void FrmTranslateTest::DroppedFileGoesInAsItsText_data() {
+    QTest::addColumn<QByteArray>("content");  // of the dropped file; a null array: a folder
+    QTest::addColumn<qint64>("size");         // grown to this size with zeros when not 0
+    QTest::addColumn<QString>("inserted");    // what goes in after "start ", or the message
+    QTest::addColumn<QString>("message");     // after the file's path
+    QTest::newRow("UTF-8, CR LF lines") << QByteArray("caf\xc3\xa9\r\nl33t") << qint64(0)
+                                        << QStringLiteral("caf\u00e9\nl33t") << QString();
+    QTest::newRow("UTF-8 with byte-order mark")
+        << QByteArray(
+               "\xef\xbb\xbf\xe2\x82\xac"
+               "5")
+        << qint64(0) << QStringLiteral("\u20ac5") << QString();
+    QTest::newRow("Windows-1252") << QByteArray("caf\xe9 \x80") << qint64(0)
+                                  << QStringLiteral("caf\u00e9 \u20ac") << QString();
+    QTest::newRow("empty file") << QByteArray("") << qint64(0) << QString() << QString();
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0)
+                            << QString() << QStringLiteral(" is not a text file.");
+    // A sparse file: no disk space taken, refused by its size before its NULs are seen.
+    QTest::newRow("over 100 MB") << QByteArray("text") << qint64(100LL * 1024 * 1024 + 1)
+                                 << QString()
+                                 << QStringLiteral(
+                                        " is larger than 100 MB, too large to put here.");
+    QTest::newRow("folder") << QByteArray() << qint64(0) << QString()
+                            << QStringLiteral(" is a folder, not a text file.");
+}
+
+void FrmTranslateTest::DroppedFileGoesInAsItsText() {
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QFETCH(QString, inserted);
+    QFETCH(QString, message);
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    const QString path = dir.FilePath(QStringLiteral("dropped"));
+    if (content.isNull()) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QVERIFY(dir.WriteText(QStringLiteral("dropped"), content));
+        if (size > 0) QVERIFY(QFile::resize(path, size));
+    }
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Source->setPlainText(QStringLiteral("start "));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    // File managers add the address as text too; the file's text is what counts.
+    mime.setText(QUrl::fromLocalFile(path).toString());
+    QVERIFY(DropOn(*main.Source, mime, main.Source->viewport()->rect().bottomRight()));
+
+    QTRY_COMPARE(catcher.Texts(), message.isEmpty()
+                                      ? QStringList{}
+                                      : QStringList{QDir::toNativeSeparators(path) + message});
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("start ") + inserted);
+    if (message.isEmpty()) {
+        // What went in is translated like typed text.
+        QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
+        QCOMPARE(main.Result->toPlainText(),
+                 QString(QStringLiteral("start ") + inserted)
+                     .replace(QStringLiteral("e"), QStringLiteral("3"))
+                     .replace(QStringLiteral("t"), QStringLiteral("7")));
+    }
+}
+
+void FrmTranslateTest::DroppedTextGoesInWhereItIsDropped() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Source->setPlainText(QStringLiteral("ab"));
+    QTextCursor between(main.Source->document());
+    between.setPosition(1);
+    const QPoint point = main.Source->cursorRect(between).center();
+    QMimeData mime;
+    mime.setText(QStringLiteral("/not/read/as/a/file.txt"));
+    QVERIFY(DropOn(*main.Source, mime, point));
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("a/not/read/as/a/file.txtb"));
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::CopyPutsResultOnClipboard() {
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
-    main.result->setPlainText(QStringLiteral("l33t 733\nsecond line \u00e9\u20ac"));
+    QVERIFY(main.Ok);
+    main.Result->setPlainText(QStringLiteral("l33t 733\nsecond line \u00e9\u20ac"));
 
-    QTest::keyClick(main.window.get(), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(main.Window.get(), Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("l33t 733\nsecond line \u00e9\u20ac"));
 }
 
-void FrmTranslateTest::copyOfEmptyResultEmptiesClipboard() {
+void FrmTranslateTest::CopyOfEmptyResultEmptiesClipboard() {
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     auto* previous = new QMimeData;
     previous->setText(QStringLiteral("held before"));
     previous->setHtml(QStringLiteral("<b>held before</b>"));
     QGuiApplication::clipboard()->setMimeData(previous);
 
-    QTest::mouseClick(main.window->findChild<QPushButton*>(QStringLiteral("cmdCopyToClipboard")),
+    QTest::mouseClick(main.Window->findChild<QPushButton*>(QStringLiteral("cmdCopyToClipboard")),
                       Qt::LeftButton);
     const QMimeData* now = QGuiApplication::clipboard()->mimeData();
     QVERIFY(!now || !now->hasHtml());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
 }
 
-void FrmTranslateTest::textOutsideTheKeysCharactersPassesThrough() {
+void FrmTranslateTest::TextOutsideTheKeysCharactersPassesThrough() {
     ProgramDirectory dir;
     QVERIFY(WriteRememberedLeet(dir));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     const QString pasted = QStringLiteral("elite \U0001F600 \u4E2D\u6587 \u00e9t\u0301e");
     QGuiApplication::clipboard()->setText(pasted);
-    main.source->setFocus();
-    QTest::keySequence(main.source, QKeySequence::Paste);
-    QCOMPARE(main.source->toPlainText(), pasted);
+    main.Source->setFocus();
+    QTest::keySequence(main.Source, QKeySequence::Paste);
+    QCOMPARE(main.Source->toPlainText(), pasted);
 
-    QTest::mouseClick(main.encode, Qt::LeftButton);
+    QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
     const QString encoded = QStringLiteral("l33t \U0001F600 \u4E2D\u6587 \u00e97\u03013");
-    QCOMPARE(main.result->toPlainText(), encoded);
+    QCOMPARE(main.Result->toPlainText(), encoded);
 
-    main.source->setPlainText(encoded);
-    QTest::mouseClick(main.decode, Qt::LeftButton);
-    QCOMPARE(main.result->toPlainText(), pasted);
+    main.Source->setPlainText(encoded);
+    QTest::mouseClick(main.DecodeButton, Qt::LeftButton);
+    QCOMPARE(main.Result->toPlainText(), pasted);
 }
 
 // QPlainTextEdit's toPlainText turns U+00A0 into a plain space; a no-break space is a character
 // of the 8-bit set that keys may hold, so it must reach the engine and the clipboard unchanged.
-void FrmTranslateTest::noBreakSpacesAndLineSeparatorsSurvive() {
+void FrmTranslateTest::NoBreakSpacesSurviveAndLineSeparatorsBreakLines() {
     ProgramDirectory dir;
     std::vector<glyphix::CodePair> pairs = LeetPairs();
     pairs.push_back({"\xA0", "_"});
@@ -382,25 +551,33 @@ void FrmTranslateTest::noBreakSpacesAndLineSeparatorsSurvive() {
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
-    main.source->setPlainText(QStringLiteral("elite\u00A0tea\u2028end"));
-    QTest::mouseClick(main.encode, Qt::LeftButton);
-    QTest::mouseClick(main.window->findChild<QPushButton*>(QStringLiteral("cmdCopyToClipboard")),
+    // U+2028 is the line break of Shift+Enter, and of a pasted text that holds one: it is
+    // translated as a line feed, and a line feed is what the clipboard gets.
+    main.Source->clear();
+    main.Type(QStringLiteral("elite\u00A0tea"));
+    QTest::keyClick(main.Source, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(main.Source, QStringLiteral("end"));
+    QVERIFY(main.Source->document()->toRawText().contains(QChar::LineSeparator));
+    QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
+    QCOMPARE(main.Result->document()->toRawText(), QStringLiteral("l33t_73a\u20293nd"));
+    main.Result->setPlainText(QStringLiteral("pasted\u2028line"));
+    QTest::mouseClick(main.Window->findChild<QPushButton*>(QStringLiteral("cmdCopyToClipboard")),
                       Qt::LeftButton);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("l33t_73a\u20283nd"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted\nline"));
 
-    main.source->setPlainText(QStringLiteral("l33t\u00A073a"));
-    QTest::mouseClick(main.decode, Qt::LeftButton);
-    QCOMPARE(main.result->document()->toRawText(), QStringLiteral("elite\u00A0tea"));
+    main.Source->setPlainText(QStringLiteral("l33t\u00A073a"));
+    QTest::mouseClick(main.DecodeButton, Qt::LeftButton);
+    QCOMPARE(main.Result->document()->toRawText(), QStringLiteral("elite\u00A0tea"));
 }
 
-void FrmTranslateTest::pickingTheSameEntryAgainReloadsIt() {
+void FrmTranslateTest::PickingTheSameEntryAgainReloadsIt() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     main.PickKey(0);
     QCOMPARE(glyphix::gCodePairs, LeetPairs());
 
@@ -411,68 +588,68 @@ void FrmTranslateTest::pickingTheSameEntryAgainReloadsIt() {
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::keyFileRemovedAfterListingKeepsActiveKey() {
+void FrmTranslateTest::KeyFileRemovedAfterListingKeepsActiveKey() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
     QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", {{"x", "y"}}));
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
-    QCOMPARE(main.keys->currentText(), QStringLiteral("Leet"));
+    QVERIFY(main.Ok);
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
 
     QVERIFY(dir.Remove("Other.dek"));
     main.PickKey(1);
     QTRY_COMPARE(catcher.Texts(),
                  QStringList{dir.FilePath("Other.dek") + QStringLiteral(" could not be found.")});
-    QCOMPARE(main.keys->currentIndex(), -1);
+    QCOMPARE(main.Keys->currentIndex(), -1);
     QCOMPARE(LastKeySetting(), QStringLiteral("Leet"));
 
     QCOMPARE(main.EncodeTyped(QStringLiteral("elite")), QStringLiteral("l33t"));
 }
 
-void FrmTranslateTest::compiledKeyIsListedOnceCompileKeyCloses() {
+void FrmTranslateTest::CompiledKeyIsListedOnceCompileKeyCloses() {
     ProgramDirectory dir;
     QVERIFY(
         dir.WriteText("Leet.eky", "[keyname=Leet]\r\n[version=2]\r\nelite,l33t\r\ne,3\r\nt,7\r\n"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     catcher.Forget();
 
     bool compiled = false;
     int entriesWhileOpen = -1;
     WhenModalOpens<frmCompile>([&](frmCompile* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Compile Key"));
-        QCOMPARE(dialog->parentWidget(), main.window.get());
+        QCOMPARE(dialog->parentWidget(), main.Window.get());
         const QPoint offCentre =
-            dialog->frameGeometry().center() - main.window->frameGeometry().center();
+            dialog->frameGeometry().center() - main.Window->frameGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 2, "not centred over the main window");
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
         QCOMPARE(list->count(), 1);
         ClickListEntry(list, 0);
         QTest::keyClick(list, Qt::Key_Return);
         compiled = true;
-        entriesWhileOpen = main.keys->count();
+        entriesWhileOpen = main.Keys->count();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    QTest::keyClick(main.window.get(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(main.Window.get(), Qt::Key_K, Qt::ControlModifier);
 
     QVERIFY(compiled);
     QCOMPARE(catcher.Texts(), QStringList{"Key Created: Leet.dek"});
     QCOMPARE(entriesWhileOpen, 0);
     QCOMPARE(main.Entries(), QStringList{"Leet v2"});
-    QCOMPARE(main.keys->currentIndex(), -1);
+    QCOMPARE(main.Keys->currentIndex(), -1);
 }
 
-void FrmTranslateTest::recompilingTheActiveKeyTakesEffectAtOnce() {
+void FrmTranslateTest::RecompilingTheActiveKeyTakesEffectAtOnce() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
     QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\ne,E\r\n"));
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     QCOMPARE(glyphix::gCodePairs, LeetPairs());
 
     WhenModalOpens<frmCompile>([&](frmCompile* dialog) {
@@ -483,18 +660,18 @@ void FrmTranslateTest::recompilingTheActiveKeyTakesEffectAtOnce() {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdClose")),
                           Qt::LeftButton);
     });
-    main.window->findChild<QAction*>(QStringLiteral("mnuKey_Compile"))->trigger();
+    main.Window->findChild<QAction*>(QStringLiteral("mnuKey_Compile"))->trigger();
 
     QCOMPARE(catcher.Texts(), QStringList{"Key Created: Leet.dek"});
-    QCOMPARE(main.keys->currentText(), QStringLiteral("Leet"));
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
     QCOMPARE(main.EncodeTyped(QStringLiteral("elite")), QStringLiteral("ElitE"));
 }
 
-void FrmTranslateTest::closingCompileKeyWithoutCompilingRescans() {
+void FrmTranslateTest::ClosingCompileKeyWithoutCompilingRescans() {
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
     catcher.Forget();
 
     // A compiled key that turns up while the window is open, as if copied in by the user.
@@ -502,14 +679,14 @@ void FrmTranslateTest::closingCompileKeyWithoutCompilingRescans() {
         QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
         dialog->close();
     });
-    QTest::keyClick(main.window.get(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(main.Window.get(), Qt::Key_K, Qt::ControlModifier);
 
     QCOMPARE(main.Entries(), QStringList{"Leet"});
     // The message of the Load event is not repeated after this scan.
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
-void FrmTranslateTest::helpEntriesOpenTheirWindowsModally_data() {
+void FrmTranslateTest::HelpEntriesOpenTheirWindowsModally_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("window");
     QTest::newRow("instructions") << "mnuHelp_MakingKeys"
@@ -518,33 +695,33 @@ void FrmTranslateTest::helpEntriesOpenTheirWindowsModally_data() {
                            << "frmAbout";
 }
 
-void FrmTranslateTest::helpEntriesOpenTheirWindowsModally() {
+void FrmTranslateTest::HelpEntriesOpenTheirWindowsModally() {
     QFETCH(QString, entry);
     QFETCH(QString, window);
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
     QString opened;
     WhenModalOpens<QDialog>([&](QDialog* dialog) {
         opened = QString::fromLatin1(dialog->metaObject()->className());
-        QCOMPARE(dialog->parentWidget(), main.window.get());
+        QCOMPARE(dialog->parentWidget(), main.Window.get());
         dialog->close();
     });
-    main.window->findChild<QAction*>(entry)->trigger();
+    main.Window->findChild<QAction*>(entry)->trigger();
     QCOMPARE(opened, window);
-    QVERIFY(main.window->isVisible());
+    QVERIFY(main.Window->isVisible());
 }
 
-void FrmTranslateTest::exitClosesTheProgram() {
+void FrmTranslateTest::ExitClosesTheProgram() {
     ProgramDirectory dir;
     MessageBoxCatcher catcher;
     MainWindow main(dir);
-    QVERIFY(main.ok);
+    QVERIFY(main.Ok);
 
-    main.window->findChild<QAction*>(QStringLiteral("mnuFile_Exit"))->trigger();
-    QVERIFY(!main.window->isVisible());
+    main.Window->findChild<QAction*>(QStringLiteral("mnuFile_Exit"))->trigger();
+    QVERIFY(!main.Window->isVisible());
 }
 
 QTEST_MAIN(FrmTranslateTest)

@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,32 +32,35 @@ class HelpWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void HelpText_HasFourteenBlocksEndingWithoutLineBreak();
-    void HelpText_SampleBlocksAreVerbatim_data();
-    void HelpText_SampleBlocksAreVerbatim();
-    void HelpText_EveryLineBreakIsCrLf();
+    void HelpTextHasFourteenBlocksEndingWithoutLineBreak();
+    void HelpTextSampleBlocksAreVerbatim_data();
+    void HelpTextSampleBlocksAreVerbatim();
+    void HelpTextEveryLineBreakIsCrLf();
 
-    void Instructions_ShowsHelpTextFromItsTop();
-    void Instructions_KeyboardLeavesTextUnchanged_data();
-    void Instructions_KeyboardLeavesTextUnchanged();
-    void Instructions_TabMovesFocusOutOfText();
-    void Instructions_EscCloses_data();
-    void Instructions_EscCloses();
-    void Instructions_FixedWindowWithoutMaximize();
+    void InstructionsShowsHelpTextFromItsTop();
+    void InstructionsKeyboardLeavesTextUnchanged_data();
+    void InstructionsKeyboardLeavesTextUnchanged();
+    void InstructionsTabMovesFocusOutOfText();
+    void InstructionsContextMenuAndDropsLeaveTextUnchanged();
+    void InstructionsEscCloses_data();
+    void InstructionsEscCloses();
+    void InstructionsFixedWindowWithoutMaximize();
 
-    void About_LabelsAndTitleFont();
-    void About_EmblemIsTransparent34By35();
-    void About_KeysOnOkButton_data();
-    void About_KeysOnOkButton();
-    void About_TitleBarCloseStillCloses();
+    void AboutLabelsAndTitleFont();
+    void AboutEmblemIsTransparent34By35();
+    void AboutKeysOnOkButton_data();
+    void AboutKeysOnOkButton();
+    void AboutTitleBarCloseStillCloses();
 
-    void BothWindows_OpenCentredOverTheirParent_data();
-    void BothWindows_OpenCentredOverTheirParent();
+    void BothWindowsOpenCentredOverTheirParent_data();
+    void BothWindowsOpenCentredOverTheirParent();
 
-    void ProgramIcon_Has16And32();
+    void ProgramIconHasEverySize();
+    void ProgramEmblemSharpAtEveryDensity_data();
+    void ProgramEmblemSharpAtEveryDensity();
 };
 
-void HelpWindowsTest::HelpText_HasFourteenBlocksEndingWithoutLineBreak() {
+void HelpWindowsTest::HelpTextHasFourteenBlocksEndingWithoutLineBreak() {
     const QString text = BuildInstructionsText();
     const QStringList blocks = HelpBlocks();
     QCOMPARE(blocks.size(), 14);
@@ -69,10 +74,11 @@ void HelpWindowsTest::HelpText_HasFourteenBlocksEndingWithoutLineBreak() {
     }
     QVERIFY(blocks[1].contains(QStringLiteral("Glyphix!")));
     QVERIFY(blocks[1].contains(QStringLiteral("eky")));
+    QVERIFY(blocks[2].contains(QStringLiteral("any line ends, as Windows-1252 or as UTF-8")));
     QVERIFY(blocks[5].contains(QStringLiteral("[comment=My Comments]")));
 }
 
-void HelpWindowsTest::HelpText_SampleBlocksAreVerbatim_data() {
+void HelpWindowsTest::HelpTextSampleBlocksAreVerbatim_data() {
     QTest::addColumn<int>("block");  // zero-based
     QTest::addColumn<QStringList>("lines");
     // The header block starts with a line of prose; only its two header lines are fixed.
@@ -90,7 +96,7 @@ void HelpWindowsTest::HelpText_SampleBlocksAreVerbatim_data() {
                                           QStringLiteral("t,7")};
 }
 
-void HelpWindowsTest::HelpText_SampleBlocksAreVerbatim() {
+void HelpWindowsTest::HelpTextSampleBlocksAreVerbatim() {
     QFETCH(int, block);
     QFETCH(QStringList, lines);
     const QStringList actual = HelpBlocks().value(block).split(kCrLf);
@@ -104,7 +110,7 @@ void HelpWindowsTest::HelpText_SampleBlocksAreVerbatim() {
     }
 }
 
-void HelpWindowsTest::HelpText_EveryLineBreakIsCrLf() {
+void HelpWindowsTest::HelpTextEveryLineBreakIsCrLf() {
     const QString text = BuildInstructionsText();
     QString withoutCrLf = text;
     withoutCrLf.remove(kCrLf);
@@ -114,7 +120,7 @@ void HelpWindowsTest::HelpText_EveryLineBreakIsCrLf() {
     QCOMPARE(text.count(kCrLf), 13 * 2 + 4 * 2);
 }
 
-void HelpWindowsTest::Instructions_ShowsHelpTextFromItsTop() {
+void HelpWindowsTest::InstructionsShowsHelpTextFromItsTop() {
     QString expected = BuildInstructionsText();
     expected.replace(kCrLf, QStringLiteral("\n"));
     // Scrolled to the end the first time, the window shows the text from its top the next time.
@@ -133,7 +139,7 @@ void HelpWindowsTest::Instructions_ShowsHelpTextFromItsTop() {
     }
 }
 
-void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged_data() {
+void HelpWindowsTest::InstructionsKeyboardLeavesTextUnchanged_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("typed");
@@ -148,7 +154,7 @@ void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged_data() {
                             << QString();
 }
 
-void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged() {
+void HelpWindowsTest::InstructionsKeyboardLeavesTextUnchanged() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, typed);
@@ -171,7 +177,7 @@ void HelpWindowsTest::Instructions_KeyboardLeavesTextUnchanged() {
     QCOMPARE(QApplication::focusWidget(), text);
 }
 
-void HelpWindowsTest::Instructions_TabMovesFocusOutOfText() {
+void HelpWindowsTest::InstructionsTabMovesFocusOutOfText() {
     frmInstructions window;
     QVERIFY(ShowActive(window));
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
@@ -189,13 +195,37 @@ void HelpWindowsTest::Instructions_TabMovesFocusOutOfText() {
     QCOMPARE(text->toPlainText(), before);
 }
 
-void HelpWindowsTest::Instructions_EscCloses_data() {
+void HelpWindowsTest::InstructionsContextMenuAndDropsLeaveTextUnchanged() {
+    frmInstructions window;
+    QVERIFY(ShowActive(window));
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+    QVERIFY(text);
+    const QString before = text->toPlainText();
+    QVERIFY(text->isReadOnly());
+    // With everything selected, Cut and Delete would be offered if the text could change.
+    text->selectAll();
+
+    const std::unique_ptr<QMenu> menu(text->createStandardContextMenu());
+    QStringList offered;
+    for (const QAction* action : menu->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) offered << action->objectName();
+    }
+    // Copying and selecting remain; nothing that edits is offered.
+    QCOMPARE(offered, (QStringList{"edit-copy", "select-all"}));
+
+    QMimeData mime;
+    mime.setText(QStringLiteral("dropped over the help"));
+    QVERIFY(!DropOn(*text, mime, text->viewport()->rect().center()));
+    QCOMPARE(text->toPlainText(), before);
+}
+
+void HelpWindowsTest::InstructionsEscCloses_data() {
     QTest::addColumn<QString>("focus");
     QTest::newRow("on Thanks") << QStringLiteral("cmdThanks");
     QTest::newRow("in the text") << QStringLiteral("txtInstructions");
 }
 
-void HelpWindowsTest::Instructions_EscCloses() {
+void HelpWindowsTest::InstructionsEscCloses() {
     QFETCH(QString, focus);
     frmInstructions window;
     QVERIFY(ShowActive(window));
@@ -210,7 +240,8 @@ void HelpWindowsTest::Instructions_EscCloses() {
     QVERIFY(!window.isVisible());
 }
 
-void HelpWindowsTest::Instructions_FixedWindowWithoutMaximize() {
+void HelpWindowsTest::InstructionsFixedWindowWithoutMaximize() {
+    const ScopedDefaultFont designFont(kDesignSizeFontPoints);
     frmInstructions window;
     QCOMPARE(FrameOf(window),
              (QStringList{"Instructions", "icon", "fixed size", "no minimize", "no maximize"}));
@@ -222,7 +253,8 @@ void HelpWindowsTest::Instructions_FixedWindowWithoutMaximize() {
     QVERIFY(!thanks->isDefault());
 }
 
-void HelpWindowsTest::About_LabelsAndTitleFont() {
+void HelpWindowsTest::AboutLabelsAndTitleFont() {
+    const ScopedDefaultFont designFont(kDesignSizeFontPoints);
     frmAbout window;
     QCOMPARE(FrameOf(window),
              (QStringList{"About", "icon", "fixed size", "no minimize", "no maximize"}));
@@ -252,7 +284,8 @@ void HelpWindowsTest::About_LabelsAndTitleFont() {
     QCOMPARE(ok->text(), QStringLiteral("Okey-Dokey"));
 }
 
-void HelpWindowsTest::About_EmblemIsTransparent34By35() {
+void HelpWindowsTest::AboutEmblemIsTransparent34By35() {
+    const ScopedDefaultFont designFont(kDesignSizeFontPoints);
     frmAbout window;
     auto* picture = window.findChild<QLabel*>(QStringLiteral("Picture1"));
     QVERIFY(picture);
@@ -266,7 +299,7 @@ void HelpWindowsTest::About_EmblemIsTransparent34By35() {
     QCOMPARE(emblem.pixelColor(11, 8).alpha(), 255);
 }
 
-void HelpWindowsTest::About_KeysOnOkButton_data() {
+void HelpWindowsTest::AboutKeysOnOkButton_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
     QTest::newRow("Return") << int(Qt::Key_Return) << true;
@@ -275,7 +308,7 @@ void HelpWindowsTest::About_KeysOnOkButton_data() {
     QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << false;
 }
 
-void HelpWindowsTest::About_KeysOnOkButton() {
+void HelpWindowsTest::AboutKeysOnOkButton() {
     QFETCH(int, key);
     QFETCH(bool, closes);
     frmAbout window;
@@ -289,20 +322,20 @@ void HelpWindowsTest::About_KeysOnOkButton() {
     QCOMPARE(!window.isVisible(), closes);
 }
 
-void HelpWindowsTest::About_TitleBarCloseStillCloses() {
+void HelpWindowsTest::AboutTitleBarCloseStillCloses() {
     frmAbout window;
     QVERIFY(ShowActive(window));
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
 }
 
-void HelpWindowsTest::BothWindows_OpenCentredOverTheirParent_data() {
+void HelpWindowsTest::BothWindowsOpenCentredOverTheirParent_data() {
     QTest::addColumn<bool>("about");
     QTest::newRow("About") << true;
     QTest::newRow("Instructions") << false;
 }
 
-void HelpWindowsTest::BothWindows_OpenCentredOverTheirParent() {
+void HelpWindowsTest::BothWindowsOpenCentredOverTheirParent() {
     QFETCH(bool, about);
     QWidget parent;
     // Off the screen's centre, so that centring on the screen would not pass for this.
@@ -320,16 +353,56 @@ void HelpWindowsTest::BothWindows_OpenCentredOverTheirParent() {
              qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
-void HelpWindowsTest::ProgramIcon_Has16And32() {
+void HelpWindowsTest::ProgramIconHasEverySize() {
     const QIcon icon = ProgramIcon();
-    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
-        QVERIFY(icon.availableSizes().contains(size));
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        const QSize size(side, side);
+        QVERIFY2(icon.availableSizes().contains(size), qPrintable(QString::number(side)));
         const QImage image = icon.pixmap(size).toImage();
         QCOMPARE(image.size(), size);
         // Transparent outside the drawing; the top of the left loop is painted.
         QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
-        QCOMPARE(image.pixelColor(size.width() * 11 / 32, size.height() / 4).alpha(), 255);
+        QCOMPARE(image.pixelColor(side * 11 / 32, side / 4).alpha(), 255);
     }
+    // The two classic sizes keep their 16-colour palette.
+    for (const int side : {16, 32}) {
+        const QImage image(QStringLiteral(":/glyphix/icon-%1.png").arg(side));
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QVERIFY(image.colorCount() <= 16);
+    }
+}
+
+void HelpWindowsTest::ProgramEmblemSharpAtEveryDensity_data() {
+    QTest::addColumn<double>("layoutScale");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("drawnFrom");  // the image shown pixel for pixel, or none
+    QTest::newRow("1x") << 1.0 << 1.0 << QStringLiteral(":/glyphix/emblem.png");
+    QTest::newRow("2x") << 1.0 << 2.0 << QStringLiteral(":/glyphix/emblem@2x.png");
+    QTest::newRow("3x") << 1.0 << 3.0 << QStringLiteral(":/glyphix/emblem@3x.png");
+    QTest::newRow("1.5x, from 2x") << 1.0 << 1.5 << QString();
+    QTest::newRow("larger layout at 2x") << 1.25 << 2.0 << QString();
+}
+
+void HelpWindowsTest::ProgramEmblemSharpAtEveryDensity() {
+    QFETCH(double, layoutScale);
+    QFETCH(double, ratio);
+    QFETCH(QString, drawnFrom);
+    const QPixmap emblem = ProgramEmblem(layoutScale, ratio);
+    const QSize logical(qRound(34 * layoutScale), qRound(35 * layoutScale));
+    QCOMPARE(emblem.devicePixelRatio(), ratio);
+    QCOMPARE(emblem.size(),
+             QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+    QCOMPARE(emblem.deviceIndependentSize().toSize(), logical);
+    const QImage image = emblem.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!drawnFrom.isEmpty()) {
+        QImage expected = QImage(drawnFrom).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(image.devicePixelRatio());
+        QCOMPARE(image, expected);
+    }
+    // Transparent corners, a painted loop band, at every size.
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1).alpha(), 0);
+    QCOMPARE(image.pixelColor(image.width() * 11 / 34, image.height() * 8 / 35).alpha(), 255);
 }
 
 QTEST_MAIN(HelpWindowsTest)

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QSettings>
 #include <QTest>
 
@@ -13,14 +14,14 @@ namespace {
 // A combo list of the entries "a" and "b" that records the list index at each Click.
 struct RecordingCombo {
     RecordingCombo() {
-        list.OnClick([this] { clicks << list.ListIndex(); });
-        list.AddItem("a");
-        list.AddItem("b");
+        List.OnClick([this] { Clicks << List.ListIndex(); });
+        List.AddItem("a");
+        List.AddItem("b");
     }
 
-    QComboBox combo;
-    QtComboList list{combo};
-    QList<int> clicks;
+    QComboBox Combo;
+    QtComboList List{Combo};
+    QList<int> Clicks;
 };
 
 }  // namespace
@@ -33,16 +34,17 @@ private slots:
     void initTestCase() { UseTemporarySettings(); }
     void init() { ClearProgramSettings(); }
 
-    void comboAddingEntriesSelectsNone();
-    void comboProgramSelectionRaisesClickOncePerCall();
-    void comboUserPicksRaiseClickOncePerPick();
-    void listBoxSelectionIsNotTheCurrentRow();
-    void settingsKeepWindows1252TextAsUnicode();
-    void settingsHoldingForeignCharactersReadAsEmpty();
-    void messageBoxShowsTextTitleAndOneButtonWithNormalPointer();
+    void ComboAddingEntriesSelectsNone();
+    void ComboProgramSelectionRaisesClickOncePerCall();
+    void ComboUserPicksRaiseClickOncePerPick();
+    void ListBoxSelectionIsNotTheCurrentRow();
+    void SettingsKeepWindows1252TextAsUnicode();
+    void SettingsHoldingForeignCharactersReadAsEmpty();
+    void MessageBoxShowsTextTitleAndOneButtonWithNormalPointer();
+    void ComboConnectionEndsWithTheAdapter();
 };
 
-void QtPlatformTest::comboAddingEntriesSelectsNone() {
+void QtPlatformTest::ComboAddingEntriesSelectsNone() {
     QComboBox combo;
     QtComboList list(combo);
     int clicks = 0;
@@ -68,22 +70,22 @@ void QtPlatformTest::comboAddingEntriesSelectsNone() {
     QCOMPARE(clicks, 1);
 }
 
-void QtPlatformTest::comboProgramSelectionRaisesClickOncePerCall() {
+void QtPlatformTest::ComboProgramSelectionRaisesClickOncePerCall() {
     RecordingCombo recording;
-    QtComboList& list = recording.list;
+    QtComboList& list = recording.List;
 
     list.SetListIndex(1);
     list.SetListIndex(1);  // the same entry again
     list.SetListIndex(0);
     list.SetListIndex(-1);  // clears without a Click
-    QCOMPARE(recording.clicks, (QList<int>{1, 1, 0}));
+    QCOMPARE(recording.Clicks, (QList<int>{1, 1, 0}));
     QCOMPARE(list.ListIndex(), -1);
 }
 
-void QtPlatformTest::comboUserPicksRaiseClickOncePerPick() {
+void QtPlatformTest::ComboUserPicksRaiseClickOncePerPick() {
     RecordingCombo recording;
-    QComboBox& combo = recording.combo;
-    const QList<int>& clicks = recording.clicks;
+    QComboBox& combo = recording.Combo;
+    const QList<int>& clicks = recording.Clicks;
     QVERIFY(ShowActive(combo));
 
     QTest::keyClick(&combo, Qt::Key_Down);  // picks "a" from no selection
@@ -99,7 +101,7 @@ void QtPlatformTest::comboUserPicksRaiseClickOncePerPick() {
     QTRY_COMPARE(clicks, (QList<int>{0, 1, 1}));
 }
 
-void QtPlatformTest::listBoxSelectionIsNotTheCurrentRow() {
+void QtPlatformTest::ListBoxSelectionIsNotTheCurrentRow() {
     QListWidget widget;
     QtListBox list(widget);
     list.AddItem("one");
@@ -119,7 +121,7 @@ void QtPlatformTest::listBoxSelectionIsNotTheCurrentRow() {
     QCOMPARE(widget.selectedItems().size(), 0);
 }
 
-void QtPlatformTest::settingsKeepWindows1252TextAsUnicode() {
+void QtPlatformTest::SettingsKeepWindows1252TextAsUnicode() {
     QtSettingsStore store;
     QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
 
@@ -128,14 +130,14 @@ void QtPlatformTest::settingsKeepWindows1252TextAsUnicode() {
     QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string("Caf\xe9 \x80"));
 }
 
-void QtPlatformTest::settingsHoldingForeignCharactersReadAsEmpty() {
+void QtPlatformTest::SettingsHoldingForeignCharactersReadAsEmpty() {
     // A value edited by hand; no key name can hold the emoji.
     SetLastKeySetting(QStringLiteral("Key \U0001F511"));
     QtSettingsStore store;
     QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
 }
 
-void QtPlatformTest::messageBoxShowsTextTitleAndOneButtonWithNormalPointer() {
+void QtPlatformTest::MessageBoxShowsTextTitleAndOneButtonWithNormalPointer() {
     QtWaitPointer pointer;
     QtMessageBox messages(nullptr);
     MessageBoxCatcher catcher;
@@ -146,14 +148,36 @@ void QtPlatformTest::messageBoxShowsTextTitleAndOneButtonWithNormalPointer() {
     });
     {
         const glyphix::WaitPointerGuard wait(pointer);
-        messages.ShowMessage("C:/keys/Leet.dek could not be found. \xc3\xa9");
+        messages.ShowMessage("C:/keys/<b>Leet</b>.dek could not be found. \xc3\xa9");
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
-    QCOMPARE(catcher.Texts(), QStringList{"C:/keys/Leet.dek could not be found. \u00e9"});
+    QCOMPARE(catcher.Texts(), QStringList{"C:/keys/<b>Leet</b>.dek could not be found. \u00e9"});
+    // A name that looks like markup is shown as it stands, not in bold.
+    QCOMPARE(catcher.Seen().first().Format, Qt::PlainText);
     QCOMPARE(catcher.Seen().first().Title, QStringLiteral("Glyphix!"));
     QCOMPARE(catcher.Seen().first().ButtonCount, 1);
     QCOMPARE(shapeWhileOpen, Qt::ArrowCursor);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void QtPlatformTest::ComboConnectionEndsWithTheAdapter() {
+    // The combo outlives its adapter, as it may while a window is taken down.
+    struct ProbedCombo : QComboBox {
+        using QObject::isSignalConnected;
+    } combo;
+    const QMetaMethod activated = QMetaMethod::fromSignal(&QComboBox::activated);
+    int clicks = 0;
+    {
+        QtComboList list(combo);
+        list.OnClick([&] { ++clicks; });
+        list.AddItem("Leet");
+        emit combo.activated(0);
+        QCOMPARE(clicks, 1);
+        QVERIFY(combo.isSignalConnected(activated));
+    }
+    QVERIFY(!combo.isSignalConnected(activated));
+    emit combo.activated(0);
+    QCOMPARE(clicks, 1);
 }
 
 QTEST_MAIN(QtPlatformTest)

@@ -1,8 +1,11 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -11,10 +14,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <utility>
 
 #include "core/key_tables.h"
 #include "keys/compiled_key.h"
-#include "keys/key_table.h"
 
 namespace {
 
@@ -47,7 +50,8 @@ QStringList MessageBoxCatcher::Texts() const {
 void MessageBoxCatcher::Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    seen_.append({box->text(), box->windowTitle(), static_cast<int>(box->buttons().size())});
+    seen_.append({box->text(), box->windowTitle(), static_cast<int>(box->buttons().size()),
+                  box->textFormat()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
         ok->click();
     } else {
@@ -58,7 +62,7 @@ void MessageBoxCatcher::Poll() {
 ProgramDirectory::ProgramDirectory() : dir_(QDir::tempPath() + QStringLiteral("/glyphix-XXXXXX")) {}
 
 std::filesystem::path ProgramDirectory::FsPath() const {
-    return std::filesystem::path(QFile::encodeName(dir_.path()).toStdString());
+    return {QFile::encodeName(dir_.path()).toStdString()};
 }
 
 bool ProgramDirectory::WriteCompiledKey(const std::string& fileName, const std::string& keyName,
@@ -115,9 +119,14 @@ void SetLastKeySetting(const QString& keyName) {
     settings.setValue(QStringLiteral("Settings/LastKey"), keyName);
 }
 
-void ResetKeyTables() {
-    glyphix::gKeyList = glyphix::EmptyTable<glyphix::KeyEntry>();
-    glyphix::gCodePairs = glyphix::EmptyTable<glyphix::CodePair>();
+ScopedDefaultFont::ScopedDefaultFont(double pointSize) : previous_(QApplication::font()) {
+    QFont font = previous_;
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+}
+
+ScopedDefaultFont::~ScopedDefaultFont() {
+    QApplication::setFont(previous_);
 }
 
 bool ShowActive(QWidget& window) {
@@ -138,33 +147,50 @@ QStringList FrameOf(const QWidget& window) {
                                                  : QStringLiteral("no maximize")};
 }
 
+bool DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point) {
+    QWidget* target = widget.viewport();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(point, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(point, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(point), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
 void ClickListEntry(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(row)).center());
 }
 
-MainWindow::MainWindow(const ProgramDirectory& dir) {
-    ResetKeyTables();
-    window = std::make_unique<frmTranslate>(dir.FsPath());
-    window->Load();
-    ok = ShowActive(*window);
-    source = window->findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
-    result = window->findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
-    keys = window->findChild<QComboBox*>(QStringLiteral("cboTranslation"));
-    encode = TranslateButton(*window, 1);
-    decode = TranslateButton(*window, 0);
+MainWindow::MainWindow(const ProgramDirectory& dir)
+    : MainWindow(glyphix::KeyFolder{dir.FsPath(), glyphix::KeyFolderKind::ProgramDirectory}) {}
+
+MainWindow::MainWindow(glyphix::KeyFolder folder) {
+    glyphix::ResetKeyTables();
+    Window = std::make_unique<frmTranslate>(std::move(folder));
+    Window->Load();
+    Ok = ShowActive(*Window);
+    Source = Window->findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
+    Result = Window->findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
+    Keys = Window->findChild<QComboBox*>(QStringLiteral("cboTranslation"));
+    EncodeButton = TranslateButton(*Window, 1);
+    DecodeButton = TranslateButton(*Window, 0);
 }
 
 QStringList MainWindow::Entries() const {
     QStringList texts;
-    for (int i = 0; i < keys->count(); ++i)
-        texts << keys->itemText(i);
+    for (int i = 0; i < Keys->count(); ++i)
+        texts << Keys->itemText(i);
     return texts;
 }
 
 void MainWindow::PickKey(int index) const {
-    keys->showPopup();
-    QAbstractItemView* view = keys->view();
+    Keys->showPopup();
+    QAbstractItemView* view = Keys->view();
     QVERIFY(QTest::qWaitForWindowExposed(view->window()));
     view->setCurrentIndex(view->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
@@ -172,41 +198,41 @@ void MainWindow::PickKey(int index) const {
 }
 
 void MainWindow::Pick(const QString& text) const {
-    const int index = keys->findText(text);
+    const int index = Keys->findText(text);
     QVERIFY2(index >= 0, qPrintable(text + " is not listed"));
     PickKey(index);
 }
 
 void MainWindow::Type(const QString& text) const {
-    source->setFocus();
-    QTest::keyClicks(source, text);
+    Source->setFocus();
+    QTest::keyClicks(Source, text);
 }
 
 QString MainWindow::EncodeTyped(const QString& text) const {
-    source->clear();
+    Source->clear();
     Type(text);
-    QTest::mouseClick(encode, Qt::LeftButton);
-    return result->toPlainText();
+    QTest::mouseClick(EncodeButton, Qt::LeftButton);
+    return Result->toPlainText();
 }
 
 QString MainWindow::Encode(const QString& text) const {
-    source->setPlainText(text);
-    QTest::mouseClick(encode, Qt::LeftButton);
-    return result->toPlainText();
+    Source->setPlainText(text);
+    QTest::mouseClick(EncodeButton, Qt::LeftButton);
+    return Result->toPlainText();
 }
 
 CompileWindow::CompileWindow(const ProgramDirectory& dir) {
-    window = std::make_unique<frmCompile>(dir.FsPath());
-    window->Load();
-    ok = ShowActive(*window);
-    list = window->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
-    compile = window->findChild<QPushButton*>(QStringLiteral("cmdCompile"));
-    close = window->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    Window = std::make_unique<frmCompile>(dir.FsPath());
+    Window->Load();
+    Ok = ShowActive(*Window);
+    List = Window->findChild<QListWidget*>(QStringLiteral("lstKeyList"));
+    Compile = Window->findChild<QPushButton*>(QStringLiteral("cmdCompile"));
+    Close = Window->findChild<QPushButton*>(QStringLiteral("cmdClose"));
 }
 
 QStringList CompileWindow::Entries() const {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    for (int i = 0; i < List->count(); ++i)
+        texts << List->item(i)->text();
     return texts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,9 @@
 #include "windows/frm_compile.h"
 #include "windows/frm_translate.h"
 
+class QAbstractScrollArea;
 class QComboBox;
+class QMimeData;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,6 +29,7 @@ struct SeenMessage {
     QString Text;
     QString Title;
     int ButtonCount = 0;
+    Qt::TextFormat Format = Qt::AutoText;
 };
 
 // Presses OK on every message box that opens while it lives and keeps what each one showed,
@@ -101,8 +105,20 @@ void ClearProgramSettings();
 QString LastKeySetting();
 void SetLastKeySetting(const QString& keyName);
 
-// Empties gKeyList and gCodePairs, as the start procedure does.
-void ResetKeyTables();
+// Makes a font of pointSize points the application's default font for as long as it lives.
+class ScopedDefaultFont {
+public:
+    explicit ScopedDefaultFont(double pointSize);
+    ~ScopedDefaultFont();
+    ScopedDefaultFont(const ScopedDefaultFont&) = delete;
+    ScopedDefaultFont& operator=(const ScopedDefaultFont&) = delete;
+
+private:
+    QFont previous_;
+};
+
+// A default font small enough that the windows take their design size, 15 twips a pixel.
+inline constexpr double kDesignSizeFontPoints = 6.0;
 
 // Shows the window and makes it the active one, so its shortcuts and access keys work.
 bool ShowActive(QWidget& window);
@@ -111,12 +127,18 @@ bool ShowActive(QWidget& window);
 // size" or "resizable", "minimize" or "no minimize", "maximize" or "no maximize".
 QStringList FrameOf(const QWidget& window);
 
+// Drags mime over widget's viewport (a text box's) to point and drops it there, as a user drops
+// a file or a text from another program. True when the widget accepted the drop.
+bool DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point);
+
 // Clicks the centre of entry row of list, as a user selects it.
 void ClickListEntry(QListWidget* list, int row);
 
 // The main window as the user meets it: the tables emptied, the Load event run, the window shown.
 struct MainWindow {
     explicit MainWindow(const ProgramDirectory& dir);
+    // Over a key folder of any kind, such as the start procedure chooses.
+    explicit MainWindow(glyphix::KeyFolder folder);
 
     // The texts of the key list's entries, in order.
     QStringList Entries() const;
@@ -133,26 +155,26 @@ struct MainWindow {
     // text.
     QString Encode(const QString& text) const;
 
-    std::unique_ptr<frmTranslate> window;
-    QPlainTextEdit* source = nullptr;
-    QPlainTextEdit* result = nullptr;
-    QComboBox* keys = nullptr;
-    QPushButton* encode = nullptr;
-    QPushButton* decode = nullptr;
-    bool ok = false;
+    std::unique_ptr<frmTranslate> Window;
+    QPlainTextEdit* Source = nullptr;
+    QPlainTextEdit* Result = nullptr;
+    QComboBox* Keys = nullptr;
+    QPushButton* EncodeButton = nullptr;
+    QPushButton* DecodeButton = nullptr;
+    bool Ok = false;
 };
 
 // The Compile Key window over its program directory, loaded and shown.
 struct CompileWindow {
     explicit CompileWindow(const ProgramDirectory& dir);
 
-    void ClickEntry(int row) const { ClickListEntry(list, row); }
+    void ClickEntry(int row) const { ClickListEntry(List, row); }
     // The texts of the list's entries, in order.
     QStringList Entries() const;
 
-    std::unique_ptr<frmCompile> window;
-    QListWidget* list = nullptr;
-    QPushButton* compile = nullptr;
-    QPushButton* close = nullptr;
-    bool ok = false;
+    std::unique_ptr<frmCompile> Window;
+    QListWidget* List = nullptr;
+    QPushButton* Compile = nullptr;
+    QPushButton* Close = nullptr;
+    bool Ok = false;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 // A deliberately plain translation for checking the engine against: the working text T and the
-// mask M are rebuilt whole at every replacement, positions count from 1, and nothing is
-// optimised. Quadratic in the text, so only for small inputs.
+// mask M are rewritten at every replacement, the search starts again from the text's beginning
+// for every pair, positions count from 1, and nothing is optimised. Quadratic in the text, so only
+// for small inputs.
 
 #include <cstddef>
 #include <string>
@@ -41,8 +42,8 @@ Str LiteralTranslate(const std::vector<LiteralPair<Str>>& pairs, const Str& sSou
         std::size_t p = LiteralFind(T, S, 1);
         while (p != 0) {
             if (M.substr(p - 1, S.size()) == std::string(S.size(), '1')) {
-                T = T.substr(0, p - 1) + R + T.substr(p - 1 + S.size());
-                M = M.substr(0, p - 1) + std::string(R.size(), '0') + M.substr(p - 1 + S.size());
+                T.replace(p - 1, S.size(), R);
+                M.replace(p - 1, S.size(), std::string(R.size(), '0'));
             }
             p = LiteralFind(T, S, p + F);
         }
@@ -53,6 +54,8 @@ Str LiteralTranslate(const std::vector<LiteralPair<Str>>& pairs, const Str& sSou
 inline std::string LiteralTranslate(const std::vector<CodePair>& pairs, const std::string& sSource,
                                     bool bWay) {
     std::vector<LiteralPair<std::string>> literal;
+    literal.reserve(pairs.size());
+    literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
         literal.push_back({pair.FromText, pair.ToText});
     return LiteralTranslate(literal, sSource, bWay);
@@ -68,6 +71,8 @@ inline std::u16string LiteralTranslate(const std::vector<CodePair>& pairs,
         return text;
     };
     std::vector<LiteralPair<std::u16string>> literal;
+    literal.reserve(pairs.size());
+    literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
         literal.push_back({widen(pair.FromText), widen(pair.ToText)});
     return LiteralTranslate(literal, sSource, bWay);

@@ -26,8 +26,8 @@ inline constexpr uid_t kUnprivilegedId = 65534;
 
 // What a child process reported: the text its body returned, or why it couldn't run.
 struct ChildOutcome {
-    bool ran = false;
-    std::string text;
+    bool Ran = false;
+    std::string Text;
 };
 
 // Runs body in a forked child after prepare has set the child up; prepare returns an empty text

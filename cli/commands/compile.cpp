@@ -1,0 +1,87 @@
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/commands/commands.h"
+#include "cli/file_argument.h"
+#include "cli/report.h"
+#include "core/ascii_case.h"
+#include "core/key_compiler.h"
+#include "core/key_scan.h"
+#include "core/messages.h"
+#include "keys/code_pair.h"
+#include "keys/result.h"
+#include "keys/source_key.h"
+
+namespace glyphix::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One source key to compile, with the name and version read from it.
+struct Target {
+    fs::path Source;
+    KeyHeader Header;
+    // How the user named it.
+    std::string ShownName;
+};
+
+// The FILE as a source key that a folder would list, or why it isn't one.
+Result<Target> SourceKeyOf(const Context& context, const std::string& argument) {
+    Result<fs::path> path = FindFile(context, argument);
+    if (!path) return path.error();
+    if (auto problem = NotAFileProblem(argument, *path)) return Error{*problem};
+    const std::string name = path->filename().string();
+    if (name.starts_with('.')) {
+        return Error{argument + " is a hidden file, and hidden source keys are left out"};
+    }
+    if (!EndsWithIgnoringCase(name, kSourceKeySuffix)) {
+        return Error{argument + " is not a source key: its name doesn't end in .eky"};
+    }
+    Result<SourceKeyHeader> read = ReadSourceKeyHeader(*path);
+    if (!read) return Error{FileErrorMessage(read.error())};
+    if (read->Header.KeyName.empty()) {
+        return Error{argument + " has no key name: add a line such as [keyname=My Key]"};
+    }
+    return Target{std::move(*path), std::move(read->Header), argument};
+}
+
+}  // namespace
+
+int RunCompile(const Context& context, const Options& options) {
+    // Every FILE is found before anything is compiled, so a mistyped name stops the whole
+    // command before it writes a file.
+    std::vector<Target> targets;
+    if (options.All) {
+        for (KeyEntry& entry : ScanSourceKeys(context.KeyFolder)) {
+            targets.push_back({context.KeyFolder / entry.FileName,
+                               KeyHeader{std::move(entry.KeyName), std::move(entry.Version)},
+                               entry.FileName});
+        }
+    } else {
+        for (const std::string& argument : options.Operands) {
+            Result<Target> target = SourceKeyOf(context, argument);
+            if (!target) return Fail(target.error().Message);
+            targets.push_back(std::move(*target));
+        }
+    }
+
+    // Compiled keys go into the key folder, wherever their sources lie, since that is where
+    // both front ends look for them.
+    int status = kSuccess;
+    for (const Target& target : targets) {
+        const CompileOutcome outcome =
+            CompileSourceKey(target.Source, target.Header, context.KeyFolder);
+        if (!outcome.Created()) {
+            status = Fail(target.ShownName + " was not compiled: " + outcome.Message);
+            continue;
+        }
+        if (const int written = WriteOutput(outcome.Message + "\n"); written != kSuccess) {
+            return written;
+        }
+    }
+    return status;
+}
+
+}  // namespace glyphix::cli

@@ -1,0 +1,149 @@
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/commands/commands.h"
+#include "cli/escape.h"
+#include "cli/file_argument.h"
+#include "cli/output_file.h"
+#include "cli/report.h"
+#include "cli/std_streams.h"
+#include "core/key_catalogue.h"
+#include "core/key_scan.h"
+#include "core/substitution_engine.h"
+#include "keys/charset.h"
+#include "keys/code_pair.h"
+#include "keys/result.h"
+
+namespace glyphix::cli {
+namespace {
+
+constexpr std::string_view kStandardInput = "standard input";
+// As --input or --output: standard input or output.
+constexpr std::string_view kStandardStream = "-";
+
+std::string JoinedNames(const std::vector<KeyEntry>& entries) {
+    std::string names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) names += i + 1 == entries.size() ? " and " : ", ";
+        names += entries[i].FileName;
+    }
+    return names;
+}
+
+// The 8-bit key name that --key gives, or nothing when no key can have it.
+Result<std::optional<std::string>> KeyNameOf(const Context& context, const std::string& argument) {
+    if (context.Raw) return std::optional<std::string>(argument);
+    Result<std::u16string> unicode = Utf8ToUtf16(argument);
+    if (!unicode) return Error{"--key " + argument + ": " + unicode.error().Message};
+    // A name that the 8-bit set can't hold belongs to no key.
+    Result<std::string> bytes = Utf16ToCp1252(*unicode);
+    if (!bytes) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(*bytes));
+}
+
+// The listed keys named name; failing that, those whose name list shows as name, so that a
+// name with a control character can be given as list shows it ("Tab\tKey").
+std::vector<KeyEntry> KeysNamed(const std::filesystem::path& keyFolder, const std::string& name) {
+    std::vector<KeyEntry> entries = ScanCompiledKeys(keyFolder);
+    std::vector<KeyEntry> exact;
+    std::vector<KeyEntry> asShown;
+    for (KeyEntry& entry : entries) {
+        if (entry.KeyName == name) {
+            exact.push_back(std::move(entry));
+        } else if (EscapedKeyText(entry.KeyName) == name) {
+            asShown.push_back(std::move(entry));
+        }
+    }
+    return exact.empty() ? asShown : exact;
+}
+
+// The pairs of the key that --key or --file chooses.
+Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Options& options) {
+    if (options.KeyFile) {
+        Result<std::filesystem::path> path = FindFile(context, *options.KeyFile);
+        if (!path) return path.error();
+        return ReadKeyPairs(*path);
+    }
+
+    const std::string& nameArgument = *options.KeyName;
+    Result<std::optional<std::string>> keyName = KeyNameOf(context, nameArgument);
+    if (!keyName) return keyName.error();
+    std::vector<KeyEntry> named;
+    if (*keyName) named = KeysNamed(context.KeyFolder, **keyName);
+    const std::string dirText = context.KeyFolder.string();
+    if (named.empty()) {
+        return Error{"no compiled key in " + dirText + " is named '" + nameArgument +
+                     "' (see 'glyphix-cli list')"};
+    }
+    if (named.size() > 1) {
+        return Error{"the compiled keys " + JoinedNames(named) + " in " + dirText +
+                     (named.size() == 2 ? " are both named '" : " are all named '") + nameArgument +
+                     "'; choose one with --file"};
+    }
+    return ReadKeyPairs(context.KeyFolder / named.front().FileName);
+}
+
+// Translates bytes as 8-bit text or as UTF-8, consuming them, so that only the stages that are
+// still needed stay in memory.
+Result<std::string> TranslateBytes(const std::vector<CodePair>& pairs, std::string bytes, bool bWay,
+                                   bool raw, std::string_view sourceName) {
+    if (raw) return TranslateWith(pairs, std::string_view(bytes), bWay);
+    // Text that the 8-bit set holds whole skips UTF-16: the 8-bit engine is the faster one, and
+    // the bijection makes its result the same. Anything else, invalid UTF-8 included, takes the
+    // UTF-16 path, which also names the offset of a bad byte.
+    if (Result<std::string> narrow = Utf8ToCp1252(bytes)) {
+        std::string().swap(bytes);
+        std::string translated = TranslateWith(pairs, std::string_view(*narrow), bWay);
+        std::string().swap(*narrow);
+        return Cp1252ToUtf8(translated);
+    }
+    Result<std::u16string> unicode = Utf8ToUtf16(bytes);
+    if (!unicode) return Error{std::string(sourceName) + ": " + unicode.error().Message};
+    std::string().swap(bytes);
+    std::u16string translated = TranslateWith(pairs, std::u16string_view(*unicode), bWay);
+    std::u16string().swap(*unicode);
+    return Utf16ToUtf8(translated);
+}
+
+// The text to translate, and its name for messages.
+struct InputText {
+    std::string Name;
+    Result<std::string> Bytes;
+};
+
+// The TEXT operand, the --input file, or standard input.
+InputText ReadInput(const Options& options) {
+    if (!options.Operands.empty()) return {"TEXT", options.Operands.front()};
+    if (options.Input && *options.Input != kStandardStream) {
+        return {*options.Input, ReadFileBytes(*options.Input)};
+    }
+    return {std::string(kStandardInput), ReadAll(stdin, kStandardInput)};
+}
+
+}  // namespace
+
+int RunTranslate(const Context& context, const Options& options) {
+    const bool bWay = options.Command == CommandKind::Encode;
+    Result<std::vector<CodePair>> pairs = ChosenKeyPairs(context, options);
+    if (!pairs) return Fail(pairs.error().Message);
+
+    InputText input = ReadInput(options);
+    if (!input.Bytes) return Fail(input.Bytes.error().Message);
+    Result<std::string> result =
+        TranslateBytes(*pairs, std::move(*input.Bytes), bWay, context.Raw, input.Name);
+    if (!result) return Fail(result.error().Message);
+    // A TEXT on the command line is printed as a line; a file or a stream exactly as it came.
+    if (!options.Operands.empty()) result->push_back('\n');
+
+    if (!options.Output || *options.Output == kStandardStream) return WriteOutput(*result);
+    if (Result<void> written = WriteFileWhole(*options.Output, *result); !written) {
+        return Fail(written.error().Message);
+    }
+    return kSuccess;
+}
+
+}  // namespace glyphix::cli

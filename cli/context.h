@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/key_folder.h"
+#include "keys/result.h"
+
+namespace glyphix::cli {
+
+// What every command works with: the key folder and how key texts are written out.
+struct Context {
+    std::filesystem::path KeyFolder;
+    bool Raw = false;
+
+    // A key's 8-bit text as it is written out: as it stands with --raw, otherwise as UTF-8.
+    std::string Shown(std::string_view keyText) const;
+};
+
+// The key folder when --dir names none: the layout's own or GLYPHIX_KEY_DIR's, made ready for use.
+[[nodiscard]] Result<std::filesystem::path> DefaultKeyFolder(KeyFolderLayout layout,
+                                                             const char* argv0);
+
+}  // namespace glyphix::cli

@@ -1,0 +1,31 @@
+#include "cli/report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/std_streams.h"
+
+namespace glyphix::cli {
+
+int Fail(std::string_view message, int status) {
+    std::string line = "glyphix-cli: ";
+    line += message;
+    line += '\n';
+    // Nothing is left to tell the user when standard error itself fails.
+    static_cast<void>(WriteAll(stderr, "standard error", line));
+    return status;
+}
+
+int UsageFail(std::string_view message) {
+    Fail(std::string(message) + " (see 'glyphix-cli --help')");
+    return kUsageError;
+}
+
+int WriteOutput(std::string_view bytes) {
+    if (Result<void> written = WriteAll(stdout, "standard output", bytes); !written) {
+        return Fail(written.error().Message);
+    }
+    return kSuccess;
+}
+
+}  // namespace glyphix::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace glyphix::cli {
+
+// Exit statuses.
+inline constexpr int kSuccess = 0;
+// An error, or for check a problem found.
+inline constexpr int kFailure = 1;
+inline constexpr int kUsageError = 2;
+// check: the file couldn't be checked.
+inline constexpr int kCantCheck = 2;
+
+// Writes "glyphix-cli: <message>" as one line to standard error; returns status.
+int Fail(std::string_view message, int status = kFailure);
+
+// Fail for a wrong command line, pointing to --help; returns kUsageError.
+int UsageFail(std::string_view message);
+
+// Writes bytes to standard output; kSuccess, or the failure reported.
+int WriteOutput(std::string_view bytes);
+
+}  // namespace glyphix::cli

@@ -1,0 +1,65 @@
+#include "cli/run.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/commands/commands.h"
+#include "cli/context.h"
+#include "cli/help.h"
+#include "cli/options.h"
+#include "cli/report.h"
+
+namespace glyphix::cli {
+
+int Run(int argc, char** argv, KeyFolderLayout layout) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    Result<Options> parsed = ParseOptions(args);
+    if (!parsed) return UsageFail(parsed.error().Message);
+    const Options& options = *parsed;
+
+    if (options.Help) return WriteOutput(HelpText(layout));
+    if (options.Version) return WriteOutput(VersionText());
+
+    // For check, status 1 means problems found in the key.
+    const int noFolderStatus = options.Command == CommandKind::Check ? kCantCheck : kFailure;
+    Context context;
+    context.Raw = options.Raw;
+    if (options.Dir) {
+        context.KeyFolder = *options.Dir;
+        std::error_code error;
+        if (!std::filesystem::is_directory(context.KeyFolder, error)) {
+            return Fail(*options.Dir + (std::filesystem::exists(context.KeyFolder, error)
+                                            ? " is not a directory"
+                                            : " could not be found"),
+                        noFolderStatus);
+        }
+    } else {
+        Result<std::filesystem::path> folder =
+            DefaultKeyFolder(layout, argc > 0 ? argv[0] : nullptr);
+        if (!folder) return Fail(folder.error().Message, noFolderStatus);
+        context.KeyFolder = std::move(*folder);
+    }
+
+    switch (options.Command) {
+        case CommandKind::List:
+            return RunList(context, options);
+        case CommandKind::Sources:
+            return RunSources(context, options);
+        case CommandKind::Compile:
+            return RunCompile(context, options);
+        case CommandKind::Encode:
+        case CommandKind::Decode:
+            return RunTranslate(context, options);
+        case CommandKind::Check:
+            return RunCheck(context, options);
+        case CommandKind::None:
+            break;
+    }
+    return UsageFail("no command given");
+}
+
+}  // namespace glyphix::cli

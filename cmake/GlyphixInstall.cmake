@@ -1,0 +1,58 @@
+# Where `cmake --install` puts things, for the two layouts of GLYPHIX_LAYOUT.
+#   portable: one folder that the user owns, holding the executables, the sample keys, README
+#             and LICENSE; the key folder is the executables' own directory.
+#   system:   the usual tree under a prefix such as /usr or /usr/local: executables in bin/,
+#             the sample keys in share/glyphix/, the desktop files, icons, man pages and the
+#             completion where the desktop and the shell look for them.
+# Nothing here is compiled into the programs: an installed tree finds its data relative to the
+# executable, so it works wherever it is unpacked.
+
+# The application id: the name of the desktop file, the icon and the AppStream component, and
+# what the program gives the desktop (QGuiApplication::setDesktopFileName). docs/packaging.md
+# says why it lies under the reserved domain .invalid.
+set(GLYPHIX_APP_ID "invalid.glyphix.Glyphix")
+
+# GNUInstallDirs would name the documentation folder after the CMake project ("Glyphix"); the
+# package and its files are called glyphix.
+if(NOT CMAKE_INSTALL_DOCDIR)
+    set(CMAKE_INSTALL_DOCDIR "share/doc/glyphix")
+endif()
+include(GNUInstallDirs)
+
+if(GLYPHIX_LAYOUT STREQUAL "system")
+    set(GLYPHIX_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}")
+    set(GLYPHIX_INSTALL_KEYDIR "${CMAKE_INSTALL_DATADIR}/glyphix")
+    set(GLYPHIX_INSTALL_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+    # The programs look for the sample keys at <executable dir>/../share/glyphix.
+    file(RELATIVE_PATH glyphix_keys_from_bin "/prefix/${GLYPHIX_INSTALL_BINDIR}"
+         "/prefix/${GLYPHIX_INSTALL_KEYDIR}")
+    if(NOT glyphix_keys_from_bin STREQUAL "../share/glyphix")
+        message(FATAL_ERROR "The programs find their sample keys at ../share/glyphix from their "
+                            "own directory, but CMAKE_INSTALL_BINDIR (${CMAKE_INSTALL_BINDIR}) and "
+                            "CMAKE_INSTALL_DATADIR (${CMAKE_INSTALL_DATADIR}) put them at "
+                            "${glyphix_keys_from_bin}")
+    endif()
+else()
+    set(GLYPHIX_INSTALL_BINDIR ".")
+    set(GLYPHIX_INSTALL_KEYDIR ".")
+    set(GLYPHIX_INSTALL_DOCDIR ".")
+endif()
+
+# Release builds install stripped executables, as `cmake --install --strip` does. The install
+# script runs the rules in the order they are declared, so this comes before every target's.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
+
+# glyphix_install_program(target): installs an executable of the programs. A stripped install
+# also drops the compiler's .comment and the .note sections, as Debian's own packages do.
+function(glyphix_install_program target)
+    install(TARGETS ${target} RUNTIME DESTINATION "${GLYPHIX_INSTALL_BINDIR}")
+    set(file "${GLYPHIX_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endfunction()

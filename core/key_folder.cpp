@@ -1,0 +1,237 @@
+#include "core/key_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "core/directory_search.h"
+#include "core/messages.h"
+#include "keys/file_handle.h"
+
+#if !defined(GLYPHIX_SYSTEM_LAYOUT)
+#error "GLYPHIX_SYSTEM_LAYOUT comes from the GLYPHIX_LAYOUT option of the build"
+#endif
+
+namespace glyphix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// "/keys/" and "/keys" are one folder; messages name it without the separator at its end.
+fs::path WithoutTrailingSeparator(fs::path path) {
+    while (!path.has_filename() && path.has_relative_path()) {
+        path = path.parent_path();
+    }
+    return path;
+}
+
+Error CreateFolderError(const fs::path& folder, std::string_view reason) {
+    return Error{KeyFolderNotCreatedMessage(folder.string(), reason)};
+}
+
+// The errno of a failed call, as the reason of a message.
+std::string Reason(int error) {
+    return std::strerror(error != 0 ? error : EIO);
+}
+
+// Creates folder and every missing folder above it with mode 0700; folders that exist are left
+// as they are. The error is the reason, naming the folder it concerns.
+Result<void> MakeFolders(const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return {};
+        return Error{NotAFolderReason(folder.string())};
+    }
+    // ENOTDIR: a file stands somewhere above, which the folder above names.
+    if (errno != ENOENT && errno != ENOTDIR) return SystemError("open", folder, errno);
+    if (folder.has_relative_path()) {
+        if (Result<void> above = MakeFolders(folder.parent_path()); !above) return above;
+    }
+    if (::mkdir(folder.c_str(), 0700) == 0) return {};
+    const int error = errno;
+    // Another process may have made it in the meantime.
+    if (error == EEXIST && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return {};
+    }
+    return SystemError("create", folder, error);
+}
+
+// Copies the regular file source to target, which must not exist yet: a file already there is
+// never overwritten (O_EXCL), and a link in its place is never followed. The copy is synced, so
+// that the folder it is renamed into never holds an empty sample after a crash.
+Result<void> CopyNewFile(const fs::path& source, const fs::path& target) {
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.IsOpen()) return Error{Reason(errno)};
+    UniqueFd out(
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out.IsOpen()) return Error{Reason(errno)};
+
+    std::array<char, std::size_t{64} * 1024> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Error{Reason(errno)};
+        if (got == 0) break;
+        if (const int error = WriteAllTo(
+                out.Get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            error != 0) {
+            return Error{Reason(error)};
+        }
+    }
+    if (::fsync(out.Get()) != 0 || out.Close() != 0) return Error{Reason(errno)};
+    return {};
+}
+
+// Copies every sample key of sampleFolder into target. A missing sample folder gives no
+// samples: the key folder is then made empty.
+Result<void> CopySampleKeys(const fs::path& sampleFolder, const fs::path& target) {
+    for (const char* suffix : {"eky", "dek"}) {
+        for (const std::string& name : FindFilesEndingWith(sampleFolder, suffix)) {
+            if (Result<void> copied = CopyNewFile(sampleFolder / name, target / name); !copied) {
+                return Error{
+                    SampleNotCopiedReason((sampleFolder / name).string(), copied.error().Message)};
+            }
+        }
+    }
+    return {};
+}
+
+// Moves the folder from to to unless something is at to already; errno tells why it didn't.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // A file system that can't promise not to replace: rename(2) still never replaces a folder
+    // that holds files, nor a file with a folder.
+    if (errno != EINVAL) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Creates the user's key folder with the samples in it when it doesn't exist yet. The folder is
+// filled under a hidden name beside it and renamed into place, so that it appears whole, with
+// every sample, or not at all, and only the process that makes it seeds it: a key folder that
+// exists is never seeded again.
+Result<void> PrepareUserKeyFolder(const fs::path& folder, const fs::path& sampleFolder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return {};
+        return CreateFolderError(folder, kFileInTheWayReason);
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return CreateFolderError(folder, Reason(errno));
+
+    const fs::path parent = folder.parent_path();
+    if (Result<void> made = MakeFolders(parent); !made) {
+        return CreateFolderError(folder, made.error().Message);
+    }
+    std::string pattern = (parent / ("." + folder.filename().string() + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return CreateFolderError(folder, Reason(errno));
+    const fs::path staging = pattern;
+
+    Result<void> seeded = CopySampleKeys(sampleFolder, staging);
+    int renameError = 0;
+    if (seeded && RenameNoReplace(staging, folder)) return {};
+    if (seeded) renameError = errno;
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    if (!seeded) return CreateFolderError(folder, seeded.error().Message);
+    // Another process made the folder first and seeded it.
+    if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
+    return CreateFolderError(folder, Reason(renameError));
+}
+
+Result<void> CheckNamedFolder(const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Error{NamedKeyFolderMessage(folder.string(), true)};
+        }
+        return SystemError("open", folder, errno);
+    }
+    if (!S_ISDIR(status.st_mode)) return Error{NamedKeyFolderMessage(folder.string(), false)};
+    return {};
+}
+
+}  // namespace
+
+KeyFolderLayout BuildLayout() {
+    return GLYPHIX_SYSTEM_LAYOUT ? KeyFolderLayout::System : KeyFolderLayout::Portable;
+}
+
+KeyFolderEnvironment ReadKeyFolderEnvironment(fs::path executableDirectory) {
+    KeyFolderEnvironment environment;
+    environment.KeyDir = EnvironmentText("GLYPHIX_KEY_DIR");
+    if (!environment.KeyDir.empty()) {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(environment.KeyDir, error);
+        if (!error) environment.KeyDir = absolute.string();
+    }
+    environment.XdgDataHome = EnvironmentText("XDG_DATA_HOME");
+    environment.Home = EnvironmentText("HOME");
+    environment.ExecutableDirectory = std::move(executableDirectory);
+    return environment;
+}
+
+Result<KeyFolder> LocateKeyFolder(KeyFolderLayout layout, const KeyFolderEnvironment& environment) {
+    if (!environment.KeyDir.empty()) {
+        return KeyFolder{WithoutTrailingSeparator(environment.KeyDir), KeyFolderKind::Named};
+    }
+    if (layout == KeyFolderLayout::Portable) {
+        return KeyFolder{environment.ExecutableDirectory, KeyFolderKind::ProgramDirectory};
+    }
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    fs::path dataHome(environment.XdgDataHome);
+    if (!dataHome.is_absolute()) {
+        const fs::path home(environment.Home);
+        if (!home.is_absolute()) {
+            return Error{std::string(kKeyFolderNowhereMessage)};
+        }
+        dataHome = home / ".local" / "share";
+    }
+    return KeyFolder{WithoutTrailingSeparator(dataHome) / "glyphix" / "keys",
+                     KeyFolderKind::UserData};
+}
+
+fs::path SampleKeyFolder(const fs::path& executableDirectory) {
+    return WithoutTrailingSeparator(executableDirectory).parent_path() / "share" / "glyphix";
+}
+
+Result<void> PrepareKeyFolder(const KeyFolder& folder, const fs::path& sampleFolder) {
+    switch (folder.Kind) {
+        case KeyFolderKind::ProgramDirectory:
+            return {};
+        case KeyFolderKind::UserData:
+            return PrepareUserKeyFolder(folder.Path, sampleFolder);
+        case KeyFolderKind::Named:
+            return CheckNamedFolder(folder.Path);
+    }
+    return {};
+}
+
+Result<KeyFolder> OpenKeyFolder(KeyFolderLayout layout, const KeyFolderEnvironment& environment) {
+    Result<KeyFolder> folder = LocateKeyFolder(layout, environment);
+    if (!folder) return folder;
+    if (Result<void> ready =
+            PrepareKeyFolder(*folder, SampleKeyFolder(environment.ExecutableDirectory));
+        !ready) {
+        return ready.error();
+    }
+    return folder;
+}
+
+}  // namespace glyphix

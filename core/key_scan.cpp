@@ -1,0 +1,39 @@
+#include "core/key_scan.h"
+
+#include <string>
+#include <utility>
+
+#include "core/directory_search.h"
+#include "keys/compiled_key.h"
+#include "keys/source_key.h"
+
+namespace glyphix {
+
+std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory) {
+    std::vector<KeyEntry> entries;
+    for (std::string& fileName : FindFilesEndingWith(directory, kCompiledKeySuffix)) {
+        // Only keys that can be told apart by their names are offered.
+        const Result<CompiledKey> key = ReadCompiledKey(directory / fileName);
+        if (!key) continue;
+        Result<KeyHeader> header = DecodeKeyHeader(*key);
+        if (!header || header->KeyName.empty()) continue;
+        entries.push_back(
+            KeyEntry{std::move(header->KeyName), std::move(header->Version), std::move(fileName)});
+    }
+    return entries;
+}
+
+std::vector<KeyEntry> ScanSourceKeys(const std::filesystem::path& directory) {
+    std::vector<KeyEntry> entries;
+    for (std::string& fileName : FindFilesEndingWith(directory, kSourceKeySuffix)) {
+        // A name with a character that a key can't hold is listed with '?' in its place; the
+        // compile then says which character it was.
+        Result<SourceKeyHeader> read = ReadSourceKeyHeader(directory / fileName);
+        if (!read || read->Header.KeyName.empty()) continue;
+        entries.push_back(KeyEntry{std::move(read->Header.KeyName), std::move(read->Header.Version),
+                                   std::move(fileName)});
+    }
+    return entries;
+}
+
+}  // namespace glyphix

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "core/key_entry.h"
+
+namespace glyphix {
+
+// The letters that the names of key files end in, letter case ignored.
+inline constexpr std::string_view kCompiledKeySuffix = "dek";
+inline constexpr std::string_view kSourceKeySuffix = "eky";
+
+// The compiled keys of directory that can be offered by name, in the order of the directory
+// search: files that can't be read or decoded, and those whose key name is empty, are left out.
+[[nodiscard]] std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory);
+
+// The source keys of directory that have a key name, in the order of the directory search. A
+// file that can't be read is left out like one without a key name.
+[[nodiscard]] std::vector<KeyEntry> ScanSourceKeys(const std::filesystem::path& directory);
+
+}  // namespace glyphix

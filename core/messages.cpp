@@ -1,0 +1,99 @@
+#include "core/messages.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "keys/charset.h"
+#include "keys/compiled_key.h"
+#include "keys/number_text.h"
+
+namespace glyphix {
+
+namespace {
+
+std::string WithFullStop(std::string text) {
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
+std::string Counted(std::size_t count) {
+    return GroupedNumber(static_cast<std::int64_t>(count));
+}
+
+}  // namespace
+
+std::string FullPathText(const std::filesystem::path& directory, const std::string& fileName) {
+    return (directory / fileName).string();
+}
+
+std::string NotFoundMessage(const std::string& pathText) {
+    return pathText + " could not be found.";
+}
+
+std::string FileFailureMessage(const std::string& pathText, std::string_view what,
+                               const Error& reason) {
+    std::string text = pathText;
+    text += ' ';
+    text += what;
+    text += ": ";
+    text += reason.Message;
+    return WithFullStop(std::move(text));
+}
+
+std::string FileErrorMessage(const Error& error) {
+    std::string text = error.Message;
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    return WithFullStop(std::move(text));
+}
+
+std::string NotLoadedMessage(const std::string& pathText, const Error& reason) {
+    return FileFailureMessage(pathText, "could not be loaded", reason);
+}
+
+std::string NotCompiledMessage(const std::string& pathText, const Error& reason) {
+    return FileFailureMessage(pathText, "could not be compiled", reason);
+}
+
+std::string TooManyPairsMessage(const std::string& pathText, std::size_t pairCount) {
+    return pathText + " has " + Counted(pairCount) +
+           " pairs, too many to compile: a key holds at most " + Counted(kMaxPairsPerKey) +
+           " pairs.";
+}
+
+std::string UnstorableCharacterMessage(const std::string& pathText,
+                                       const UnstorableCharacter& character) {
+    std::string text = pathText + " line " + Counted(character.Line) + ": ";
+    if (character.InvalidUtf8) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(character.Character));
+        return text + "the byte " + byte +
+               " isn't UTF-8, though the file starts with a UTF-8 byte-order mark.";
+    }
+    return text + "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
+           ") can't be stored in a key; keys hold only Windows-1252 characters.";
+}
+
+std::string KeyCreatedMessage(const std::string& compiledFileName) {
+    return "Key Created: " + compiledFileName;
+}
+
+std::string KeyFolderNotCreatedMessage(const std::string& folderText, std::string_view reason) {
+    return "can't create the key folder " + folderText + ": " + std::string(reason);
+}
+
+std::string NotAFolderReason(const std::string& pathText) {
+    return pathText + " is not a folder";
+}
+
+std::string SampleNotCopiedReason(const std::string& samplePathText, std::string_view reason) {
+    return "can't copy the sample key " + samplePathText + ": " + std::string(reason);
+}
+
+std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound) {
+    return "the key folder " + folderText + " named by GLYPHIX_KEY_DIR " +
+           (notFound ? "could not be found" : "is not a directory");
+}
+
+}  // namespace glyphix

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "keys/result.h"
+#include "keys/source_key.h"
+
+namespace glyphix {
+
+// The texts that the core shows to the user, in both front ends: the windows show them in a
+// message box, glyphix-cli writes them after its name on standard error. Paths are UTF-8 text.
+
+inline constexpr std::string_view kNoDataMessage = "No data found in .eky file";
+
+// A translation whose result doesn't fit in memory; nothing else has changed.
+inline constexpr std::string_view kNoMemoryToTranslateMessage =
+    "Not enough memory to translate this text.";
+
+// directory joined with a bare file name, as text for messages (UTF-8 on Linux).
+std::string FullPathText(const std::filesystem::path& directory, const std::string& fileName);
+
+// "<path> could not be found."
+std::string NotFoundMessage(const std::string& pathText);
+
+// "<path> <what>: <reason>.", for a reason that doesn't name the file itself, e.g.
+// "/keys/Bad.dek could not be loaded: the plain side of pair 2 doesn't decode: ...".
+std::string FileFailureMessage(const std::string& pathText, std::string_view what,
+                               const Error& reason);
+
+// An error of a file operation, which already names its file ("can't open /keys/Leet.dek: Is a
+// directory"), as a sentence: capital first letter, full stop.
+std::string FileErrorMessage(const Error& error);
+
+// A compiled key whose contents don't decode: "<path> could not be loaded: <reason>."
+std::string NotLoadedMessage(const std::string& pathText, const Error& reason);
+
+// A source key whose pairs can't be coded: "<path> could not be compiled: <reason>."
+std::string NotCompiledMessage(const std::string& pathText, const Error& reason);
+
+// "<path> has 32,769 pairs, too many to compile: a key holds at most 32,768 pairs."
+std::string TooManyPairsMessage(const std::string& pathText, std::size_t pairCount);
+
+// A source key with a character that a compiled key can't hold: "<path> line 3: 'ж' (U+0436)
+// can't be stored in a key; keys hold only Windows-1252 characters.", or for a byte that isn't
+// UTF-8 in a file marked as UTF-8, "<path> line 3: the byte 0xE9 isn't UTF-8, though the file
+// starts with a UTF-8 byte-order mark."
+std::string UnstorableCharacterMessage(const std::string& pathText,
+                                       const UnstorableCharacter& character);
+
+// "Key Created: Leet.dek", with the bare compiled file name.
+std::string KeyCreatedMessage(const std::string& compiledFileName);
+
+// Why the key folder can't be used. Written as errors, without a full stop: glyphix-cli shows
+// them as they stand, the windows as sentences (FileErrorMessage).
+
+// The system layout found no home folder to put the key folder in.
+inline constexpr std::string_view kKeyFolderNowhereMessage =
+    "can't tell where the key folder is: neither XDG_DATA_HOME nor HOME names an absolute path";
+
+// "can't create the key folder <folder>: <reason>"
+std::string KeyFolderNotCreatedMessage(const std::string& folderText, std::string_view reason);
+
+// Reasons for KeyFolderNotCreatedMessage.
+inline constexpr std::string_view kFileInTheWayReason = "a file of that name is in the way";
+// "<path> is not a folder", for a file where a folder above the key folder should be.
+std::string NotAFolderReason(const std::string& pathText);
+// "can't copy the sample key <path>: <reason>"
+std::string SampleNotCopiedReason(const std::string& samplePathText, std::string_view reason);
+
+// "the key folder <folder> named by GLYPHIX_KEY_DIR could not be found", or "... is not a
+// directory" when notFound is false.
+std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound);
+
+}  // namespace glyphix

@@ -1,0 +1,111 @@
+#include "core/text_summary.h"
+
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+#include "keys/charset.h"
+
+namespace glyphix {
+namespace {
+
+constexpr std::size_t kWordBits = 64;
+// Where the bits of each piece length begin in the one array: the 256 characters, then the
+// 65,536 pairs, then the 16,777,216 triples.
+constexpr std::size_t kPairsAt = std::size_t{1} << 8;
+constexpr std::size_t kTriplesAt = kPairsAt + (std::size_t{1} << 16);
+constexpr std::size_t kBits = kTriplesAt + (std::size_t{1} << 24);
+
+// A character's byte in the 8-bit set, or kOutside.
+constexpr unsigned kOutside = 256;
+
+unsigned ByteOf(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+unsigned ByteOf(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    const std::optional<unsigned char> byte = UnicodeToCp1252(c);
+    return byte ? *byte : kOutside;
+}
+
+void SetBit(std::uint64_t* bits, std::size_t bit) {
+    bits[bit / kWordBits] |= std::uint64_t{1} << (bit % kWordBits);
+}
+
+bool TestBit(const std::uint64_t* bits, std::size_t bit) {
+    return (bits[bit / kWordBits] >> (bit % kWordBits) & 1u) != 0;
+}
+
+}  // namespace
+
+static_assert(TextSummary::kBytes * 8 == kBits);
+
+void TextSummary::Free::operator()(std::uint64_t* bits) const {
+    std::free(bits);
+}
+
+TextSummary::TextSummary()
+    : bits_(static_cast<std::uint64_t*>(std::calloc(kBits / kWordBits, sizeof(std::uint64_t)))) {
+    if (!bits_) throw std::bad_alloc();
+}
+
+template <typename Char>
+void TextSummary::AddPieces(std::basic_string_view<Char> text) {
+    // The last two characters' bytes; a piece that would reach back over a character outside
+    // the set, or over the start of the text, isn't formed.
+    std::size_t pair = 0;
+    std::size_t valid = 0;
+    for (const Char c : text) {
+        const unsigned byte = ByteOf(c);
+        if (byte == kOutside) {
+            valid = 0;
+            continue;
+        }
+        SetBit(bits_.get(), byte);
+        if (valid >= 1) SetBit(bits_.get(), kPairsAt + ((pair & 0xFF) << 8 | byte));
+        if (valid >= 2) SetBit(bits_.get(), kTriplesAt + (pair << 8 | byte));
+        pair = (pair << 8 | byte) & 0xFFFF;
+        ++valid;
+    }
+}
+
+template <typename Char>
+bool TextSummary::HoldsPieces(std::basic_string_view<Char> text) const {
+    if (text.size() == 1) {
+        const unsigned byte = ByteOf(text[0]);
+        return byte == kOutside || TestBit(bits_.get(), byte);
+    }
+    // Every pair first, whose bits are few and close together, then every triple.
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned byte = ByteOf(text[i]);
+        if (byte == kOutside) return true;
+        if (i >= 1 && !TestBit(bits_.get(), kPairsAt + (previous << 8 | byte))) return false;
+        previous = byte;
+    }
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const std::size_t triple = std::size_t{ByteOf(text[i - 2])} << 16 |
+                                   std::size_t{ByteOf(text[i - 1])} << 8 | ByteOf(text[i]);
+        if (!TestBit(bits_.get(), kTriplesAt + triple)) return false;
+    }
+    return true;
+}
+
+void TextSummary::Add(std::string_view text) {
+    AddPieces(text);
+}
+
+void TextSummary::Add(std::u16string_view text) {
+    AddPieces(text);
+}
+
+bool TextSummary::MayHold(std::string_view text) const {
+    return HoldsPieces(text);
+}
+
+bool TextSummary::MayHold(std::u16string_view text) const {
+    return HoldsPieces(text);
+}
+
+}  // namespace glyphix

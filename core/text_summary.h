@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace glyphix {
+
+// Which characters, pairs and triples of adjacent characters a text holds, for ruling out a
+// search text without scanning for it: a search text with a character, pair or triple that the
+// summary lacks occurs nowhere in what was added. Pieces are only ever added, so the summary
+// stays a superset as the text loses them, and "may hold" can be wrong where "can't" never is.
+//
+// Characters are those of the 8-bit set. In UTF-16 text a character that the set can't hold is
+// part of no key text, so the pieces that hold one are left out; a search text that holds one
+// is never ruled out.
+class TextSummary {
+public:
+    // What one summary holds, whatever the size of the texts added.
+    static constexpr std::size_t kBytes = ((1u << 8) + (1u << 16) + (1u << 24)) / 8;
+
+    TextSummary();
+
+    // Adds every piece of text.
+    void Add(std::string_view text);
+    void Add(std::u16string_view text);
+
+    // False when text can't occur in anything added.
+    bool MayHold(std::string_view text) const;
+    bool MayHold(std::u16string_view text) const;
+
+private:
+    template <typename Char>
+    void AddPieces(std::basic_string_view<Char> text);
+    template <typename Char>
+    bool HoldsPieces(std::basic_string_view<Char> text) const;
+
+    struct Free {
+        void operator()(std::uint64_t* bits) const;
+    };
+    // One bit for each character, pair and triple, indexed by their bytes as one number. From
+    // calloc, whose large blocks come from the system already cleared, so that a summary costs
+    // only the pages that its text's pieces touch.
+    std::unique_ptr<std::uint64_t[], Free> bits_;
+};
+
+}  // namespace glyphix

@@ -1,0 +1,191 @@
+// Which key folder glyphix-cli uses: --dir over GLYPHIX_KEY_DIR over the layout's own; and, in the
+// system layout, the user's folder created and seeded from the installed tree on first use.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMineSource = "[keyname=Mine]\r\na,b\r\n";
+
+class CliKeyFolder : public TempKeyDirectoryTest {
+protected:
+    CliKeyFolder() : TempKeyDirectoryTest("cli-key-folder") {}
+
+    Outcome Run(const std::string& program, const std::vector<std::string>& args,
+                std::vector<EnvironmentChange> changes) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        // Nothing of the environment that runs the tests decides where the keys are.
+        for (const char* name : {"GLYPHIX_KEY_DIR", "XDG_DATA_HOME", "HOME"}) {
+            const bool given =
+                std::any_of(changes.begin(), changes.end(),
+                            [&](const EnvironmentChange& c) { return c.Name == name; });
+            if (!given) changes.push_back({name, std::nullopt});
+        }
+        const fs::path out = root_ / "stdout";
+        const fs::path err = root_ / "stderr";
+        WriteFileBytes(root_ / "stdin", "");
+        Outcome outcome;
+        // In a folder of the test's own: a bare FILE is looked up in the working directory first.
+        const std::optional<int> status =
+            RunProcess(argv, root_ / "stdin", out, err, changes, root_);
+        if (!status) {
+            ADD_FAILURE() << "can't start " << program;
+            return outcome;
+        }
+        outcome.Status = *status;
+        outcome.Out = ReadFileBytes(out);
+        outcome.Err = ReadFileBytes(err);
+        return outcome;
+    }
+
+    // The names in folder, sorted; directories end in '/'.
+    static std::vector<std::string> Tree(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            names.push_back(fs::relative(entry.path(), folder).string() +
+                            (entry.is_directory() ? "/" : ""));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(CliKeyFolder, DirWinsOverTheVariableWhichWinsOverTheProgramDirectory) {
+    const fs::path named = root_ / "named";
+    fs::create_directory(named);
+    WriteFileBytes(named / "Mine.eky", kMineSource);
+    WriteFileBytes(dir_ / "Mine.eky", kMineSource);
+
+    const Outcome compiled =
+        Run(GLYPHIX_CLI_PATH, {"compile", "Mine.eky"}, {{"GLYPHIX_KEY_DIR", named.string()}});
+    ASSERT_EQ(compiled.Status, 0) << compiled.Err;
+    EXPECT_TRUE(fs::exists(named / "Mine.dek"));
+    EXPECT_FALSE(fs::exists(fs::path(GLYPHIX_PROGRAM_DIR) / "Mine.dek"));
+
+    const Outcome listed = Run(GLYPHIX_CLI_PATH, {"list"}, {{"GLYPHIX_KEY_DIR", named.string()}});
+    EXPECT_EQ(listed.Out, "Mine\tMine.dek\n");
+    const Outcome overDir = Run(GLYPHIX_CLI_PATH, {"--dir", dir_.string(), "list"},
+                                {{"GLYPHIX_KEY_DIR", named.string()}});
+    EXPECT_EQ(overDir.Status, 0) << overDir.Err;
+    EXPECT_EQ(overDir.Out, "");
+}
+
+TEST_F(CliKeyFolder, AnEmptyVariableNamesNoFolder) {
+    if (std::string(GLYPHIX_LAYOUT) == "system") {
+        GTEST_SKIP() << "a build of the system layout keeps its keys in the user's own folder";
+    }
+    // The program directory, with the samples the build compiled there.
+    const Outcome unnamed = Run(GLYPHIX_CLI_PATH, {"list"}, {{"GLYPHIX_KEY_DIR", ""}});
+    EXPECT_NE(unnamed.Out.find("Leet\tLeet.dek\n"), std::string::npos) << unnamed.Out;
+}
+
+TEST_F(CliKeyFolder, AMissingNamedFolderIsAnError) {
+    const fs::path gone = root_ / "gone";
+    const Outcome listed = Run(GLYPHIX_CLI_PATH, {"list"}, {{"GLYPHIX_KEY_DIR", gone.string()}});
+    EXPECT_EQ(listed.Status, 1);
+    EXPECT_EQ(listed.Err, "glyphix-cli: the key folder " + gone.string() +
+                              " named by GLYPHIX_KEY_DIR could not be found\n");
+    EXPECT_EQ(listed.Out, "");
+    EXPECT_FALSE(fs::exists(gone));
+}
+
+// An installed tree as the package lays it out: tree/bin/glyphix-cli and the samples in
+// tree/share/glyphix, run by a user whose home is fresh.
+class CliSystemLayout : public CliKeyFolder {
+protected:
+    void SetUp() override {
+        CliKeyFolder::SetUp();
+        tree_ = root_ / "tree";
+        program_ = tree_ / "bin/glyphix-cli";
+        home_ = root_ / "home";
+        keys_ = home_ / ".local/share/glyphix/keys";
+        fs::create_directories(tree_ / "bin");
+        fs::create_directories(tree_ / "share/glyphix");
+        fs::copy_file(GLYPHIX_SYSTEM_CLI_PATH, program_);
+        for (const char* name : {"Leet.eky", "Leet.dek", "Caesar.eky", "Caesar.dek"}) {
+            fs::copy_file(fs::path(GLYPHIX_PROGRAM_DIR) / name, tree_ / "share/glyphix" / name);
+        }
+        fs::create_directory(home_);
+        installed_ = Tree(tree_);
+    }
+
+    Outcome RunAsUser(const std::vector<std::string>& args,
+                      std::vector<EnvironmentChange> changes = {}) {
+        changes.push_back({"HOME", home_.string()});
+        return Run(program_.string(), args, std::move(changes));
+    }
+
+    fs::path tree_;
+    fs::path program_;
+    fs::path home_;
+    fs::path keys_;
+    std::vector<std::string> installed_;
+};
+
+TEST_F(CliSystemLayout, KeysLiveInTheUsersFolderSeededWithTheSamples) {
+    const Outcome listed = RunAsUser({"list"});
+    ASSERT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, "Caesar Shift v3\tCaesar.dek\nLeet\tLeet.dek\n");
+    EXPECT_EQ(Tree(keys_),
+              (std::vector<std::string>{"Caesar.dek", "Caesar.eky", "Leet.dek", "Leet.eky"}));
+    struct stat status {};
+    ASSERT_EQ(::stat(keys_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777U, 0700U);
+
+    WriteFileBytes(keys_ / "Mine.eky", kMineSource);
+    const Outcome compiled = RunAsUser({"compile", "Mine.eky"});
+    EXPECT_EQ(compiled.Status, 0) << compiled.Err;
+    EXPECT_EQ(compiled.Out, "Key Created: Mine.dek\n");
+    const Outcome encoded = RunAsUser({"encode", "--key", "Mine", "banana"});
+    EXPECT_EQ(encoded.Out, "bbnbnb\n") << encoded.Err;
+
+    // A sample the user deleted stays deleted.
+    fs::remove(keys_ / "Caesar.dek");
+    EXPECT_EQ(RunAsUser({"list"}).Out, "Leet\tLeet.dek\nMine\tMine.dek\n");
+    EXPECT_EQ(Tree(tree_), installed_);
+}
+
+TEST_F(CliSystemLayout, OtherPlacesForTheKeyFolder) {
+    const fs::path data = root_ / "data";
+    const Outcome listed = RunAsUser({"list"}, {{"XDG_DATA_HOME", data.string()}});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_TRUE(fs::is_regular_file(data / "glyphix/keys/Leet.dek"));
+
+    // --dir and GLYPHIX_KEY_DIR never make the user's folder.
+    EXPECT_EQ(RunAsUser({"--dir", dir_.string(), "list"}).Status, 0);
+    EXPECT_EQ(RunAsUser({"list"}, {{"GLYPHIX_KEY_DIR", dir_.string()}}).Status, 0);
+    EXPECT_FALSE(fs::exists(home_ / ".local"));
+    EXPECT_EQ(Tree(tree_), installed_);
+}
+
+TEST_F(CliSystemLayout, AFolderThatCantBeCreatedIsAnError) {
+    fs::create_directories(keys_.parent_path());
+    WriteFileBytes(keys_, "in the way");
+    const Outcome listed = RunAsUser({"list"});
+    EXPECT_EQ(listed.Status, 1);
+    EXPECT_EQ(listed.Err, "glyphix-cli: can't create the key folder " + keys_.string() +
+                              ": a file of that name is in the way\n");
+    EXPECT_EQ(listed.Out, "");
+}
+
+TEST_F(CliSystemLayout, HelpNamesTheUsersFolder) {
+    const Outcome help = RunAsUser({"--help"});
+    EXPECT_NE(help.Out.find("~/.local/share/glyphix/keys"), std::string::npos);
+    EXPECT_EQ(help.Out.find("directory of the glyphix-cli executable"), std::string::npos);
+    // Asking for help creates nothing.
+    EXPECT_FALSE(fs::exists(home_ / ".local"));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "core/messages.h"
+
+#include <gtest/gtest.h>
+
+namespace glyphix {
+namespace {
+
+TEST(Messages, NameTheFullPathAndEndAsSentences) {
+    EXPECT_EQ(FullPathText("/opt/glyphix", "My Key.dek"), "/opt/glyphix/My Key.dek");
+    EXPECT_EQ(NotFoundMessage("/opt/glyphix/My Key.dek"),
+              "/opt/glyphix/My Key.dek could not be found.");
+    // A reason that ends in a full stop gets no second one.
+    EXPECT_EQ(NotLoadedMessage("/k/Bad.dek", Error{"it ends early"}),
+              "/k/Bad.dek could not be loaded: it ends early.");
+    EXPECT_EQ(NotLoadedMessage("/k/Bad.dek", Error{"it ends early."}),
+              "/k/Bad.dek could not be loaded: it ends early.");
+    EXPECT_EQ(NotCompiledMessage("/k/Big.eky", Error{"too long"}),
+              "/k/Big.eky could not be compiled: too long.");
+    EXPECT_EQ(FileErrorMessage(Error{"can't open /k/Leet.dek: Is a directory"}),
+              "Can't open /k/Leet.dek: Is a directory.");
+    EXPECT_EQ(TooManyPairsMessage("/k/Big.eky", 32769),
+              "/k/Big.eky has 32,769 pairs, too many to compile: a key holds at most 32,768 "
+              "pairs.");
+    EXPECT_EQ(KeyCreatedMessage("Leet.dek"), "Key Created: Leet.dek");
+}
+
+}  // namespace
+}  // namespace glyphix

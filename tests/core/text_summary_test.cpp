@@ -1,0 +1,60 @@
+#include "core/text_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace glyphix {
+namespace {
+
+// What a summary of the added texts rules out: nothing that occurs in one of them, and a search
+// text that needs a character, pair or triple that none of them holds.
+TEST(TextSummary, RulesOutOnlyWhatNoAddedTextHolds) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Added;
+        std::string Search;
+        bool MayHold;
+    };
+    const Case cases[] = {
+        {"WholeText", {"elite tea"}, "elite tea", true},
+        {"EveryPieceOccurs", {"elite tea"}, "lit", true},
+        {"MissingCharacter", {"elite tea"}, "x", false},
+        {"MissingPair", {"elite tea"}, "ae", false},
+        {"MissingTriple", {"elite tea"}, "tel", false},
+        // Each triple occurs, though not the whole: the summary is a superset.
+        {"TriplesOnly", {"abcd", "bcde"}, "abcde", true},
+        {"NotAcrossTexts", {"ab", "cd"}, "bc", false},
+        {"EightBitBytes", {std::string("\x80\x9A\xFF", 3)}, std::string("\x9A\xFF", 2), true},
+        {"NulIsACharacter", {std::string("a\0b", 3)}, std::string("\0b", 2), true},
+        {"NothingAdded", {}, "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextSummary summary;
+        for (const std::string& text : c.Added)
+            summary.Add(text);
+        EXPECT_EQ(summary.MayHold(c.Search), c.MayHold);
+    }
+}
+
+TEST(TextSummary, Utf16CharactersOutsideTheSetBreakPieces) {
+    TextSummary summary;
+    // The euro sign is byte 0x80 of the set; U+0080, the C1 control, and U+4E2D are outside it.
+    summary.Add(std::u16string(u"\u20ACa\u4E2Db\u0080c"));
+    EXPECT_TRUE(summary.MayHold(std::u16string_view(u"\u20ACa")));
+    EXPECT_TRUE(
+        summary.MayHold(std::string_view("\x80"
+                                         "a",
+                                         2)));
+    // The outside characters form no piece with their neighbours, and stand for no byte.
+    EXPECT_FALSE(summary.MayHold(std::u16string_view(u"ab")));
+    EXPECT_FALSE(summary.MayHold(std::u16string_view(u"bc")));
+    EXPECT_FALSE(summary.MayHold(std::string_view("b\x80", 2)));
+    // A search text with an outside character is never ruled out.
+    EXPECT_TRUE(summary.MayHold(std::u16string_view(u"x\u4E2Dy")));
+}
+
+}  // namespace
+}  // namespace glyphix

@@ -1,0 +1,196 @@
+#include "keys/replace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "tests/support/fault_injection.h"
+
+namespace glyphix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunInChild;
+
+class ReplaceFileTest : public glyphix::testing::TempDirTest {
+protected:
+    // The names in the test's folder that start with '.', where temporaries would be.
+    std::vector<std::string> HiddenNames() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Path(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.') names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static unsigned Mode(const fs::path& path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777u;
+    }
+};
+
+TEST_F(ReplaceFileTest, ShorterContentsReplaceTheFileWhole) {
+    const fs::path path = WriteFile("Leet.dek", std::string(5000, 'o'));
+    ASSERT_TRUE(ReplaceFile(path, "new"));
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+}
+
+TEST_F(ReplaceFileTest, OldPermissionsAndOwnerAreKeptAndNewFilesFollowTheUmask) {
+    const fs::path old = WriteFile("Old.dek", "old");
+    ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(old.c_str(), testing::kUnprivilegedId, 0), 0);
+    }
+    ASSERT_TRUE(ReplaceFile(old, "new"));
+    EXPECT_EQ(ReadFile(old), "new");
+    EXPECT_EQ(Mode(old), 0640u);
+    struct stat status {};
+    ASSERT_EQ(::stat(old.c_str(), &status), 0);
+    if (root) {
+        EXPECT_EQ(status.st_uid, testing::kUnprivilegedId) << "root took the user's key";
+    }
+
+    const mode_t umask = ::umask(027);
+    const Result<void> created = ReplaceFile(Path("New.dek"), "new");
+    ::umask(umask);
+    ASSERT_TRUE(created) << created.error().Message;
+    EXPECT_EQ(Mode(Path("New.dek")), 0640u);
+}
+
+TEST_F(ReplaceFileTest, ALinkIsFollowedAndStays) {
+    fs::create_directory(Path("real"));
+    const fs::path target = WriteFile("real/Leet.dek", "old");
+    fs::create_symlink("real/Leet.dek", Path("Leet.dek"));
+    // A dangling link whose folder exists: the file it names is created.
+    fs::create_symlink("real/New.dek", Path("New.dek"));
+
+    ASSERT_TRUE(ReplaceFile(Path("Leet.dek"), "new"));
+    ASSERT_TRUE(ReplaceFile(Path("New.dek"), "fresh"));
+
+    EXPECT_TRUE(fs::is_symlink(Path("Leet.dek")));
+    EXPECT_EQ(fs::read_symlink(Path("Leet.dek")), "real/Leet.dek");
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_TRUE(fs::is_symlink(Path("New.dek")));
+    EXPECT_EQ(ReadFile(Path("real/New.dek")), "fresh");
+}
+
+TEST_F(ReplaceFileTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
+    const fs::path path = WriteFile("Leet.dek", "old");
+    WriteFile(".Leet.dek.Stale1", "half a key");
+    WriteFile(".Leet.dek.Stale2", "");
+    WriteFile(".Other.dek.Stale1", "another key's");
+    WriteFile(".Leet.dek.Stale1.keep", "not a temporary's name");
+    // A writer still at work holds its temporary locked.
+    WriteFile(".Leet.dek.Live01", "being written");
+    const int live = ::open(Path(".Leet.dek.Live01").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    ASSERT_TRUE(ReplaceFile(path, "new"));
+    ::close(live);
+
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(HiddenNames(), (std::vector<std::string>{".Leet.dek.Live01", ".Leet.dek.Stale1.keep",
+                                                       ".Other.dek.Stale1"}));
+}
+
+// Each failure keeps the old file byte for byte and leaves no temporary. Root ignores
+// permission bits, so those cases run in a child that has given up root.
+TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
+    const std::string oldBytes = "the old key";
+    const struct {
+        const char* Label;
+        const char* FolderMode;  // for the child, which gives up root
+        unsigned FileMode;
+        std::string Message;
+    } cases[] = {
+        {"read-only file", "0777", 0444, "can't open %: Permission denied"},
+        {"read-only folder", "0555", 0666, "can't open %: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const fs::path path = WriteFile("Leet.dek", oldBytes);
+        ASSERT_EQ(::chmod(path.c_str(), c.FileMode), 0);
+        ASSERT_EQ(
+            ::chmod(Path("").c_str(), static_cast<mode_t>(std::stoul(c.FolderMode, nullptr, 8))),
+            0);
+        const testing::ChildOutcome outcome = RunInChild(testing::DropRoot, [&] {
+            const Result<void> replaced = ReplaceFile(path, "a new key that is longer");
+            return replaced ? std::string("replaced") : replaced.error().Message;
+        });
+        ASSERT_EQ(::chmod(Path("").c_str(), 0755), 0);
+        ASSERT_TRUE(outcome.Ran) << outcome.Text;
+        std::string message = c.Message;
+        message.replace(message.find('%'), 1, path.string());
+        EXPECT_EQ(outcome.Text, message);
+        EXPECT_EQ(ReadFile(path), oldBytes);
+        EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+        fs::remove(path);
+    }
+
+    fs::create_directory(Path("Dir.dek"));
+    const Result<void> directory = ReplaceFile(Path("Dir.dek"), "x");
+    ASSERT_FALSE(directory);
+    EXPECT_EQ(directory.error().Message,
+              "can't open " + Path("Dir.dek").string() + ": Is a directory");
+    EXPECT_TRUE(fs::is_empty(Path("Dir.dek")));
+
+    const Result<void> noFolder = ReplaceFile(Path("gone") / "Leet.dek", "x");
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.error().Message,
+              "can't open " + (Path("gone") / "Leet.dek").string() + ": No such file or directory");
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+}
+
+TEST_F(ReplaceFileTest, AFullFileSystemKeepsTheOldFile) {
+    const fs::path folder = Path("");
+    const testing::ChildOutcome outcome =
+        RunInChild([&] { return testing::MountSmallTmpfs(folder, std::size_t{64} * 1024); },
+                   [&] {
+                       const fs::path path = folder / "Leet.dek";
+                       if (!ReplaceFile(path, "the old key")) return std::string("no old key");
+                       if (std::string filled = testing::FillFileSystem(folder); !filled.empty())
+                           return filled;
+                       const Result<void> replaced = ReplaceFile(path, std::string(8192, 'n'));
+                       std::string text = replaced ? "replaced" : replaced.error().Message;
+                       text += "|" + ReadFile(path) + "|";
+                       std::set<std::string> names;
+                       for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+                           names.insert(entry.path().filename().string());
+                       for (const std::string& name : names)
+                           text += name + " ";
+                       return text;
+                   });
+    if (!outcome.Ran) GTEST_SKIP() << outcome.Text;
+    EXPECT_EQ(outcome.Text, "can't write " + (folder / "Leet.dek").string() +
+                                ": No space left on device|the old key|.filler Leet.dek ");
+}
+
+TEST_F(ReplaceFileTest, DevicesAreWrittenInPlace) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    fs::create_symlink("/dev/full", Path("Full.dek"));
+    // Every write to /dev/full fails with ENOSPC.
+    const Result<void> full = ReplaceFile(Path("Full.dek"), "x");
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().Message,
+              "can't write " + Path("Full.dek").string() + ": No space left on device");
+    EXPECT_TRUE(fs::is_symlink(Path("Full.dek")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+}  // namespace
+}  // namespace glyphix

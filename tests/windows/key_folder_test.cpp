@@ -1,0 +1,198 @@
+// The windows over the key folder the start procedure chooses: a folder that can't be used, the
+// user's folder seeded on first use, Key > Open Key Folder, and the help naming the folder.
+
+#include "core/key_folder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "keys/compiled_key.h"
+#include "window_test_support.h"
+#include "windows/frm_instructions.h"
+#include "windows/qt_platform.h"
+#include "windows/start.h"
+#include "windows/text_convert.h"
+
+namespace {
+
+QString NoKeysMessage(const QString& folder) {
+    return QStringLiteral("Unable to find any encryption key files in ") + folder +
+           QStringLiteral(".\r\n\r\nYou will not be able to do much until you get some keys.");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+// Stands in for the desktop's file manager: records the URLs it is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> Opened;
+
+public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+class KeyFolderWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseTemporarySettings(); }
+
+    void AFolderThatCantBeUsedIsReportedAndTheWindowStartsWithoutKeys_data();
+    void AFolderThatCantBeUsedIsReportedAndTheWindowStartsWithoutKeys();
+    void TheUsersFolderIsSeededOnFirstStart();
+    void OpenKeyFolderStandsBelowCompileAndOpensTheFolder();
+    void InstructionsNameTheKeyFolderUnlessItIsTheProgramDirectory_data();
+    void InstructionsNameTheKeyFolderUnlessItIsTheProgramDirectory();
+};
+
+void KeyFolderWindowsTest::AFolderThatCantBeUsedIsReportedAndTheWindowStartsWithoutKeys_data() {
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("message");
+    // A file where a folder above the user's key folder should be: root meets it too.
+    QTest::newRow("user's folder") << false
+                                   << "Can't create the key folder %1/data/glyphix/keys: "
+                                      "%1/data/glyphix is not a folder.";
+    QTest::newRow("GLYPHIX_KEY_DIR") << true
+                                     << "The key folder %1/gone named by GLYPHIX_KEY_DIR could "
+                                        "not be found.";
+}
+
+void KeyFolderWindowsTest::AFolderThatCantBeUsedIsReportedAndTheWindowStartsWithoutKeys() {
+    QFETCH(bool, named);
+    QFETCH(QString, message);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(WriteFile(root.filePath(QStringLiteral("data/glyphix")), "in the way"));
+    const glyphix::KeyFolderEnvironment environment{
+        named ? PathFromQString(root.filePath(QStringLiteral("gone"))).string() : std::string(),
+        PathFromQString(root.filePath(QStringLiteral("data"))).string(),
+        PathFromQString(root.filePath(QStringLiteral("home"))).string(),
+        PathFromQString(root.filePath(QStringLiteral("usr/bin")))};
+
+    MessageBoxCatcher catcher;
+    QtMessageBox messages(nullptr);
+    const glyphix::KeyFolder folder =
+        StartKeyFolder(glyphix::KeyFolderLayout::System, environment, messages);
+    MainWindow main(folder);
+    QVERIFY(main.Ok);
+
+    const QString folderText = named ? root.filePath(QStringLiteral("gone"))
+                                     : root.filePath(QStringLiteral("data/glyphix/keys"));
+    QCOMPARE(catcher.Texts(), (QStringList{message.arg(root.path()), NoKeysMessage(folderText)}));
+    QCOMPARE(main.Keys->count(), 0);
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("gone"))));
+}
+
+void KeyFolderWindowsTest::TheUsersFolderIsSeededOnFirstStart() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const std::filesystem::path tree = PathFromQString(root.path());
+    std::filesystem::create_directories(tree / "usr/share/glyphix");
+    std::filesystem::create_directories(tree / "usr/bin");
+    const glyphix::Result<glyphix::CompiledKey> key =
+        glyphix::BuildCompiledKey("Leet", "", LeetPairs());
+    QVERIFY(key.has_value());
+    QVERIFY(glyphix::WriteCompiledKey(tree / "usr/share/glyphix/Leet.dek", *key).has_value());
+
+    MessageBoxCatcher catcher;
+    QtMessageBox messages(nullptr);
+    const glyphix::KeyFolder folder =
+        StartKeyFolder(glyphix::KeyFolderLayout::System,
+                       {"", "", (tree / "home").string(), tree / "usr/bin"}, messages);
+    QCOMPARE(folder.Path, tree / "home/.local/share/glyphix/keys");
+    MainWindow main(folder);
+    QVERIFY(main.Ok);
+    QCOMPARE(catcher.Texts(), QStringList{});
+    QCOMPARE(main.Entries(), QStringList{"Leet"});
+}
+
+void KeyFolderWindowsTest::OpenKeyFolderStandsBelowCompileAndOpensTheFolder() {
+    ProgramDirectory dir;
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher.Forget();
+
+    auto* keyMenu = main.Window->findChild<QMenu*>(QStringLiteral("mnuKey"));
+    QVERIFY(keyMenu);
+    QStringList entries;
+    for (QAction* action : keyMenu->actions())
+        entries << action->text() + QStringLiteral("|") + action->objectName();
+    QCOMPARE(entries,
+             (QStringList{"&Compile|mnuKey_Compile", "Open Key &Folder|mnuKey_OpenFolder"}));
+
+    UrlRecorder fileManager;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "Open");
+    auto* openFolder = main.Window->findChild<QAction*>(QStringLiteral("mnuKey_OpenFolder"));
+    openFolder->trigger();
+    QCOMPARE(fileManager.Opened, QList<QUrl>{QUrl::fromLocalFile(dir.Path())});
+    QCOMPARE(catcher.Texts(), QStringList{});
+
+    // A folder removed while the program runs is reported instead.
+    const QString path = dir.Path();
+    QVERIFY(QDir(path).removeRecursively());
+    openFolder->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(fileManager.Opened.size(), 1);
+    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("The key folder ") + path +
+                                          QStringLiteral(" could not be found.")});
+}
+
+void KeyFolderWindowsTest::InstructionsNameTheKeyFolderUnlessItIsTheProgramDirectory_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("folderNamed");
+    QTest::newRow("program directory")
+        << static_cast<int>(glyphix::KeyFolderKind::ProgramDirectory) << false;
+    QTest::newRow("user's folder") << static_cast<int>(glyphix::KeyFolderKind::UserData) << true;
+    QTest::newRow("GLYPHIX_KEY_DIR") << static_cast<int>(glyphix::KeyFolderKind::Named) << true;
+}
+
+void KeyFolderWindowsTest::InstructionsNameTheKeyFolderUnlessItIsTheProgramDirectory() {
+    QFETCH(int, kind);
+    QFETCH(bool, folderNamed);
+    ProgramDirectory dir;
+    MessageBoxCatcher catcher;
+    MainWindow main(glyphix::KeyFolder{dir.FsPath(), static_cast<glyphix::KeyFolderKind>(kind)});
+    QVERIFY(main.Ok);
+
+    QString shown;
+    WhenModalOpens<frmInstructions>([&](frmInstructions* window) {
+        shown =
+            window->findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"))->toPlainText();
+        window->close();
+    });
+    main.Window->findChild<QAction*>(QStringLiteral("mnuHelp_MakingKeys"))->trigger();
+
+    // The text box shows each CR LF as one line break.
+    const QString sentence = shown.split(QStringLiteral("\n\n")).value(1);
+    if (folderNamed) {
+        QCOMPARE(sentence, QStringLiteral("Source (\"uncompiled\") Encryption Key files have the "
+                                          "extension eky. Save them in your key folder, ") +
+                               dir.Path() +
+                               QStringLiteral(", so that Glyphix! offers to compile them; Key > "
+                                              "Open Key Folder opens it."));
+    } else {
+        QCOMPARE(sentence, QStringLiteral("Source (\"uncompiled\") Encryption Key files have the "
+                                          "extension eky. Save them in the same directory as "
+                                          "Glyphix! so that the program offers to compile them."));
+    }
+}
+
+QTEST_MAIN(KeyFolderWindowsTest)
+#include "key_folder_test.moc"

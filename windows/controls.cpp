@@ -1,0 +1,39 @@
+#include "windows/controls.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    // Outside a dialog Qt makes buttons answer Space only; a focused button takes Enter too.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                  QWidget* buddy) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
+    if (buddy) label->setBuddy(buddy);
+    return label;
+}
+
+QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry,
+                            const QString& accessibleName) {
+    return SetUpTextBox(new QPlainTextEdit(parent), name, geometry, accessibleName);
+}
+
+QPlainTextEdit* SetUpTextBox(QPlainTextEdit* box, const char* name, QRect geometry,
+                             const QString& accessibleName) {
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    box->setAccessibleName(accessibleName);
+    return box;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The controls of every window, made the same way everywhere: named for the tests and the
+// accessibility tools, placed at a geometry of the window's TwipsLayout.
+
+// A push button that clicks on Enter while it has the focus, as on the desktop the windows come
+// from. It is never a window's default button unless the window makes it one.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry);
+
+// A label that shows its caption as plain text. A buddy takes the focus for the label's access
+// key and is announced under the label's caption by screen readers.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                  QWidget* buddy = nullptr);
+
+// A multi-line text box with a vertical scroll bar, in which Tab moves on to the next control;
+// accessibleName is what a screen reader announces for it.
+QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry,
+                            const QString& accessibleName);
+// The same for a box of a type of QPlainTextEdit's own, made by the caller.
+QPlainTextEdit* SetUpTextBox(QPlainTextEdit* box, const char* name, QRect geometry,
+                             const QString& accessibleName);

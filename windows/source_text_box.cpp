@@ -1,0 +1,87 @@
+#include "windows/source_text_box.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QUrl>
+
+#include "windows/dropped_file.h"
+#include "windows/event_guard.h"
+#include "windows/text_convert.h"
+#include "windows/window_messages.h"
+
+namespace {
+
+// The local files that source names, or none unless every address it holds is a local file.
+QStringList LocalFiles(const QMimeData* source) {
+    QStringList files;
+    if (!source || !source->hasUrls()) return files;
+    for (const QUrl& url : source->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+// Hands a message to fileRefused once the event at hand is done.
+class DeferredMessages : public glyphix::MessageBox {
+public:
+    explicit DeferredMessages(SourceTextBox& box) : box_(box) {}
+    void ShowMessage(std::string_view utf8Text) override {
+        QMetaObject::invokeMethod(
+            &box_, [box = &box_, text = QStringFromUtf8(utf8Text)] { emit box->FileRefused(text); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    SourceTextBox& box_;
+};
+
+}  // namespace
+
+SourceTextBox::SourceTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void SourceTextBox::dragEnterEvent(QDragEnterEvent* event) {
+    const QScopedValueRollback rollback(dragging_, true);
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void SourceTextBox::dragMoveEvent(QDragMoveEvent* event) {
+    const QScopedValueRollback rollback(dragging_, true);
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void SourceTextBox::dropEvent(QDropEvent* event) {
+    const QScopedValueRollback rollback(dragging_, true);
+    QPlainTextEdit::dropEvent(event);
+}
+
+bool SourceTextBox::canInsertFromMimeData(const QMimeData* source) const {
+    return (dragging_ && !LocalFiles(source).isEmpty()) ||
+           QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void SourceTextBox::insertFromMimeData(const QMimeData* source) {
+    const QStringList files = dragging_ ? LocalFiles(source) : QStringList();
+    if (files.isEmpty()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    DeferredMessages messages(*this);
+    RunEventHandler(messages, glyphix::window_messages::kNoMemoryToReadFile, [&] {
+        // Every file is read before any text goes in, so a refused one leaves the box as it was.
+        QString text;
+        for (const QString& file : files) {
+            glyphix::Result<QString> read = ReadDroppedFile(file);
+            if (!read) {
+                messages.ShowMessage(read.error().Message);
+                return;
+            }
+            text += *read;
+        }
+        insertPlainText(text);
+        ensureCursorVisible();
+    });
+}

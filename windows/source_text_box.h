@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+
+// A text box that takes a dropped text file as the file's text, inserted where it is dropped,
+// rather than as the file's address. Dropped plain text goes in as in any text box; paste is
+// unchanged. A file that can't be taken is refused through fileRefused, raised after the drop
+// has ended so that the message never holds up the program the file came from.
+class SourceTextBox : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit SourceTextBox(QWidget* parent = nullptr);
+
+signals:
+    void FileRefused(const QString& message);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // True only while a drag or drop is handled, so that pasting file addresses works as before.
+    bool dragging_ = false;
+};

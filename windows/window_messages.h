@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+// The windows' own messages, beside the core's (core/messages.h): what can go wrong only in a
+// window.
+namespace glyphix::window_messages {
+
+inline constexpr std::string_view kNoMemoryToCopy = "Not enough memory to copy this text.";
+inline constexpr std::string_view kNoMemoryForKeys = "Not enough memory to load the keys.";
+inline constexpr std::string_view kNoMemoryToCompile = "Not enough memory to compile this key.";
+inline constexpr std::string_view kNoMemoryToOpen = "Not enough memory to open this window.";
+inline constexpr std::string_view kNoMemoryToReadFile = "Not enough memory to read this file.";
+
+}  // namespace glyphix::window_messages
