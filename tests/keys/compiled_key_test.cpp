@@ -323,6 +323,9 @@ TEST_F(CompiledKeyFile, WritersRacingForOneKeyLeaveOneWholeKey) {
         records.push_back(SerializeCompiledKey(
             Built("Writer " + std::to_string(writer), "", NumberedPairs(500 + 300 * writer, "p"))));
     }
+    // The key exists before the race, so that a reader must find a whole key at every moment.
+    const Result<CompiledKey> first = ParseCompiledKey(records[0]);
+    ASSERT_TRUE(first && WriteCompiledKey(path, *first));
     // The writers wait on the pipe until the parent closes it, so they start together.
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
@@ -345,13 +348,28 @@ TEST_F(CompiledKeyFile, WritersRacingForOneKeyLeaveOneWholeKey) {
     }
     ::close(start[0]);
     ::close(start[1]);
-    for (const pid_t child : writers) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    // The parent reads the key while the writers race: a writer that truncates and rewrites in
+    // place shows up here as an empty, short or mixed file.
+    const auto isWholeKey = [&records](const std::string& bytes) {
+        return std::find(records.begin(), records.end(), bytes) != records.end();
+    };
+    std::size_t reads = 0;
+    std::size_t tornReads = 0;
+    std::size_t running = writers.size();
+    while (running > 0) {
+        ++reads;
+        if (!isWholeKey(ReadFile(path))) ++tornReads;
+        for (pid_t& child : writers) {
+            int status = 0;
+            if (child <= 0 || ::waitpid(child, &status, WNOHANG) != child) continue;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+            child = 0;
+            --running;
+        }
     }
 
-    EXPECT_NE(std::find(records.begin(), records.end(), ReadFile(path)), records.end());
+    EXPECT_EQ(tornReads, 0u) << "of " << reads << " reads during the race";
+    EXPECT_TRUE(isWholeKey(ReadFile(path)));
     EXPECT_EQ(TemporariesIn(Path("")), 0u);
 }
 
