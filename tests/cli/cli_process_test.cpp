@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphix/program_info.h"
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
 #include "process_support.h"
@@ -364,6 +365,8 @@ TEST_F(CliProcess, UsageErrorsExitWithTwoAndPointToHelp) {
 TEST_F(CliProcess, HelpIsAManualPageAndVersionIsOneLine) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(Run({"-h"}).Out, help.Out);
+    EXPECT_EQ(Run({"list", "-h"}).Out, help.Out);
     std::size_t position = 0;
     for (const char* section : {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "COMMANDS\n", "OPTIONS\n",
                                 "EXIT STATUS\n", "EXAMPLES\n", "FILES\n"}) {
@@ -374,7 +377,7 @@ TEST_F(CliProcess, HelpIsAManualPageAndVersionIsOneLine) {
     for (const char* option : {"--version", "-V"}) {
         const Outcome version = Run({option});
         EXPECT_EQ(version.Status, 0);
-        EXPECT_EQ(version.Out, "glyphix-cli 0.6\n");
+        EXPECT_EQ(version.Out, "glyphix-cli " + std::string(glyphix::kProgramVersion) + "\n");
     }
 }
 
