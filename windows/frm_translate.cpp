@@ -36,6 +36,8 @@
 using glyphix::window_messages::kNoMemoryForKeys;
 using glyphix::window_messages::kNoMemoryToCopy;
 using glyphix::window_messages::kNoMemoryToOpen;
+using glyphix::window_messages::kNoMemoryToOpenFolder;
+using glyphix::window_messages::kNoMemoryToShowMessage;
 
 frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
     : QMainWindow(parent), keyFolder_(std::move(keyFolder)) {
@@ -154,7 +156,9 @@ void frmTranslate::CreateConnections() {
     connect(mnuKey_Compile, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_Compile_Click(); });
     });
-    connect(mnuKey_OpenFolder, &QAction::triggered, this, &frmTranslate::mnuKey_OpenFolder_Click);
+    connect(mnuKey_OpenFolder, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpenFolder, [this] { mnuKey_OpenFolder_Click(); });
+    });
     connect(mnuHelp_MakingKeys, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuHelp_MakingKeys_Click(); });
     });
@@ -162,8 +166,11 @@ void frmTranslate::CreateConnections() {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuHelp_About_Click(); });
     });
     // After the drop has ended, so that the program the file came from isn't kept waiting.
-    connect(static_cast<SourceTextBox*>(txtSourcePhrase), &SourceTextBox::FileRefused, this,
-            [this](const QString& message) { messages_.ShowMessage(message.toStdString()); });
+    connect(static_cast<SourceTextBox*>(txtSourcePhrase), &SourceTextBox::InsertRefused, this,
+            [this](const QString& message) {
+                RunEventHandler(messages_, kNoMemoryToShowMessage,
+                                [&] { messages_.ShowMessage(message.toStdString()); });
+            });
 
     // cmdClear is the cancel button: Esc anywhere in the window clicks it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

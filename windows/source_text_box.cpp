@@ -25,13 +25,14 @@ QStringList LocalFiles(const QMimeData* source) {
     return files;
 }
 
-// Hands a message to fileRefused once the event at hand is done.
+// Hands a message to InsertRefused once the event at hand is done.
 class DeferredMessages : public glyphix::MessageBox {
 public:
     explicit DeferredMessages(SourceTextBox& box) : box_(box) {}
     void ShowMessage(std::string_view utf8Text) override {
         QMetaObject::invokeMethod(
-            &box_, [box = &box_, text = QStringFromUtf8(utf8Text)] { emit box->FileRefused(text); },
+            &box_,
+            [box = &box_, text = QStringFromUtf8(utf8Text)] { emit box->InsertRefused(text); },
             Qt::QueuedConnection);
     }
 
@@ -64,12 +65,15 @@ bool SourceTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void SourceTextBox::insertFromMimeData(const QMimeData* source) {
+    DeferredMessages messages(*this);
     const QStringList files = dragging_ ? LocalFiles(source) : QStringList();
     if (files.isEmpty()) {
-        QPlainTextEdit::insertFromMimeData(source);
+        // A paste or a dropped text: Qt copies it whole before it goes in, so a text too large
+        // for memory leaves the box as it was.
+        RunEventHandler(messages, glyphix::window_messages::kNoMemoryToPaste,
+                        [&] { QPlainTextEdit::insertFromMimeData(source); });
         return;
     }
-    DeferredMessages messages(*this);
     RunEventHandler(messages, glyphix::window_messages::kNoMemoryToReadFile, [&] {
         // Every file is read before any text goes in, so a refused one leaves the box as it was.
         QString text;

@@ -9,8 +9,9 @@ class QMimeData;
 
 // A text box that takes a dropped text file as the file's text, inserted where it is dropped,
 // rather than as the file's address. Dropped plain text goes in as in any text box; paste is
-// unchanged. A file that can't be taken is refused through fileRefused, raised after the drop
-// has ended so that the message never holds up the program the file came from.
+// unchanged. A file that can't be taken, or a text too large for memory, is refused through
+// InsertRefused, raised after the event has ended so that the message never holds up the
+// program the file or text came from.
 class SourceTextBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -18,7 +19,7 @@ public:
     explicit SourceTextBox(QWidget* parent = nullptr);
 
 signals:
-    void FileRefused(const QString& message);
+    void InsertRefused(const QString& message);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

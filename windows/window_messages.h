@@ -11,5 +11,14 @@ inline constexpr std::string_view kNoMemoryForKeys = "Not enough memory to load 
 inline constexpr std::string_view kNoMemoryToCompile = "Not enough memory to compile this key.";
 inline constexpr std::string_view kNoMemoryToOpen = "Not enough memory to open this window.";
 inline constexpr std::string_view kNoMemoryToReadFile = "Not enough memory to read this file.";
+inline constexpr std::string_view kNoMemoryToPaste = "Not enough memory to paste this text.";
+inline constexpr std::string_view kNoMemoryToOpenFolder =
+    "Not enough memory to open the key folder.";
+inline constexpr std::string_view kNoMemoryToShowMessage = "Not enough memory to show a message.";
+
+// Told by the application's last net (GuardedApplication), for what no handler of ours caught.
+inline constexpr std::string_view kNoMemoryToFinish = "Not enough memory to finish this.";
+inline constexpr std::string_view kUnexpectedErrorPrefix = "Something went wrong: ";
+inline constexpr std::string_view kUnexpectedError = "Something went wrong.";
 
 }  // namespace glyphix::window_messages

@@ -6,14 +6,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "keys/compiled_key.h"
@@ -21,6 +25,7 @@
 #include "window_test_support.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_translate.h"
+#include "windows/guarded_application.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -37,6 +42,44 @@ namespace fs = std::filesystem;
 
 // Why mounts can't be used in this run; empty when they can.
 std::string gNoMounts = "not set up";
+
+// Clipboard contents whose text can't be had: reading it throws, as a copy of a text too large
+// for memory does.
+class UnreadableText : public QMimeData {
+public:
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString& /*mimeType*/, QMetaType /*type*/) const override {
+        throw std::bad_alloc();
+    }
+};
+
+// An object whose own event handler throws what it is told to, as a handler of Qt's might.
+class ThrowingObject : public QObject {
+public:
+    enum class Throws { BadAlloc, RuntimeError, Other };
+    explicit ThrowingObject(Throws throws) : throws_(throws) {}
+    int Handled = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        ++Handled;
+        switch (throws_) {
+            case Throws::BadAlloc:
+                throw std::bad_alloc();
+            case Throws::RuntimeError:
+                throw std::runtime_error("the disk caught fire");
+            case Throws::Other:
+                throw 42;
+        }
+        return true;
+    }
+
+private:
+    Throws throws_;
+};
 
 // The Compile Key window over dir, compiling the source key of row 0; the messages it showed.
 QStringList CompileFirstEntry(const ProgramDirectory& dir, MessageBoxCatcher& catcher) {
@@ -104,6 +147,8 @@ private slots:
     void KeyFileSpoiledAfterListingKeepsTheActiveKey();
     void DamagedKeysAmongGoodOnes();
     void RunningOutOfMemoryWhileTranslatingKeepsTheProgramGoing();
+    void PastingWhatDoesntFitLeavesTheBoxAsItWas();
+    void AnExceptionLeavingAHandlerIsToldAndTheProgramGoesOn();
 };
 
 void FaultWindowsTest::CompileRefusedWhereTheKeyCantBeWritten_data() {
@@ -279,10 +324,55 @@ void FaultWindowsTest::RunningOutOfMemoryWhileTranslatingKeepsTheProgramGoing() 
     QCOMPARE(main.Encode(QStringLiteral("a")), QString(4000, QLatin1Char('b')));
 }
 
+void FaultWindowsTest::PastingWhatDoesntFitLeavesTheBoxAsItWas() {
+    ProgramDirectory dir;
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher.Forget();
+    main.Source->setPlainText(QStringLiteral("before"));
+    main.Source->setFocus();
+
+    QGuiApplication::clipboard()->setMimeData(new UnreadableText);
+    QTest::keyClick(main.Source, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(catcher.Texts(),
+                 QStringList{QStringLiteral("Not enough memory to paste this text.")});
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("before"));
+
+    // The box still takes a paste that fits.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" and after"));
+    main.Source->moveCursor(QTextCursor::End);
+    QTest::keyClick(main.Source, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("before and after"));
+}
+
+void FaultWindowsTest::AnExceptionLeavingAHandlerIsToldAndTheProgramGoesOn() {
+    const struct {
+        ThrowingObject::Throws Throws;
+        const char* Message;
+    } cases[] = {
+        {ThrowingObject::Throws::BadAlloc, "Not enough memory to finish this."},
+        {ThrowingObject::Throws::RuntimeError, "Something went wrong: the disk caught fire"},
+        {ThrowingObject::Throws::Other, "Something went wrong."},
+    };
+    for (const auto& c : cases) {
+        MessageBoxCatcher catcher;
+        ThrowingObject object(c.Throws);
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&object, &event));
+        QCOMPARE(catcher.Texts(), QStringList{QString::fromUtf8(c.Message)});
+        // The same object, and the program, go on taking events.
+        QEvent again(QEvent::User);
+        QCoreApplication::sendEvent(&object, &again);
+        QCOMPARE(object.Handled, 2);
+    }
+}
+
 int main(int argc, char** argv) {
     // Before QApplication: a process that runs threads can't take a mount namespace.
     gNoMounts = glyphix::testing::OwnMountNamespace();
-    QApplication app(argc, argv);
+    // The program's own application object, so that its last net is tested as it runs.
+    GuardedApplication app(argc, argv);
     FaultWindowsTest test;
     return QTest::qExec(&test, argc, argv);
 }
