@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/ascii_case.h"
+#include "keys/ascii_case.h"
 
 namespace glyphix {
 

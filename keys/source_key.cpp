@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "keys/ascii_case.h"
 #include "keys/charset.h"
 #include "keys/file_handle.h"
 
@@ -141,16 +142,6 @@ std::pair<std::size_t, std::size_t> Trimmed(std::string_view text, std::size_t b
     while (end > begin && text[end - 1] == ' ')
         --end;
     return {begin, end};
-}
-
-// Only the ASCII letters matter: the tags are ASCII, and no other character of the 8-bit set
-// lower-cases to one of them.
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 // The header reader's rules, one line at a time.

@@ -1,15 +1,25 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace glyphix {
 
-// File names are matched with the letters A-Z and a-z taken as equal; other bytes, those of
-// UTF-8 sequences included, only match themselves.
+// Letter case is the ASCII letters' only: A-Z and a-z are taken as equal, and every other byte,
+// those of UTF-8 sequences and the rest of the 8-bit set included, only matches itself. The
+// names and tags this compares are ASCII, and no other character of the 8-bit set lower-cases to
+// one of them.
 inline unsigned char LowerAscii(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+inline std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(LowerAscii(c));
+    return lower;
 }
 
 inline bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
