@@ -1,8 +1,26 @@
 #include "windows/controls.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include "windows/program_icon.h"
+#include "windows/twips.h"
+
+TwipsLayout SetUpFixedWindow(QDialog* window, const char* name, const QString& title,
+                             Qt::WindowFlags kind, int widthTwips, int heightTwips) {
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(title);
+    window->setWindowIcon(ProgramIcon());
+    // Asked for one by one, the title and the close button come without minimize and maximize.
+    window->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setModal(true);
+    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
+    window->setFixedSize(twips.Size(widthTwips, heightTwips));
+    return twips;
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* button = new QPushButton(caption, parent);

@@ -2,11 +2,21 @@
 
 #include <QRect>
 #include <QString>
+#include <Qt>
 
+class QDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class TwipsLayout;
+
+// Every window but the main one: a fixed border of widthTwips by heightTwips with a close
+// button only, neither minimize nor maximize, modal, with the program's icon. kind is the window
+// type (Qt::Dialog or Qt::Window) with any hints of its own. Returns the layout for the
+// application's default font, on which the window's controls are placed.
+TwipsLayout SetUpFixedWindow(QDialog* window, const char* name, const QString& title,
+                             Qt::WindowFlags kind, int widthTwips, int heightTwips);
 
 // The controls of every window, made the same way everywhere: named for the tests and the
 // accessibility tools, placed at a geometry of the window's TwipsLayout.

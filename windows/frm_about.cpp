@@ -12,16 +12,9 @@
 #include "windows/twips.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(tr("About"));
-    setWindowIcon(ProgramIcon());
-    // A fixed dialog border: a close button, neither minimize nor maximize. As a dialog with a
-    // parent it stays out of the taskbar, and opens centred over that parent.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
-    setFixedSize(twips.Size(5640, 3855));
+    // As a dialog with a parent it stays out of the taskbar, and opens centred over that parent.
+    const TwipsLayout twips = SetUpFixedWindow(
+        this, "frmAbout", tr("About"), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint, 5640, 3855);
 
     CreateControls(twips);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -8,21 +8,13 @@
 #include "windows/controls.h"
 #include "windows/event_guard.h"
 #include "windows/list_box.h"
-#include "windows/program_icon.h"
 #include "windows/twips.h"
 #include "windows/window_messages.h"
 
 frmCompile::frmCompile(std::filesystem::path programDirectory, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmCompile"));
-    setWindowTitle(tr("Compile Key"));
-    setWindowIcon(ProgramIcon());
-    // A fixed dialog border: a close button, neither minimize nor maximize. As a dialog with a
-    // parent it stays out of the taskbar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
-    setFixedSize(twips.Size(3675, 3525));
+    // As a dialog with a parent it stays out of the taskbar.
+    const TwipsLayout twips =
+        SetUpFixedWindow(this, "frmCompile", tr("Compile Key"), Qt::Dialog, 3675, 3525);
 
     CreateControls(twips);
     CreateConnections();

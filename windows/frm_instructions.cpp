@@ -8,21 +8,14 @@
 
 #include "windows/controls.h"
 #include "windows/instructions_text.h"
-#include "windows/program_icon.h"
 #include "windows/twips.h"
 
 frmInstructions::frmInstructions(QWidget* parent, QString keyFolder)
     : QDialog(parent), keyFolder_(std::move(keyFolder)) {
-    setObjectName(QStringLiteral("frmInstructions"));
-    setWindowTitle(tr("Instructions"));
-    setWindowIcon(ProgramIcon());
-    // A top-level window rather than a dialog, so that it shows in the taskbar; a fixed border
-    // with a close button and neither minimize nor maximize. It opens centred over its parent.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
-    setFixedSize(twips.Size(6360, 5310));
+    // A top-level window rather than a dialog, so that it shows in the taskbar. It opens centred
+    // over its parent.
+    const TwipsLayout twips =
+        SetUpFixedWindow(this, "frmInstructions", tr("Instructions"), Qt::Window, 6360, 5310);
 
     CreateControls(twips);
     // Esc rejects the dialog, which is what Thanks does: it is the cancel button.
