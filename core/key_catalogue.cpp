@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/directory_search.h"
+#include "core/key_listing.h"
 #include "core/key_scan.h"
 #include "core/key_tables.h"
 #include "core/messages.h"
@@ -38,16 +39,13 @@ std::size_t KeyCatalogue::LoadList() {
     for (const KeyEntry& entry : found)
         AddRecord(gKeyList, entry);
 
-    cboTranslation_.Clear();
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        cboTranslation_.AddItem(CatalogueEntryText(gKeyList[i]));
-        const int added = cboTranslation_.NewIndex();
-        cboTranslation_.SetItemData(added, static_cast<std::int32_t>(i));
-        // Read for every record: the key choice raised below writes LastKey before we go on.
-        const std::string lastKey =
-            settings_.ReadSetting(kSettingsApplication, kSettingsSection, kLastKeySetting);
-        if (lastKey == gKeyList[i].KeyName) cboTranslation_.SetListIndex(added);
-    }
+    ListKeyRecords(
+        cboTranslation_, gKeyList, CatalogueEntryText, [this](int added, const KeyEntry& record) {
+            // Read for every record: the key choice raised below writes LastKey before we go on.
+            const std::string lastKey =
+                settings_.ReadSetting(kSettingsApplication, kSettingsSection, kLastKeySetting);
+            if (lastKey == record.KeyName) cboTranslation_.SetListIndex(added);
+        });
     return found.size();
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/directory_search.h"
+#include "core/key_listing.h"
 #include "core/key_scan.h"
 #include "core/key_tables.h"
 #include "core/messages.h"
@@ -69,11 +70,7 @@ std::size_t KeyCompiler::LoadRawList() {
     for (const KeyEntry& entry : found)
         AddRecord(mRawKeyList, entry);
 
-    lstKeyList_.Clear();
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        lstKeyList_.AddItem(CompilerEntryText(mRawKeyList[i]));
-        lstKeyList_.SetItemData(lstKeyList_.NewIndex(), static_cast<std::int32_t>(i));
-    }
+    ListKeyRecords(lstKeyList_, mRawKeyList, CompilerEntryText);
     return found.size();
 }
 
