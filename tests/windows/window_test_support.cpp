@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,7 +12,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <system_error>
 #include <utility>
 
 #include "core/key_tables.h"
@@ -59,10 +60,13 @@ void MessageBoxCatcher::Poll() {
     }
 }
 
-ProgramDirectory::ProgramDirectory() : dir_(QDir::tempPath() + QStringLiteral("/glyphix-XXXXXX")) {}
+bool ProgramDirectory::IsValid() const {
+    std::error_code error;
+    return std::filesystem::is_directory(dir_.Path(), error);
+}
 
-std::filesystem::path ProgramDirectory::FsPath() const {
-    return {QFile::encodeName(dir_.path()).toStdString()};
+QString ProgramDirectory::Path() const {
+    return QFile::decodeName(QByteArray::fromStdString(dir_.Path().string()));
 }
 
 bool ProgramDirectory::WriteCompiledKey(const std::string& fileName, const std::string& keyName,

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "keys/code_pair.h"
+#include "tests/support/temp_directory.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_translate.h"
 
@@ -71,16 +71,15 @@ void WhenModalOpens(std::function<void(Window*)> action) {
     timer->start(10);
 }
 
-// A program directory of its own for one test, removed with its files afterwards.
+// A program directory of its own for one test, a TempDirectory removed with its files afterwards.
+// One that can't be made fails the test and stops the run, with the reason.
 class ProgramDirectory {
 public:
-    ProgramDirectory();
-
-    bool IsValid() const { return dir_.isValid(); }
-    QString Path() const { return dir_.path(); }
-    std::filesystem::path FsPath() const;
+    bool IsValid() const;
+    QString Path() const;
+    const std::filesystem::path& FsPath() const { return dir_.Path(); }
     // The full path of a file in it, as the program's messages spell it.
-    QString FilePath(const QString& name) const { return dir_.filePath(name); }
+    QString FilePath(const QString& name) const { return Path() + QLatin1Char('/') + name; }
 
     // A compiled key file, built and written with the key library's own operations.
     bool WriteCompiledKey(const std::string& fileName, const std::string& keyName,
@@ -92,7 +91,7 @@ public:
     bool Remove(const QString& fileName) const;
 
 private:
-    QTemporaryDir dir_;
+    glyphix::testing::TempDirectory dir_{"windows-test"};
 };
 
 // The key of the instructions' example: 'elite,l33t', 'e,3', 't,7'.
