@@ -55,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GLYPHIX_FUZZ_CHECK(!settled || *settled == header);
     }
 
-    if (fuzz::AlsoThroughFile(data, size)) {
-        const fuzz::TempFile file(text);
-        const Result<SourceKeyHeader> readHeader = ReadSourceKeyHeader(file.Path());
-        const Result<SourceKeyPairs> readPairs = ReadSourceKeyPairs(file.Path());
-        GLYPHIX_FUZZ_CHECK(readHeader.has_value() && *readHeader == header);
-        GLYPHIX_FUZZ_CHECK(readPairs.has_value() && *readPairs == pairs);
-    }
+    // Every input through the file forms too: they read in chunks and may stop early, and must
+    // still read what the text forms read.
+    const fuzz::TempFile file(text);
+    const Result<SourceKeyHeader> readHeader = ReadSourceKeyHeader(file.Path());
+    const Result<SourceKeyPairs> readPairs = ReadSourceKeyPairs(file.Path());
+    GLYPHIX_FUZZ_CHECK(readHeader.has_value() && *readHeader == header);
+    GLYPHIX_FUZZ_CHECK(readPairs.has_value() && *readPairs == pairs);
     return 0;
 }

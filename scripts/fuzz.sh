@@ -31,8 +31,12 @@ for target in "${targets[@]}"; do
         # A leak, a crash, a failed check, an input over 10 s or a reservation past the limits
         # all end the run with a saved input in findings/.
         status=0
+        # Source keys are read from files in chunks of 16 KiB and more, so their inputs may be
+        # long enough to take several.
+        max_len=4096
+        [[ "$target" == source_key_fuzzer ]] && max_len=40000
         "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=256 -malloc_limit_mb=256 \
-            -timeout=10 -max_len=4096 -print_final_stats=1 -artifact_prefix=findings/ \
+            -timeout=10 -max_len="$max_len" -print_final_stats=1 -artifact_prefix=findings/ \
             corpus "$GLYPHIX_ROOT/fuzz/corpus/$target" >log.txt 2>&1 || status=$?
         echo "$status" >status
     ) &
