@@ -22,6 +22,14 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSuffixLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 6;
+// The longest file name that Linux file systems take.
+constexpr std::size_t kMaxFileName = 255;
+
+// The part of the target's name that its temporaries carry: all of it, unless that would make
+// the temporary's name too long for the file system where the target's own name fits.
+std::string_view TemporaryStem(std::string_view targetName) {
+    return targetName.substr(0, std::min(targetName.size(), kMaxFileName - kSuffixLength - 2));
+}
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -64,7 +72,7 @@ struct Temporary {
 Result<Temporary> CreateTemporary(int folder, const std::string& targetName, mode_t mode,
                                   const fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + targetName + "." + RandomSuffix();
+        std::string name = "." + std::string(TemporaryStem(targetName)) + "." + RandomSuffix();
         const int fd = ::openat(folder, name.c_str(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
@@ -136,9 +144,10 @@ Result<void> WriteInPlace(int fd, std::string_view bytes, const fs::path& path) 
 }  // namespace
 
 bool IsReplacementTemporary(std::string_view name, std::string_view targetName) {
-    const std::size_t prefixLength = targetName.size() + 2;
+    const std::string_view stem = TemporaryStem(targetName);
+    const std::size_t prefixLength = stem.size() + 2;
     if (name.size() != prefixLength + kSuffixLength || name.front() != '.' ||
-        name.substr(1, targetName.size()) != targetName || name[prefixLength - 1] != '.') {
+        name.substr(1, stem.size()) != stem || name[prefixLength - 1] != '.') {
         return false;
     }
     const std::string_view suffix = name.substr(prefixLength);

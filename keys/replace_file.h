@@ -8,7 +8,8 @@
 namespace glyphix {
 
 // Replaces the contents of the file at path with exactly bytes, whole or not at all. The bytes
-// go to a hidden temporary file beside the target (".<name>.XXXXXX"), which is synced, given
+// go to a hidden temporary file beside the target (".<name>.XXXXXX", the name cut short where
+// the temporary's would be too long for the file system), which is synced, given
 // the old file's owner and permission bits (a new file gets 0666 less the umask), renamed over
 // the target, and the folder synced; a crash leaves the old file or the new one, never a mix.
 // A symbolic link is followed and stays a link. A target that exists but that we may not write

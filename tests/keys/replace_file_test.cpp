@@ -88,6 +88,21 @@ TEST_F(ReplaceFileTest, ALinkIsFollowedAndStays) {
     EXPECT_EQ(ReadFile(Path("real/New.dek")), "fresh");
 }
 
+// A name of 255 bytes, the most a file system takes, leaves no room for a temporary's own
+// prefix and suffix: the temporary carries as much of the name as fits, and its stale ones are
+// still cleared.
+TEST_F(ReplaceFileTest, ANameOfTheLongestLengthIsReplacedToo) {
+    const std::string name = std::string(251, 'k') + ".dek";
+    const fs::path path = WriteFile(name, "old");
+    const std::string stale = "." + name.substr(0, 247) + ".Stale1";
+    WriteFile(stale, "half a key");
+    ASSERT_TRUE(IsReplacementTemporary(stale, name));
+    const Result<void> replaced = ReplaceFile(path, "new");
+    ASSERT_TRUE(replaced) << replaced.error().Message;
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+}
+
 TEST_F(ReplaceFileTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
     const fs::path path = WriteFile("Leet.dek", "old");
     WriteFile(".Leet.dek.Stale1", "half a key");
