@@ -4,17 +4,20 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/key_tables.h"
 #include "core/produced_mask.h"
 #include "core/search_features.h"
+#include "core/search_text_set.h"
 #include "core/text_summary.h"
 #include "keys/charset.h"
 
@@ -198,7 +201,10 @@ public:
     using Text = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
 
-    explicit Substitution(Text source) : text_(std::move(source)), mask_(text_.size()) {}
+    // keepsSummary false: the caller has already ruled out the pairs that can't occur, so the
+    // call never builds a summary of its own.
+    explicit Substitution(Text source, bool keepsSummary = true)
+        : text_(std::move(source)), mask_(text_.size()), keepsSummary_(keepsSummary) {}
 
     // Replaces every occurrence of search that lies wholly in source characters, going on at
     // the occurrence's position plus step whether it was replaced or refused.
@@ -226,6 +232,7 @@ private:
     std::vector<std::size_t> replaced_;
     Text window_;
     std::optional<TextSummary> summary_;
+    bool keepsSummary_ = true;
     std::size_t pairsFoundNowhere_ = 0;
 };
 
@@ -351,7 +358,8 @@ void Substitution<Char>::Put(std::size_t at, View replacement) {
 
 template <typename Char>
 void Substitution<Char>::NoteFoundNowhere() {
-    if (summary_ || ++pairsFoundNowhere_ < kPairsFoundNowhereBeforeSummary) return;
+    if (!keepsSummary_ || summary_ || ++pairsFoundNowhere_ < kPairsFoundNowhereBeforeSummary)
+        return;
     // Produced characters are summarised too, which costs nothing but a little of the
     // summary's power.
     summary_.emplace();
@@ -376,24 +384,198 @@ void Substitution<Char>::NoteJoin(std::size_t before, std::size_t after) {
     summary_->Add(View(join.data(), front + back));
 }
 
+// One pair as a call applies it.
+template <typename Char>
+struct Step {
+    std::basic_string_view<Char> Search;
+    std::basic_string_view<Char> Replacement;
+    std::size_t Length = 0;  // how far the search goes on after an occurrence: the plain side's
+};
+
 template <typename Char, typename Pairs>
-std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
-    Substitution<Char> work(std::move(sSource));
+std::vector<Step<Char>> StepsOf(const Pairs& pairs, bool bWay) {
+    std::vector<Step<Char>> steps;
+    steps.reserve(pairs.size());
     for (const auto& pair : pairs) {
         const std::basic_string_view<Char> search = bWay ? pair.FromText : pair.ToText;
         const std::basic_string_view<Char> replacement = bWay ? pair.ToText : pair.FromText;
         // An empty search text is found at every position, and with an empty plain side a
         // refused occurrence is found again where it was: either would never end.
         if (search.empty() || pair.FromText.empty()) continue;
-        work.Apply(search, replacement, pair.FromText.size());
+        steps.push_back({search, replacement, pair.FromText.size()});
     }
+    return steps;
+}
+
+// Working through a long text in pieces. A character that no search text holds is never part
+// of an occurrence, so it is never replaced and no occurrence reaches across it. A piece ends
+// with a run of such characters as long as the farthest that a search goes on beyond an
+// occurrence's end (the plain side's length less the search text's, when decoding) and one
+// more, so that every search in a piece also ends in it. The pieces can then take every pair
+// in turn, one piece after another, and come out as the whole text would. A piece fits in the
+// processor's caches, so a pair reads it from there rather than from memory, and a pair whose
+// search text the piece doesn't hold passes it by: a large key's pairs are mostly of that kind,
+// piece by piece, even where each of them occurs somewhere. Only a pair that writes nothing
+// could bring characters together, which would make occurrences that the piece didn't hold, and
+// could join characters across a cut: a key with one is applied to the whole text.
+constexpr std::size_t kPieceLength = std::size_t{16} << 10;
+// Keys of fewer pairs gain too little from the pieces for what cutting them up costs.
+constexpr std::size_t kPiecewiseFromPairs = 24;
+
+template <typename Char>
+bool NoneWritesNothing(const std::vector<Step<Char>>& steps) {
+    return std::none_of(steps.begin(), steps.end(),
+                        [](const Step<Char>& step) { return step.Replacement.empty(); });
+}
+
+template <typename Char>
+bool PiecesPayOff(const std::vector<Step<Char>>& steps, std::size_t textLength) {
+    return steps.size() >= kPiecewiseFromPairs && textLength >= 2 * kPieceLength &&
+           NoneWritesNothing(steps);
+}
+
+// Which characters occur in some search text, one bit a character value.
+template <typename Char>
+class SearchCharacters {
+public:
+    explicit SearchCharacters(const std::vector<Step<Char>>& steps) {
+        for (const Step<Char>& step : steps) {
+            for (const Char c : step.Search)
+                Set(Index(c));
+        }
+    }
+    bool Holds(Char c) const {
+        const std::size_t index = Index(c);
+        return ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
+    }
+
+private:
+    static std::size_t Index(Char c) {
+        return static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c));
+    }
+    void Set(std::size_t index) { bits_[index / 64] |= std::uint64_t{1} << (index % 64); }
+
+    static constexpr std::size_t kValues = std::size_t{1} << (8 * sizeof(Char));
+    std::vector<std::uint64_t> bits_ = std::vector<std::uint64_t>(kValues / 64);
+};
+
+// How many characters that no search text holds must end a piece: one, and as many more as a
+// search may go on beyond the end of an occurrence.
+template <typename Char>
+std::size_t CutRunLength(const std::vector<Step<Char>>& steps) {
+    std::size_t beyond = 0;
+    for (const Step<Char>& step : steps) {
+        if (step.Length > step.Search.size())
+            beyond = std::max(beyond, step.Length - step.Search.size());
+    }
+    return beyond + 1;
+}
+
+// The end of the piece that begins at begin: at least pieceLength on, behind the first run of
+// runLength characters that no search text holds, or the text's end.
+template <typename Char>
+std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
+                     std::size_t pieceLength, std::size_t runLength,
+                     const SearchCharacters<Char>& searched) {
+    std::size_t end =
+        begin + std::min(std::max<std::size_t>(pieceLength, 1), source.size() - begin);
+    std::size_t run = 0;
+    for (std::size_t i = end - std::min(end - begin, runLength); i < end; ++i)
+        run = searched.Holds(source[i]) ? 0 : run + 1;
+    while (end < source.size() && run < runLength) {
+        run = searched.Holds(source[end]) ? 0 : run + 1;
+        ++end;
+    }
+    return end;
+}
+
+template <typename Char>
+std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps,
+                                    std::basic_string_view<Char> source, std::size_t pieceLength) {
+    // The pairs that can't occur anywhere in the source never will: without a pair that writes
+    // nothing, the source's characters are only ever taken away, never brought together.
+    {
+        TextSummary summary;
+        summary.Add(source);
+        std::erase_if(steps,
+                      [&summary](const Step<Char>& step) { return !summary.MayHold(step.Search); });
+    }
+    const SearchCharacters<Char> searched(steps);
+    const std::size_t runLength = CutRunLength(steps);
+    // For each piece, which search texts it holds, found in one pass over it; for a key too
+    // large for that, every pair goes through every piece.
+    std::vector<std::basic_string_view<Char>> searches;
+    searches.reserve(steps.size());
+    for (const Step<Char>& step : steps)
+        searches.push_back(step.Search);
+    std::optional<SearchTextSet<Char>> occurring = SearchTextSet<Char>::Build(searches);
+    std::vector<std::uint32_t> heldBy(steps.size(), 0);
+    std::uint32_t pieceNumber = 0;
+    // Finding what a piece holds pays only where pieces pass pairs by. Where nearly every pair
+    // occurs in every piece (prose through a key whose pairs each occur somewhere in it) it
+    // costs more than it saves, so it is given up after the first pieces.
+    constexpr std::uint32_t kTrialPieces = 8;
+    std::size_t appliedInTrial = 0;
+
+    std::basic_string<Char> result;
+    result.reserve(source.size());
+    for (std::size_t begin = 0; begin < source.size();) {
+        const std::size_t end = PieceEnd(source, begin, pieceLength, runLength, searched);
+        const std::basic_string_view<Char> text = source.substr(begin, end - begin);
+        ++pieceNumber;
+        if (occurring) occurring->MarkOccurring(text, heldBy, pieceNumber);
+        Substitution<Char> piece(std::basic_string<Char>(text), false);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (occurring && heldBy[i] != pieceNumber) continue;
+            piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length);
+            if (pieceNumber <= kTrialPieces) ++appliedInTrial;
+        }
+        if (pieceNumber == kTrialPieces && 4 * appliedInTrial > 3 * kTrialPieces * steps.size())
+            occurring.reset();
+        result += piece.Take();
+        begin = end;
+    }
+    return result;
+}
+
+template <typename Char>
+std::basic_string<Char> RunWhole(const std::vector<Step<Char>>& steps,
+                                 std::basic_string<Char> source) {
+    Substitution<Char> work(std::move(source));
+    for (const Step<Char>& step : steps)
+        work.Apply(step.Search, step.Replacement, step.Length);
     return work.Take();
+}
+
+template <typename Char, typename Pairs>
+std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
+    std::vector<Step<Char>> steps = StepsOf<Char>(pairs, bWay);
+    if (PiecesPayOff(steps, sSource.size())) {
+        return RunInPieces(std::move(steps), std::basic_string_view<Char>(sSource), kPieceLength);
+    }
+    return RunWhole(steps, std::move(sSource));
+}
+
+template <typename Char, typename Pairs>
+std::basic_string<Char> RunCutInto(const Pairs& pairs, std::basic_string_view<Char> sSource,
+                                   bool bWay, std::size_t pieceLength) {
+    std::vector<Step<Char>> steps = StepsOf<Char>(pairs, bWay);
+    if (!NoneWritesNothing(steps)) return RunWhole(steps, std::basic_string<Char>(sSource));
+    return RunInPieces(std::move(steps), sSource, pieceLength);
 }
 
 struct Utf16Pair {
     std::u16string FromText;
     std::u16string ToText;
 };
+
+std::vector<Utf16Pair> WidePairs(const std::vector<CodePair>& pairs) {
+    std::vector<Utf16Pair> wide;
+    wide.reserve(pairs.size());
+    for (const CodePair& pair : pairs)
+        wide.push_back({Cp1252ToUtf16(pair.FromText), Cp1252ToUtf16(pair.ToText)});
+    return wide;
+}
 
 }  // namespace
 
@@ -409,11 +591,17 @@ std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_
     if (Result<std::string> narrow = Utf16ToCp1252(sSource)) {
         return Cp1252ToUtf16(Run<char>(pairs, std::move(*narrow), bWay));
     }
-    std::vector<Utf16Pair> wide;
-    wide.reserve(pairs.size());
-    for (const CodePair& pair : pairs)
-        wide.push_back({Cp1252ToUtf16(pair.FromText), Cp1252ToUtf16(pair.ToText)});
-    return Run<char16_t>(wide, std::u16string(sSource), bWay);
+    return Run<char16_t>(WidePairs(pairs), std::u16string(sSource), bWay);
+}
+
+std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,
+                              bool bWay, std::size_t pieceLength) {
+    return RunCutInto<char>(pairs, sSource, bWay, pieceLength);
+}
+
+std::u16string TranslateInPieces(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+                                 bool bWay, std::size_t pieceLength) {
+    return RunCutInto<char16_t>(WidePairs(pairs), sSource, bWay, pieceLength);
 }
 
 std::string Translate(std::string_view sSource, bool bWay) {

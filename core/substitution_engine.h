@@ -29,6 +29,16 @@ std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view s
 std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
                              bool bWay);
 
+// The same translation worked through in pieces of about pieceLength characters, cut behind a
+// character that no search text holds, whatever the key's size or the text's length; the
+// result is always TranslateWith's. TranslateWith takes this way itself for a long text and a
+// key of many pairs; the tests and the fuzzer take it with short pieces, where every piece's
+// end is met. The UTF-16 form stays UTF-16 throughout.
+std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,
+                              bool bWay, std::size_t pieceLength);
+std::u16string TranslateInPieces(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+                                 bool bWay, std::size_t pieceLength);
+
 // The main window's forms: translate with the active key, gCodePairs.
 std::string Translate(std::string_view sSource, bool bWay);
 std::u16string Translate(std::u16string_view sSource, bool bWay);

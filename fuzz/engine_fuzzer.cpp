@@ -1,6 +1,6 @@
-// An arbitrary key and text, translated by the engine and by the literal reference version of
-// the tests: any difference is a finding. Sizes are bounded so that the quadratic reference
-// stays quick.
+// An arbitrary key and text, translated by the engine, whole and in pieces, and by the literal
+// reference version of the tests: any difference is a finding. Sizes are bounded so that the
+// quadratic reference stays quick.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -55,15 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pair.FromText = input.ConsumeRandomLengthString(kMaxKeyText);
         pair.ToText = input.ConsumeRandomLengthString(kMaxKeyText);
     }
+    // The same text worked through in short pieces must come out as it does whole.
+    const auto pieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 16);
     const std::string source = input.ConsumeRandomLengthString(kMaxSource);
 
     if (wide) {
         const std::u16string text = WideText(source);
-        const std::u16string got = TranslateWith(pairs, std::u16string_view(text), bWay);
-        GLYPHIX_FUZZ_CHECK(got == testing::LiteralTranslate(pairs, text, bWay));
+        const std::u16string expected = testing::LiteralTranslate(pairs, text, bWay);
+        GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::u16string_view(text), bWay) == expected);
+        GLYPHIX_FUZZ_CHECK(TranslateInPieces(pairs, std::u16string_view(text), bWay, pieceLength) ==
+                           expected);
     } else {
-        const std::string got = TranslateWith(pairs, std::string_view(source), bWay);
-        GLYPHIX_FUZZ_CHECK(got == testing::LiteralTranslate(pairs, source, bWay));
+        const std::string expected = testing::LiteralTranslate(pairs, source, bWay);
+        GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::string_view(source), bWay) == expected);
+        GLYPHIX_FUZZ_CHECK(TranslateInPieces(pairs, std::string_view(source), bWay, pieceLength) ==
+                           expected);
     }
     return 0;
 }

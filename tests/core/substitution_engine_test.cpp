@@ -277,6 +277,79 @@ TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
     }
 }
 
+// Worked through in pieces, a text must come out as it does whole. Pieces end behind a
+// character that no search text holds, here ' ' always and '-' unless the key holds it; the
+// pieces are a few characters long, so that nearly every cut is met by an occurrence, a
+// refusal or a search that goes on beyond the piece's end (a coded side shorter than its plain
+// side, as 'abc' to 'x' in 'abc abc').
+TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
+    std::mt19937 rng(3141);
+    const std::string_view keyAlphabets[] = {"abc", "ab-", "a"};
+    const std::size_t pieceLengths[] = {1, 2, 3, 5, 8, 13};
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 5; ++i) {
+        std::vector<CodePair> pairs = RandomKey(rng, keyAlphabets[i % 3], 5, 4);
+        // Mostly keys whose every pair writes something: a pair that writes nothing makes the
+        // whole text one piece, which is tested too, less often.
+        for (CodePair& pair : pairs) {
+            if (pair.ToText.empty() && i % 8 != 0) pair.ToText = "z";
+        }
+        const bool bWay = (i / 3) % 2 == 0;
+        const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
+        const std::string text = RandomText(rng, "abc- ", 60);
+        if (i % 4 != 3) {
+            const std::string expected = LiteralTranslate(pairs, text, bWay);
+            const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
+            if (got != expected) {
+                ADD_FAILURE() << Describe(pairs, text, bWay) << " in pieces of " << pieceLength
+                              << ": got '" << got << "', expected '" << expected << "'";
+                ++failures;
+            }
+            continue;
+        }
+        // UTF-16 throughout, where a character outside the set can end a piece too.
+        std::u16string wide;
+        for (const char c : text) {
+            wide +=
+                rng() % 6 == 0 ? kOutsideTheSet : Cp1252ToUnicode(static_cast<unsigned char>(c));
+        }
+        const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
+        const std::u16string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
+        if (got != expected) {
+            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
+                          << "' in pieces of " << pieceLength << ": got '" << Utf16ToUtf8(got)
+                          << "', expected '" << Utf16ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
+}
+
+// A key of many pairs on a text long enough that TranslateWith cuts it into pieces of its own
+// accord: words of three letters and spaces, a key of every word's first two letters and of
+// words the text holds, coded sides shorter and longer than their plain sides.
+TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
+    std::mt19937 rng(2718);
+    const std::string_view letters = "abcd";
+    std::vector<CodePair> key;
+    for (std::size_t i = 0; i < 40; ++i) {
+        key.push_back({RandomText(rng, letters, 3) + std::string(1, letters[i % 4]),
+                       RandomText(rng, "0123456789", 5) + "#"});
+    }
+    std::string text;
+    while (text.size() < 80 * 1024) {
+        text += RandomText(rng, letters, 4);
+        text += rng() % 10 == 0 ? "\r\n" : " ";
+    }
+    for (const bool bWay : {true, false}) {
+        SCOPED_TRACE(bWay ? "encode" : "decode");
+        const std::string source = bWay ? text : LiteralTranslate(key, text, true);
+        const std::string expected = LiteralTranslate(key, source, bWay);
+        EXPECT_EQ(TranslateWith(key, source, bWay), expected);
+        EXPECT_EQ(TranslateWith(key, Cp1252ToUtf16(source) + kOutsideTheSet, bWay),
+                  Cp1252ToUtf16(expected) + kOutsideTheSet);
+    }
+}
+
 // Inputs of a megabyte in which every character is replaced; the literal steps would take hours
 // on them, so the results are known patterns.
 TEST(SubstitutionEngine, LargeTextsWhereEveryCharacterIsReplaced) {

@@ -1,0 +1,92 @@
+#include "core/search_text_set.h"
+
+#include <deque>
+#include <type_traits>
+
+namespace glyphix {
+
+template <typename Char>
+std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<View>& texts) {
+    SearchTextSet set;
+    constexpr std::size_t kValues = std::size_t{1} << (8 * sizeof(Char));
+    set.classOf_.assign(kValues, 0);
+    std::size_t classes = 1;
+    std::size_t characters = 0;
+    for (const View text : texts) {
+        characters += text.size();
+        for (const Char c : text) {
+            std::uint16_t& cls =
+                set.classOf_[static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c))];
+            if (cls == 0) cls = static_cast<std::uint16_t>(classes++);
+        }
+    }
+    set.classes_ = classes;
+    // A trie of at most one state a character, and the root.
+    if ((characters + 1) * classes > kMaxTransitions) return std::nullopt;
+
+    // The trie; 0 marks a transition not yet made, as no transition leads back to the root.
+    set.next_.assign(classes, 0);
+    set.firstText_.assign(1, kNoText);
+    set.sameText_.assign(texts.size(), kNoText);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        std::uint32_t state = 0;
+        for (const Char c : texts[i]) {
+            std::uint32_t& to = set.next_[state * classes + set.ClassOf(c)];
+            if (to == 0) {
+                to = static_cast<std::uint32_t>(set.firstText_.size());
+                set.firstText_.push_back(kNoText);
+                set.next_.resize(set.next_.size() + classes, 0);
+            }
+            state = set.next_[state * classes + set.ClassOf(c)];
+        }
+        set.sameText_[i] = set.firstText_[state];
+        set.firstText_[state] = static_cast<std::uint32_t>(i);
+    }
+
+    // Fail links, breadth first, and every missing transition made the one its fail state has.
+    const std::size_t states = set.firstText_.size();
+    set.fail_.assign(states, 0);
+    std::deque<std::uint32_t> queue;
+    for (std::size_t cls = 0; cls < classes; ++cls) {
+        if (set.next_[cls] != 0) queue.push_back(set.next_[cls]);
+    }
+    while (!queue.empty()) {
+        const std::uint32_t state = queue.front();
+        queue.pop_front();
+        const std::uint32_t fail = set.fail_[state];
+        for (std::size_t cls = 0; cls < classes; ++cls) {
+            std::uint32_t& to = set.next_[state * classes + cls];
+            const std::uint32_t viaFail = set.next_[fail * classes + cls];
+            if (to == 0) {
+                to = viaFail;
+            } else {
+                set.fail_[to] = viaFail;
+                queue.push_back(to);
+            }
+        }
+    }
+    set.reached_.assign(states, 0);
+    return set;
+}
+
+template <typename Char>
+void SearchTextSet<Char>::MarkOccurring(View text, std::vector<std::uint32_t>& stamps,
+                                        std::uint32_t stamp) {
+    std::uint32_t state = 0;
+    for (const Char c : text) {
+        state = next_[state * classes_ + ClassOf(c)];
+        // Every text that ends here ends at a state of the fail chain; a state already reached
+        // in this call has had its chain marked.
+        for (std::uint32_t at = state; at != 0 && reached_[at] != stamp; at = fail_[at]) {
+            reached_[at] = stamp;
+            for (std::uint32_t i = firstText_[at]; i != kNoText; i = sameText_[i])
+                stamps[i] = stamp;
+        }
+    }
+}
+
+template class SearchTextSet<char>;
+template class SearchTextSet<char16_t>;
+
+}  // namespace glyphix
