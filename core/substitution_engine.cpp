@@ -409,15 +409,14 @@ std::vector<Step<Char>> StepsOf(const Pairs& pairs, bool bWay) {
 
 // Working through a long text in pieces. A character that no search text holds is never part
 // of an occurrence, so it is never replaced and no occurrence reaches across it. A piece ends
-// with a run of such characters as long as the farthest that a search goes on beyond an
-// occurrence's end (the plain side's length less the search text's, when decoding) and one
-// more, so that every search in a piece also ends in it. The pieces can then take every pair
-// in turn, one piece after another, and come out as the whole text would. A piece fits in the
-// processor's caches, so a pair reads it from there rather than from memory, and a pair whose
-// search text the piece doesn't hold passes it by: a large key's pairs are mostly of that kind,
-// piece by piece, even where each of them occurs somewhere. Only a pair that writes nothing
-// could bring characters together, which would make occurrences that the piece didn't hold, and
-// could join characters across a cut: a key with one is applied to the whole text.
+// with a run of such characters one longer than the farthest that a search goes on beyond an
+// occurrence or a replacement (CutRunLength), so that every search in a piece also ends in it. The
+// pieces can then take every pair in turn, one piece after another, and come out as the whole text
+// would. A piece fits in the processor's caches, so a pair reads it from there rather than from
+// memory, and a pair whose search text the piece doesn't hold passes it by: a large key's pairs are
+// mostly of that kind, piece by piece, even where each of them occurs somewhere. Only a pair that
+// writes nothing could bring characters together, which would make occurrences that the piece
+// didn't hold, and could join characters across a cut: a key with one is applied to the whole text.
 constexpr std::size_t kPieceLength = std::size_t{16} << 10;
 // Keys of fewer pairs gain too little from the pieces for what cutting them up costs.
 constexpr std::size_t kPiecewiseFromPairs = 24;
@@ -460,13 +459,16 @@ private:
 };
 
 // How many characters that no search text holds must end a piece: one, and as many more as a
-// search may go on beyond the end of an occurrence.
+// search may go on beyond the end of an occurrence. It goes on the plain side's length behind
+// the occurrence's start, which lies beyond a refused occurrence where the plain side is the
+// longer (decoding) and beyond a replacement where the plain side is longer than what was
+// written (encoding with a shorter coded side).
 template <typename Char>
 std::size_t CutRunLength(const std::vector<Step<Char>>& steps) {
     std::size_t beyond = 0;
     for (const Step<Char>& step : steps) {
-        if (step.Length > step.Search.size())
-            beyond = std::max(beyond, step.Length - step.Search.size());
+        const std::size_t shortest = std::min(step.Search.size(), step.Replacement.size());
+        if (step.Length > shortest) beyond = std::max(beyond, step.Length - shortest);
     }
     return beyond + 1;
 }

@@ -102,7 +102,7 @@ TEST(SearchTextSet, RefusesASetTooLargeForItsTable) {
     // Every character its own class and every text its own states: well past the limit.
     std::vector<std::u16string> owned;
     for (char16_t c = 1; owned.size() < 4096; ++c)
-        owned.push_back(std::u16string(300, c));
+        owned.emplace_back(300, c);
     const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
     EXPECT_FALSE(SearchTextSet<char16_t>::Build(texts));
     EXPECT_TRUE(SearchTextSet<char16_t>::Build({texts.begin(), texts.begin() + 4}));

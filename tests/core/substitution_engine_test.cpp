@@ -277,6 +277,29 @@ TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
     }
 }
 
+// After a replacement the search goes on the plain side's length behind its start, which can
+// lie well past what was written and past a character that no search text holds: a piece must
+// not end before the search does.
+TEST(SubstitutionEngine, PiecesEndWhereTheSearchGoesOn) {
+    const Case cases[] = {
+        // 'abc' becomes 'z' and the search goes on at the second 'b', past the space.
+        {"ShorterCodedSide", {{"abc", "z"}}, "abc abc", true, "z abc"},
+        {"ShorterCodedSideAtTheEnds", {{"abcd", "z"}}, "abcd  abcd abcd", true, "z  abcd z"},
+        // Decoding, each 'x' written by the first pair is refused and moves the search on by
+        // the plain side's length, over the space and the source's own 'x'.
+        {"RefusalMovesOnByThePlainSide", {{"x", "q"}, {"abc", "x"}}, "q x q x", false, "x x x x"},
+        {"EveryPairWritesSomething", {{"ab", "X"}, {"c", "ab"}}, "ab c ab c", true, "X ab X ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
+        for (std::size_t pieceLength = 1; pieceLength <= c.Source.size(); ++pieceLength) {
+            EXPECT_EQ(TranslateInPieces(c.Pairs, c.Source, c.BWay, pieceLength), c.Expected)
+                << "in pieces of " << pieceLength;
+        }
+    }
+}
+
 // Worked through in pieces, a text must come out as it does whole. Pieces end behind a
 // character that no search text holds, here ' ' always and '-' unless the key holds it; the
 // pieces are a few characters long, so that nearly every cut is met by an occurrence, a
@@ -296,7 +319,7 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
         }
         const bool bWay = (i / 3) % 2 == 0;
         const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
-        const std::string text = RandomText(rng, "abc- ", 60);
+        const std::string text = RandomText(rng, i % 2 == 0 ? "abc- " : "ab  ", 60);
         if (i % 4 != 3) {
             const std::string expected = LiteralTranslate(pairs, text, bWay);
             const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
@@ -336,7 +359,7 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
                        RandomText(rng, "0123456789", 5) + "#"});
     }
     std::string text;
-    while (text.size() < 80 * 1024) {
+    while (text.size() < std::size_t{80} * 1024) {
         text += RandomText(rng, letters, 4);
         text += rng() % 10 == 0 ? "\r\n" : " ";
     }
