@@ -418,8 +418,10 @@ std::vector<Step<Char>> StepsOf(const Pairs& pairs, bool bWay) {
 // writes nothing could bring characters together, which would make occurrences that the piece
 // didn't hold, and could join characters across a cut: a key with one is applied to the whole text.
 constexpr std::size_t kPieceLength = std::size_t{16} << 10;
-// Keys of fewer pairs gain too little from the pieces for what cutting them up costs.
-constexpr std::size_t kPiecewiseFromPairs = 24;
+// Keys of fewer pairs gain too little from the pieces for what cutting them up, and taking
+// each pair to each piece, costs: a key of 100 pairs on text where every character is replaced
+// ran a fifth slower in pieces, one of 320 pairs a sixth to a quarter faster.
+constexpr std::size_t kPiecewiseFromPairs = 128;
 
 template <typename Char>
 bool NoneWritesNothing(const std::vector<Step<Char>>& steps) {

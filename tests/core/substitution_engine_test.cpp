@@ -348,13 +348,13 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
 }
 
 // A key of many pairs on a text long enough that TranslateWith cuts it into pieces of its own
-// accord: words of three letters and spaces, a key of every word's first two letters and of
-// words the text holds, coded sides shorter and longer than their plain sides.
+// accord: words of up to four letters between spaces and line ends, plain sides of one to four
+// letters, coded sides shorter and longer than their plain sides.
 TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
     std::mt19937 rng(2718);
     const std::string_view letters = "abcd";
     std::vector<CodePair> key;
-    for (std::size_t i = 0; i < 40; ++i) {
+    for (std::size_t i = 0; i < 160; ++i) {
         key.push_back({RandomText(rng, letters, 3) + std::string(1, letters[i % 4]),
                        RandomText(rng, "0123456789", 5) + "#"});
     }
