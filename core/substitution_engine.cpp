@@ -521,8 +521,10 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps,
     constexpr std::uint32_t kTrialPieces = 8;
     std::size_t appliedInTrial = 0;
 
+    // Room for a result a quarter longer than the source, so that a usual encoding never moves
+    // the result to a larger block, which would hold the old block and the new one at once.
     std::basic_string<Char> result;
-    result.reserve(source.size());
+    result.reserve(source.size() + source.size() / 4);
     for (std::size_t begin = 0; begin < source.size();) {
         const std::size_t end = PieceEnd(source, begin, pieceLength, runLength, searched);
         const std::basic_string_view<Char> text = source.substr(begin, end - begin);
