@@ -494,8 +494,18 @@ std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
 }
 
 template <typename Char>
-std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps,
-                                    std::basic_string_view<Char> source, std::size_t pieceLength) {
+std::basic_string<Char> RunWhole(const std::vector<Step<Char>>& steps,
+                                 std::basic_string<Char> source) {
+    Substitution<Char> work(std::move(source));
+    for (const Step<Char>& step : steps)
+        work.Apply(step.Search, step.Replacement, step.Length);
+    return work.Take();
+}
+
+template <typename Char>
+std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_string<Char> whole,
+                                    std::size_t pieceLength) {
+    const std::basic_string_view<Char> source(whole);
     // The pairs that can't occur anywhere in the source never will: without a pair that writes
     // nothing, the source's characters are only ever taken away, never brought together.
     {
@@ -506,6 +516,10 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps,
     }
     const SearchCharacters<Char> searched(steps);
     const std::size_t runLength = CutRunLength(steps);
+    // Text that can't be cut (every character of it in some search text, as a key's own plain
+    // sides strung together) is one piece: it is worked in place, without a copy.
+    if (PieceEnd(source, 0, pieceLength, runLength, searched) == source.size())
+        return RunWhole(steps, std::move(whole));
     // For each piece, which search texts it holds, found in one pass over it; for a key too
     // large for that, every pair goes through every piece.
     std::vector<std::basic_string_view<Char>> searches;
@@ -544,20 +558,11 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps,
     return result;
 }
 
-template <typename Char>
-std::basic_string<Char> RunWhole(const std::vector<Step<Char>>& steps,
-                                 std::basic_string<Char> source) {
-    Substitution<Char> work(std::move(source));
-    for (const Step<Char>& step : steps)
-        work.Apply(step.Search, step.Replacement, step.Length);
-    return work.Take();
-}
-
 template <typename Char, typename Pairs>
 std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
     std::vector<Step<Char>> steps = StepsOf<Char>(pairs, bWay);
     if (PiecesPayOff(steps, sSource.size())) {
-        return RunInPieces(std::move(steps), std::basic_string_view<Char>(sSource), kPieceLength);
+        return RunInPieces(std::move(steps), std::move(sSource), kPieceLength);
     }
     return RunWhole(steps, std::move(sSource));
 }
@@ -567,7 +572,7 @@ std::basic_string<Char> RunCutInto(const Pairs& pairs, std::basic_string_view<Ch
                                    bool bWay, std::size_t pieceLength) {
     std::vector<Step<Char>> steps = StepsOf<Char>(pairs, bWay);
     if (!NoneWritesNothing(steps)) return RunWhole(steps, std::basic_string<Char>(sSource));
-    return RunInPieces(std::move(steps), sSource, pieceLength);
+    return RunInPieces(std::move(steps), std::basic_string<Char>(sSource), pieceLength);
 }
 
 struct Utf16Pair {
