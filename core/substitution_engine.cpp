@@ -508,6 +508,7 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
     const std::basic_string_view<Char> source(whole);
     // The pairs that can't occur anywhere in the source never will: without a pair that writes
     // nothing, the source's characters are only ever taken away, never brought together.
+    std::vector<Step<Char>> allSteps = steps;
     {
         TextSummary summary;
         summary.Add(source);
@@ -517,16 +518,19 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
     const SearchCharacters<Char> searched(steps);
     const std::size_t runLength = CutRunLength(steps);
     // Text that can't be cut (every character of it in some search text, as a key's own plain
-    // sides strung together) is one piece: it is worked in place, without a copy.
+    // sides strung together) is worked whole, in place and exactly as without pieces.
     if (PieceEnd(source, 0, pieceLength, runLength, searched) == source.size())
-        return RunWhole(steps, std::move(whole));
-    // For each piece, which search texts it holds, found in one pass over it; for a key too
-    // large for that, every pair goes through every piece.
+        return RunWhole(allSteps, std::move(whole));
+    // For each piece, which search texts it holds, found in one pass over it. Without that,
+    // every pair would go through every piece, which for more pairs than the set can hold costs
+    // far more than the whole text, where the call's own summary rules out pairs as the text
+    // loses them.
     std::vector<std::basic_string_view<Char>> searches;
     searches.reserve(steps.size());
     for (const Step<Char>& step : steps)
         searches.push_back(step.Search);
     std::optional<SearchTextSet<Char>> occurring = SearchTextSet<Char>::Build(searches);
+    if (!occurring) return RunWhole(allSteps, std::move(whole));
     std::vector<std::uint32_t> heldBy(steps.size(), 0);
     std::uint32_t pieceNumber = 0;
     // Finding what a piece holds pays only where pieces pass pairs by. Where nearly every pair
