@@ -300,6 +300,19 @@ TEST(SubstitutionEngine, PiecesEndWhereTheSearchGoesOn) {
     }
 }
 
+// The key's own search texts, picked at random, with none, one or two spaces after each: a
+// text where occurrences stand right beside the places a piece may end.
+std::string SearchTextsApart(std::mt19937& rng, const std::vector<CodePair>& pairs, bool bWay,
+                             std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CodePair& pair = pairs[rng() % pairs.size()];
+        text += bWay ? pair.FromText : pair.ToText;
+        text.append(rng() % 3, ' ');
+    }
+    return text;
+}
+
 // Worked through in pieces, a text must come out as it does whole. Pieces end behind a
 // character that no search text holds, here ' ' always and '-' unless the key holds it; the
 // pieces are a few characters long, so that nearly every cut is met by an occurrence, a
@@ -319,7 +332,8 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
         }
         const bool bWay = (i / 3) % 2 == 0;
         const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
-        const std::string text = RandomText(rng, i % 2 == 0 ? "abc- " : "ab  ", 60);
+        const std::string text =
+            i % 2 == 0 ? RandomText(rng, "abc- ", 60) : SearchTextsApart(rng, pairs, bWay, 12);
         if (i % 4 != 3) {
             const std::string expected = LiteralTranslate(pairs, text, bWay);
             const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
