@@ -150,10 +150,8 @@ private:
 template <>
 class TextFinder<char16_t> {
 public:
-    explicit TextFinder(std::u16string_view needle) : needle_(needle) {
-        if (needle.size() > kShortNeedle)
-            long_.emplace(needle.data(), needle.data() + needle.size());
-    }
+    explicit TextFinder(std::u16string_view needle)
+        : needle_(needle), long_(LongSearcher(needle)) {}
 
     std::size_t Find(std::u16string_view hay, std::size_t from) const {
         if (from > hay.size()) return kNone;
@@ -164,9 +162,18 @@ public:
     }
 
 private:
+    using Searcher = std::boyer_moore_searcher<const char16_t*>;
     static constexpr std::size_t kShortNeedle = 16;
+
+    // Made in the initializer rather than emplaced later: GCC 12 with the sanitizers warned
+    // that emplace might destroy a searcher that was never made.
+    static std::optional<Searcher> LongSearcher(std::u16string_view needle) {
+        if (needle.size() <= kShortNeedle) return std::nullopt;
+        return Searcher(needle.data(), needle.data() + needle.size());
+    }
+
     std::u16string_view needle_;
-    std::optional<std::boyer_moore_searcher<const char16_t*>> long_;
+    std::optional<Searcher> long_;
 };
 
 // Whether an occurrence of search can begin inside replacement, step characters into it or
