@@ -28,6 +28,9 @@ public:
     // are. stamps holds one entry a text; a stamp is never 0 and differs from every earlier one.
     void MarkOccurring(View text, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
 
+    // Whether some search text holds c.
+    bool HoldsCharacter(Char c) const { return ClassOf(c) != 0; }
+
 private:
     SearchTextSet() = default;
     std::size_t ClassOf(Char c) const {

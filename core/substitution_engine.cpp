@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -442,31 +441,6 @@ bool PiecesPayOff(const std::vector<Step<Char>>& steps, std::size_t textLength) 
            NoneWritesNothing(steps);
 }
 
-// Which characters occur in some search text, one bit a character value.
-template <typename Char>
-class SearchCharacters {
-public:
-    explicit SearchCharacters(const std::vector<Step<Char>>& steps) {
-        for (const Step<Char>& step : steps) {
-            for (const Char c : step.Search)
-                Set(Index(c));
-        }
-    }
-    bool Holds(Char c) const {
-        const std::size_t index = Index(c);
-        return ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
-    }
-
-private:
-    static std::size_t Index(Char c) {
-        return static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c));
-    }
-    void Set(std::size_t index) { bits_[index / 64] |= std::uint64_t{1} << (index % 64); }
-
-    static constexpr std::size_t kValues = std::size_t{1} << (8 * sizeof(Char));
-    std::vector<std::uint64_t> bits_ = std::vector<std::uint64_t>(kValues / 64);
-};
-
 // How many characters that no search text holds must end a piece: one, and as many more as a
 // search may go on beyond the end of an occurrence. It goes on the plain side's length behind
 // the occurrence's start, which lies beyond a refused occurrence where the plain side is the
@@ -487,14 +461,14 @@ std::size_t CutRunLength(const std::vector<Step<Char>>& steps) {
 template <typename Char>
 std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
                      std::size_t pieceLength, std::size_t runLength,
-                     const SearchCharacters<Char>& searched) {
+                     const SearchTextSet<Char>& searched) {
     std::size_t end =
         begin + std::min(std::max<std::size_t>(pieceLength, 1), source.size() - begin);
     std::size_t run = 0;
     for (std::size_t i = end - std::min(end - begin, runLength); i < end; ++i)
-        run = searched.Holds(source[i]) ? 0 : run + 1;
+        run = searched.HoldsCharacter(source[i]) ? 0 : run + 1;
     while (end < source.size() && run < runLength) {
-        run = searched.Holds(source[end]) ? 0 : run + 1;
+        run = searched.HoldsCharacter(source[end]) ? 0 : run + 1;
         ++end;
     }
     return end;
@@ -522,22 +496,22 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
         std::erase_if(steps,
                       [&summary](const Step<Char>& step) { return !summary.MayHold(step.Search); });
     }
-    const SearchCharacters<Char> searched(steps);
-    const std::size_t runLength = CutRunLength(steps);
-    // Text that can't be cut (every character of it in some search text, as a key's own plain
-    // sides strung together) is worked whole, in place and exactly as without pieces.
-    if (PieceEnd(source, 0, pieceLength, runLength, searched) == source.size())
-        return RunWhole(allSteps, std::move(whole));
-    // For each piece, which search texts it holds, found in one pass over it. Without that,
-    // every pair would go through every piece, which for more pairs than the set can hold costs
-    // far more than the whole text, where the call's own summary rules out pairs as the text
-    // loses them.
+    // The set of the search texts tells where a piece may end (behind characters it doesn't
+    // hold) and which search texts each piece holds, found in one pass over the piece. Without
+    // it, every pair would go through every piece, which for more pairs than the set can hold
+    // costs far more than the whole text, where the call's own summary rules out pairs as the
+    // text loses them.
     std::vector<std::basic_string_view<Char>> searches;
     searches.reserve(steps.size());
     for (const Step<Char>& step : steps)
         searches.push_back(step.Search);
-    std::optional<SearchTextSet<Char>> occurring = SearchTextSet<Char>::Build(searches);
-    if (!occurring) return RunWhole(allSteps, std::move(whole));
+    std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
+    if (!searched) return RunWhole(allSteps, std::move(whole));
+    const std::size_t runLength = CutRunLength(steps);
+    // Text that can't be cut (every character of it in some search text, as a key's own plain
+    // sides strung together) is worked whole, in place and exactly as without pieces.
+    if (PieceEnd(source, 0, pieceLength, runLength, *searched) == source.size())
+        return RunWhole(allSteps, std::move(whole));
     std::vector<std::uint32_t> heldBy(steps.size(), 0);
     std::uint32_t pieceNumber = 0;
     // Finding what a piece holds pays only where pieces pass pairs by. Where nearly every pair
@@ -545,24 +519,25 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
     // costs more than it saves, so it is given up after the first pieces.
     constexpr std::uint32_t kTrialPieces = 8;
     std::size_t appliedInTrial = 0;
+    bool marking = true;
 
     // Room for a result a quarter longer than the source, so that a usual encoding never moves
     // the result to a larger block, which would hold the old block and the new one at once.
     std::basic_string<Char> result;
     result.reserve(source.size() + source.size() / 4);
     for (std::size_t begin = 0; begin < source.size();) {
-        const std::size_t end = PieceEnd(source, begin, pieceLength, runLength, searched);
+        const std::size_t end = PieceEnd(source, begin, pieceLength, runLength, *searched);
         const std::basic_string_view<Char> text = source.substr(begin, end - begin);
         ++pieceNumber;
-        if (occurring) occurring->MarkOccurring(text, heldBy, pieceNumber);
+        if (marking) searched->MarkOccurring(text, heldBy, pieceNumber);
         Substitution<Char> piece(std::basic_string<Char>(text), false);
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            if (occurring && heldBy[i] != pieceNumber) continue;
+            if (marking && heldBy[i] != pieceNumber) continue;
             piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length);
             if (pieceNumber <= kTrialPieces) ++appliedInTrial;
         }
         if (pieceNumber == kTrialPieces && 4 * appliedInTrial > 3 * kTrialPieces * steps.size())
-            occurring.reset();
+            marking = false;
         result += piece.Take();
         begin = end;
     }

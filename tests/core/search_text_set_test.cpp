@@ -76,6 +76,16 @@ TEST(SearchTextSet, EachCallMarksWhatItsTextHolds) {
     EXPECT_EQ(stamps, (std::vector<std::uint32_t>{3, 3, 2}));
 }
 
+TEST(SearchTextSet, HoldsTheCharactersOfItsTextsAndNoOthers) {
+    const std::vector<std::u16string_view> texts = {u"ab", u"\u4E2Dz"};
+    std::optional<SearchTextSet<char16_t>> set = SearchTextSet<char16_t>::Build(texts);
+    ASSERT_TRUE(set);
+    for (const char16_t c : std::u16string_view(u"abz\u4E2D"))
+        EXPECT_TRUE(set->HoldsCharacter(c));
+    for (const char16_t c : std::u16string_view(u"c \u4E2E\uFFFF"))
+        EXPECT_FALSE(set->HoldsCharacter(c));
+}
+
 TEST(SearchTextSet, MatchesAPlainSearchOnRandomTexts) {
     std::mt19937 rng(99);
     const auto randomText = [&rng](std::u16string_view alphabet, std::size_t maxLength) {
