@@ -1,5 +1,7 @@
 #include "cli/escape.h"
 
+#include "keys/charset.h"
+
 namespace glyphix::cli {
 namespace {
 
@@ -7,8 +9,11 @@ bool IsAsciiControl(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-bool IsUndefinedInCp1252(unsigned char byte) {
-    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+// A key's byte whose character is a control: an ASCII one, or one of the C1 controls that the
+// bytes Windows-1252 leaves undefined stand for.
+bool IsControlInKeyText(unsigned char byte) {
+    const char16_t character = Cp1252ToUnicode(byte);
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
 }
 
 void AppendEscape(std::string& out, unsigned char byte) {
@@ -49,9 +54,7 @@ std::string EscapeBytes(std::string_view text, Escaped escaped) {
 }  // namespace
 
 std::string EscapedKeyText(std::string_view cp1252) {
-    return EscapeBytes(cp1252, [](unsigned char byte) {
-        return IsAsciiControl(byte) || IsUndefinedInCp1252(byte);
-    });
+    return EscapeBytes(cp1252, IsControlInKeyText);
 }
 
 std::string EscapedFileName(std::string_view name) {
