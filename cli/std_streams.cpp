@@ -4,17 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
+#include "keys/file_handle.h"
+
+// A stream's name ("standard output") stands where a file's path would in the messages.
 namespace glyphix::cli {
-namespace {
-
-Error StreamError(std::string_view action, std::string_view streamName, int errorNumber) {
-    return Error{"can't " + std::string(action) + " " + std::string(streamName) + ": " +
-                 std::strerror(errorNumber)};
-}
-
-}  // namespace
 
 Result<std::string> ReadAll(std::FILE* stream, std::string_view streamName) {
     std::string bytes;
@@ -33,13 +27,13 @@ Result<std::string> ReadAll(std::FILE* stream, std::string_view streamName) {
         bytes.resize(used + read);
         if (read == 0) break;
     }
-    if (std::ferror(stream)) return StreamError("read", streamName, errno);
+    if (std::ferror(stream)) return SystemError("read", streamName, errno);
     return bytes;
 }
 
 Result<std::string> ReadFileBytes(const std::filesystem::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return StreamError("open", path.string(), errno);
+    if (file == nullptr) return SystemError("open", path, errno);
     Result<std::string> bytes = ReadAll(file, path.string());
     std::fclose(file);
     return bytes;
@@ -48,9 +42,9 @@ Result<std::string> ReadFileBytes(const std::filesystem::path& path) {
 Result<void> WriteAll(std::FILE* stream, std::string_view streamName, std::string_view bytes) {
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
-        return StreamError("write", streamName, errno != 0 ? errno : EIO);
+        return SystemError("write", streamName, errno);
     }
-    if (std::fflush(stream) != 0) return StreamError("write", streamName, errno != 0 ? errno : EIO);
+    if (std::fflush(stream) != 0) return SystemError("write", streamName, errno);
     return {};
 }
 

@@ -45,11 +45,6 @@ Error CreateFolderError(const fs::path& folder, std::string_view reason) {
     return Error{KeyFolderNotCreatedMessage(folder.string(), reason)};
 }
 
-// The errno of a failed call, as the reason of a message.
-std::string Reason(int error) {
-    return std::strerror(error != 0 ? error : EIO);
-}
-
 // Creates folder and every missing folder above it with mode 0700; folders that exist are left
 // as they are. The error is the reason, naming the folder it concerns.
 Result<void> MakeFolders(const fs::path& folder) {
@@ -77,24 +72,24 @@ Result<void> MakeFolders(const fs::path& folder) {
 // that the folder it is renamed into never holds an empty sample after a crash.
 Result<void> CopyNewFile(const fs::path& source, const fs::path& target) {
     UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.IsOpen()) return Error{Reason(errno)};
+    if (!in.IsOpen()) return Error{SystemReason(errno)};
     UniqueFd out(
         ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!out.IsOpen()) return Error{Reason(errno)};
+    if (!out.IsOpen()) return Error{SystemReason(errno)};
 
     std::array<char, std::size_t{64} * 1024> buffer{};
     for (;;) {
         const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return Error{Reason(errno)};
+        if (got < 0) return Error{SystemReason(errno)};
         if (got == 0) break;
         if (const int error = WriteAllTo(
                 out.Get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)));
             error != 0) {
-            return Error{Reason(error)};
+            return Error{SystemReason(error)};
         }
     }
-    if (::fsync(out.Get()) != 0 || out.Close() != 0) return Error{Reason(errno)};
+    if (::fsync(out.Get()) != 0 || out.Close() != 0) return Error{SystemReason(errno)};
     return {};
 }
 
@@ -133,14 +128,14 @@ Result<void> PrepareUserKeyFolder(const fs::path& folder, const fs::path& sample
         if (S_ISDIR(status.st_mode)) return {};
         return CreateFolderError(folder, kFileInTheWayReason);
     }
-    if (errno != ENOENT && errno != ENOTDIR) return CreateFolderError(folder, Reason(errno));
+    if (errno != ENOENT && errno != ENOTDIR) return CreateFolderError(folder, SystemReason(errno));
 
     const fs::path parent = folder.parent_path();
     if (Result<void> made = MakeFolders(parent); !made) {
         return CreateFolderError(folder, made.error().Message);
     }
     std::string pattern = (parent / ("." + folder.filename().string() + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) return CreateFolderError(folder, Reason(errno));
+    if (::mkdtemp(pattern.data()) == nullptr) return CreateFolderError(folder, SystemReason(errno));
     const fs::path staging = pattern;
 
     Result<void> seeded = CopySampleKeys(sampleFolder, staging);
@@ -152,7 +147,7 @@ Result<void> PrepareUserKeyFolder(const fs::path& folder, const fs::path& sample
     if (!seeded) return CreateFolderError(folder, seeded.error().Message);
     // Another process made the folder first and seeded it.
     if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
-    return CreateFolderError(folder, Reason(renameError));
+    return CreateFolderError(folder, SystemReason(renameError));
 }
 
 Result<void> CheckNamedFolder(const fs::path& folder) {

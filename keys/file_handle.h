@@ -58,10 +58,14 @@ inline int WriteAllTo(int fd, std::string_view bytes) {
     return 0;
 }
 
-// "can't <action> <path>: <the operating system's reason>"; an unknown reason reads as EIO.
+// The operating system's reason for an errno; an unknown one (0) reads as EIO.
+inline std::string SystemReason(int error) {
+    return std::strerror(error != 0 ? error : EIO);
+}
+
+// "can't <action> <path>: <the operating system's reason>".
 inline Error SystemError(const char* action, const std::filesystem::path& path, int error) {
-    return Error{std::string("can't ") + action + " " + path.string() + ": " +
-                 std::strerror(error != 0 ? error : EIO)};
+    return Error{std::string("can't ") + action + " " + path.string() + ": " + SystemReason(error)};
 }
 
 }  // namespace glyphix
