@@ -189,7 +189,8 @@ Result<KeyFolder> LocateKeyFolder(KeyFolderLayout layout, const KeyFolderEnviron
     if (layout == KeyFolderLayout::Portable) {
         return KeyFolder{environment.ExecutableDirectory, KeyFolderKind::ProgramDirectory};
     }
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is no data home at all: freedesktop base directories are
+    // absolute, so it is ignored like an empty one.
     fs::path dataHome(environment.XdgDataHome);
     if (!dataHome.is_absolute()) {
         const fs::path home(environment.Home);
