@@ -48,12 +48,15 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
     const std::size_t states = set.firstText_.size();
     set.fail_.assign(states, 0);
     std::deque<std::uint32_t> queue;
+    std::vector<std::uint32_t> breadthFirst;
+    breadthFirst.reserve(states);
     for (std::size_t cls = 0; cls < classes; ++cls) {
         if (set.next_[cls] != 0) queue.push_back(set.next_[cls]);
     }
     while (!queue.empty()) {
         const std::uint32_t state = queue.front();
         queue.pop_front();
+        breadthFirst.push_back(state);
         const std::uint32_t fail = set.fail_[state];
         for (std::size_t cls = 0; cls < classes; ++cls) {
             std::uint32_t& to = set.next_[state * classes + cls];
@@ -65,6 +68,19 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
                 queue.push_back(to);
             }
         }
+    }
+    // A fail state is nearer the root, so its endings are known by then.
+    set.endingsAt_.assign(states, {0, 0});
+    for (const std::uint32_t state : breadthFirst) {
+        const auto begin = static_cast<std::uint32_t>(set.endings_.size());
+        for (std::uint32_t i = set.firstText_[state]; i != kNoText; i = set.sameText_[i])
+            set.endings_.push_back({i, static_cast<std::uint32_t>(texts[i].size())});
+        const Endings viaFail = set.endingsAt_[set.fail_[state]];
+        for (std::uint32_t e = viaFail.Begin; e != viaFail.End; ++e)
+            set.endings_.push_back(set.endings_[e]);
+        // Texts that are each other's suffixes ('a', 'aa', 'aaa' ...) end at many states at once.
+        if (set.endings_.size() > kMaxEndings) return std::nullopt;
+        set.endingsAt_[state] = {begin, static_cast<std::uint32_t>(set.endings_.size())};
     }
     set.reached_.assign(states, 0);
     return set;

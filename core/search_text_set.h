@@ -9,9 +9,9 @@
 
 namespace glyphix {
 
-// Which of many search texts occur in a text, found in one pass over the text whatever their
-// number: an Aho-Corasick automaton over the search texts, its transitions in one table over
-// classes of characters (every character that no search text holds is one class).
+// Which of many search texts occur in a text, and where, found in one pass over the text
+// whatever their number: an Aho-Corasick automaton over the search texts, its transitions in one
+// table over classes of characters (every character that no search text holds is one class).
 template <typename Char>
 class SearchTextSet {
 public:
@@ -20,6 +20,9 @@ public:
     // The most transitions a set may hold (4 bytes each); beyond that Build gives nothing, and
     // the caller does without.
     static constexpr std::size_t kMaxTransitions = std::size_t{1} << 23;
+    // The most texts that may end at the states, counted at each state of whose fail chain they
+    // end (8 bytes each).
+    static constexpr std::size_t kMaxEndings = std::size_t{1} << 21;
 
     // The set keeps no view of the texts. An empty text never occurs.
     static std::optional<SearchTextSet> Build(const std::vector<View>& texts);
@@ -27,6 +30,29 @@ public:
     // Sets stamps[i] to stamp for every text i that occurs in text; leaves the others as they
     // are. stamps holds one entry a text; a stamp is never 0 and differs from every earlier one.
     void MarkOccurring(View text, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
+
+    // Calls found(i, start) for every occurrence of every text i in text, in increasing order
+    // of their ends; found returns false to stop the walk. Returns whether the walk went
+    // through to the text's end.
+    template <typename Found>
+    bool ForEachOccurrence(View text, Found found) const {
+        std::uint32_t state = 0;
+        for (std::size_t pos = 0; pos < text.size(); ++pos) {
+            // Most text is made of characters that no search text holds, which lead from the
+            // root back to it; passing them by is far quicker than following the automaton.
+            if (state == 0) {
+                while (ClassOf(text[pos]) == 0) {
+                    if (++pos == text.size()) return true;
+                }
+            }
+            state = next_[state * classes_ + ClassOf(text[pos])];
+            const Endings endings = endingsAt_[state];
+            for (std::uint32_t e = endings.Begin; e != endings.End; ++e) {
+                if (!found(endings_[e].Text, pos + 1 - endings_[e].Length)) return false;
+            }
+        }
+        return true;
+    }
 
     // Whether some search text holds c.
     bool HoldsCharacter(Char c) const { return ClassOf(c) != 0; }
@@ -44,6 +70,18 @@ private:
     // next_[state * classes_ + class]; state 0 is the root.
     std::vector<std::uint32_t> next_;
     std::vector<std::uint32_t> fail_;
+    // Every text that ends at a state or at a state of its fail chain, each state's in one
+    // range of endings_, so that a walk reads them in a row.
+    struct Ending {
+        std::uint32_t Text;
+        std::uint32_t Length;
+    };
+    struct Endings {
+        std::uint32_t Begin;
+        std::uint32_t End;
+    };
+    std::vector<Ending> endings_;
+    std::vector<Endings> endingsAt_;
     // The first text that ends at a state, and for each text the next one equal to it.
     std::vector<std::uint32_t> firstText_;
     std::vector<std::uint32_t> sameText_;

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "core/key_tables.h"
+#include "core/occurrence_translation.h"
 #include "core/produced_mask.h"
 #include "core/search_features.h"
 #include "core/search_text_set.h"
+#include "core/substitution_step.h"
 #include "core/text_summary.h"
 #include "keys/charset.h"
 
@@ -211,6 +213,10 @@ public:
     // call never builds a summary of its own.
     explicit Substitution(Text source, bool keepsSummary = true)
         : text_(std::move(source)), mask_(text_.size()), keepsSummary_(keepsSummary) {}
+    // Text that earlier steps have worked on, mask telling which of its characters they
+    // produced.
+    Substitution(Text text, ProducedMask mask, bool keepsSummary)
+        : text_(std::move(text)), mask_(std::move(mask)), keepsSummary_(keepsSummary) {}
 
     // Replaces every occurrence of search that lies wholly in source characters, going on at
     // the occurrence's position plus step whether it was replaced or refused.
@@ -390,17 +396,9 @@ void Substitution<Char>::NoteJoin(std::size_t before, std::size_t after) {
     summary_->Add(View(join.data(), front + back));
 }
 
-// One pair as a call applies it.
-template <typename Char>
-struct Step {
-    std::basic_string_view<Char> Search;
-    std::basic_string_view<Char> Replacement;
-    std::size_t Length = 0;  // how far the search goes on after an occurrence: the plain side's
-};
-
 template <typename Char, typename Pairs>
-std::vector<Step<Char>> StepsOf(const Pairs& pairs, bool bWay) {
-    std::vector<Step<Char>> steps;
+std::vector<SubstitutionStep<Char>> StepsOf(const Pairs& pairs, bool bWay) {
+    std::vector<SubstitutionStep<Char>> steps;
     steps.reserve(pairs.size());
     for (const auto& pair : pairs) {
         const std::basic_string_view<Char> search = bWay ? pair.FromText : pair.ToText;
@@ -430,13 +428,14 @@ constexpr std::size_t kPieceLength = std::size_t{16} << 10;
 constexpr std::size_t kPiecewiseFromPairs = 128;
 
 template <typename Char>
-bool NoneWritesNothing(const std::vector<Step<Char>>& steps) {
-    return std::none_of(steps.begin(), steps.end(),
-                        [](const Step<Char>& step) { return step.Replacement.empty(); });
+bool NoneWritesNothing(const std::vector<SubstitutionStep<Char>>& steps) {
+    return std::none_of(steps.begin(), steps.end(), [](const SubstitutionStep<Char>& step) {
+        return step.Replacement.empty();
+    });
 }
 
 template <typename Char>
-bool PiecesPayOff(const std::vector<Step<Char>>& steps, std::size_t textLength) {
+bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t textLength) {
     return steps.size() >= kPiecewiseFromPairs && textLength >= 2 * kPieceLength &&
            NoneWritesNothing(steps);
 }
@@ -447,9 +446,9 @@ bool PiecesPayOff(const std::vector<Step<Char>>& steps, std::size_t textLength) 
 // longer (decoding) and beyond a replacement where the plain side is longer than what was
 // written (encoding with a shorter coded side).
 template <typename Char>
-std::size_t CutRunLength(const std::vector<Step<Char>>& steps) {
+std::size_t CutRunLength(const std::vector<SubstitutionStep<Char>>& steps) {
     std::size_t beyond = 0;
-    for (const Step<Char>& step : steps) {
+    for (const SubstitutionStep<Char>& step : steps) {
         const std::size_t shortest = std::min(step.Search.size(), step.Replacement.size());
         if (step.Length > shortest) beyond = std::max(beyond, step.Length - shortest);
     }
@@ -475,26 +474,27 @@ std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
 }
 
 template <typename Char>
-std::basic_string<Char> RunWhole(const std::vector<Step<Char>>& steps,
+std::basic_string<Char> RunWhole(const std::vector<SubstitutionStep<Char>>& steps,
                                  std::basic_string<Char> source) {
     Substitution<Char> work(std::move(source));
-    for (const Step<Char>& step : steps)
+    for (const SubstitutionStep<Char>& step : steps)
         work.Apply(step.Search, step.Replacement, step.Length);
     return work.Take();
 }
 
 template <typename Char>
-std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_string<Char> whole,
-                                    std::size_t pieceLength) {
+std::basic_string<Char> RunInPieces(std::vector<SubstitutionStep<Char>> steps,
+                                    std::basic_string<Char> whole, std::size_t pieceLength) {
     const std::basic_string_view<Char> source(whole);
     // The pairs that can't occur anywhere in the source never will: without a pair that writes
     // nothing, the source's characters are only ever taken away, never brought together.
-    std::vector<Step<Char>> allSteps = steps;
+    std::vector<SubstitutionStep<Char>> allSteps = steps;
     {
         TextSummary summary;
         summary.Add(source);
-        std::erase_if(steps,
-                      [&summary](const Step<Char>& step) { return !summary.MayHold(step.Search); });
+        std::erase_if(steps, [&summary](const SubstitutionStep<Char>& step) {
+            return !summary.MayHold(step.Search);
+        });
     }
     // The set of the search texts tells where a piece may end (behind characters it doesn't
     // hold) and which search texts each piece holds, found in one pass over the piece. Without
@@ -503,7 +503,7 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
     // text loses them.
     std::vector<std::basic_string_view<Char>> searches;
     searches.reserve(steps.size());
-    for (const Step<Char>& step : steps)
+    for (const SubstitutionStep<Char>& step : steps)
         searches.push_back(step.Search);
     std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
     if (!searched) return RunWhole(allSteps, std::move(whole));
@@ -512,15 +512,7 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
     // sides strung together) is worked whole, in place and exactly as without pieces.
     if (PieceEnd(source, 0, pieceLength, runLength, *searched) == source.size())
         return RunWhole(allSteps, std::move(whole));
-    std::vector<std::uint32_t> heldBy(steps.size(), 0);
-    std::uint32_t pieceNumber = 0;
-    // Finding what a piece holds pays only where pieces pass pairs by. Where nearly every pair
-    // occurs in every piece (prose through a key whose pairs each occur somewhere in it) it
-    // costs more than it saves, so it is given up after the first pieces.
-    constexpr std::uint32_t kTrialPieces = 8;
-    std::size_t appliedInTrial = 0;
-    bool marking = true;
-
+    OccurrenceTranslation<Char> byOccurrence(steps, *searched);
     // Room for a result a quarter longer than the source, so that a usual encoding never moves
     // the result to a larger block, which would hold the old block and the new one at once.
     std::basic_string<Char> result;
@@ -528,25 +520,28 @@ std::basic_string<Char> RunInPieces(std::vector<Step<Char>> steps, std::basic_st
     for (std::size_t begin = 0; begin < source.size();) {
         const std::size_t end = PieceEnd(source, begin, pieceLength, runLength, *searched);
         const std::basic_string_view<Char> text = source.substr(begin, end - begin);
-        ++pieceNumber;
-        if (marking) searched->MarkOccurring(text, heldBy, pieceNumber);
-        Substitution<Char> piece(std::basic_string<Char>(text), false);
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            if (marking && heldBy[i] != pieceNumber) continue;
-            piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length);
-            if (pieceNumber <= kTrialPieces) ++appliedInTrial;
-        }
-        if (pieceNumber == kTrialPieces && 4 * appliedInTrial > 3 * kTrialPieces * steps.size())
-            marking = false;
-        result += piece.Take();
         begin = end;
+        const std::size_t applied = byOccurrence.Apply(text);
+        if (applied == steps.size()) {
+            byOccurrence.AppendTo(result);
+            continue;
+        }
+        // The pairs from there on go pass by pass, each through the whole piece, except those
+        // whose search text the piece never held.
+        auto [worked, mask] = byOccurrence.TextAndMask();
+        Substitution<Char> piece(std::move(worked), std::move(mask), false);
+        for (std::size_t i = applied; i < steps.size(); ++i) {
+            if (byOccurrence.Occurs(i))
+                piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length);
+        }
+        result += piece.Take();
     }
     return result;
 }
 
 template <typename Char, typename Pairs>
 std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
-    std::vector<Step<Char>> steps = StepsOf<Char>(pairs, bWay);
+    std::vector<SubstitutionStep<Char>> steps = StepsOf<Char>(pairs, bWay);
     if (PiecesPayOff(steps, sSource.size())) {
         return RunInPieces(std::move(steps), std::move(sSource), kPieceLength);
     }
@@ -556,7 +551,7 @@ std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource,
 template <typename Char, typename Pairs>
 std::basic_string<Char> RunCutInto(const Pairs& pairs, std::basic_string_view<Char> sSource,
                                    bool bWay, std::size_t pieceLength) {
-    std::vector<Step<Char>> steps = StepsOf<Char>(pairs, bWay);
+    std::vector<SubstitutionStep<Char>> steps = StepsOf<Char>(pairs, bWay);
     if (!NoneWritesNothing(steps)) return RunWhole(steps, std::basic_string<Char>(sSource));
     return RunInPieces(std::move(steps), std::basic_string<Char>(sSource), pieceLength);
 }

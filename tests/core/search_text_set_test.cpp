@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace glyphix {
@@ -108,6 +112,83 @@ TEST(SearchTextSet, MatchesAPlainSearchOnRandomTexts) {
     }
 }
 
+// Every (text, start) that the walk reports, and the same by trying each text at each place in
+// the order of their ends.
+using Occurrence = std::pair<std::size_t, std::size_t>;
+
+std::vector<Occurrence> OccurrencesByWalk(const SearchTextSet<char16_t>& set,
+                                          std::u16string_view text, std::size_t stopAfter) {
+    std::vector<Occurrence> found;
+    const bool wentThrough =
+        set.ForEachOccurrence(text, [&found, stopAfter](std::uint32_t i, std::size_t start) {
+            found.emplace_back(i, start);
+            return found.size() < stopAfter;
+        });
+    EXPECT_EQ(wentThrough, found.size() < stopAfter);
+    return found;
+}
+
+std::vector<Occurrence> OccurrencesByTrying(const std::vector<std::u16string_view>& texts,
+                                            std::u16string_view text) {
+    std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> byEnd;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        for (std::size_t start = 0; start + texts[i].size() <= text.size(); ++start) {
+            if (text.substr(start, texts[i].size()) == texts[i])
+                byEnd.emplace_back(start + texts[i].size(), i, start);
+        }
+    }
+    std::sort(byEnd.begin(), byEnd.end());
+    std::vector<Occurrence> found;
+    found.reserve(byEnd.size());
+    for (const auto& [end, i, start] : byEnd)
+        found.emplace_back(i, start);
+    return found;
+}
+
+TEST(SearchTextSet, WalksEveryOccurrenceAsAPlainSearchFindsThem) {
+    std::mt19937 rng(7);
+    const auto randomText = [&rng](std::u16string_view alphabet, std::size_t maxLength) {
+        std::u16string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), u' ');
+        for (char16_t& c : text)
+            c = alphabet[rng() % alphabet.size()];
+        return text;
+    };
+    // Few characters, so that texts are often each other's suffixes or the same text twice;
+    // the space is held by no text and passed by at the root.
+    const std::u16string_view alphabet = u"ab\u4E2D ";
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<std::u16string> owned(1 + rng() % 8);
+        for (std::u16string& text : owned)
+            text = randomText(u"ab\u4E2D", 4);
+        const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
+        std::optional<SearchTextSet<char16_t>> set = SearchTextSet<char16_t>::Build(texts);
+        ASSERT_TRUE(set);
+        const std::u16string text = randomText(alphabet, 30);
+        std::vector<Occurrence> expected = OccurrencesByTrying(texts, text);
+        std::vector<Occurrence> walked = OccurrencesByWalk(*set, text, SIZE_MAX);
+        ASSERT_EQ(walked.size(), expected.size()) << "case " << i;
+        // A walk told to stop reports what the whole walk does up to there, and no more.
+        if (!expected.empty()) {
+            const std::size_t stopAfter = 1 + rng() % expected.size();
+            const std::vector<Occurrence> stopped = OccurrencesByWalk(*set, text, stopAfter);
+            walked.resize(stopAfter);
+            EXPECT_EQ(stopped, walked) << "case " << i;
+            walked = OccurrencesByWalk(*set, text, SIZE_MAX);
+        }
+        // At one end the walk may give the texts in any order.
+        for (std::size_t k = 0; k < walked.size(); ++k) {
+            const auto endOf = [&texts](const Occurrence& o) {
+                return o.second + texts[o.first].size();
+            };
+            ASSERT_EQ(endOf(walked[k]), endOf(expected[k])) << "case " << i;
+        }
+        std::sort(walked.begin(), walked.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(walked, expected) << "case " << i;
+    }
+}
+
 TEST(SearchTextSet, RefusesASetTooLargeForItsTable) {
     // Every character its own class and every text its own states: well past the limit.
     std::vector<std::u16string> owned;
@@ -116,6 +197,17 @@ TEST(SearchTextSet, RefusesASetTooLargeForItsTable) {
     const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
     EXPECT_FALSE(SearchTextSet<char16_t>::Build(texts));
     EXPECT_TRUE(SearchTextSet<char16_t>::Build({texts.begin(), texts.begin() + 4}));
+}
+
+TEST(SearchTextSet, RefusesTextsThatEndTogetherTooOften) {
+    // 'a', 'aa', 'aaa' ...: the n-th state ends n texts, some two million in all.
+    const std::u16string run(2100, u'a');
+    std::vector<std::u16string_view> texts;
+    for (std::size_t length = 1; length <= run.size(); ++length)
+        texts.push_back(std::u16string_view(run).substr(0, length));
+    EXPECT_FALSE(SearchTextSet<char16_t>::Build(texts));
+    texts.resize(1000);
+    EXPECT_TRUE(SearchTextSet<char16_t>::Build(texts));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -289,6 +290,21 @@ TEST(SubstitutionEngine, PiecesEndWhereTheSearchGoesOn) {
         // the plain side's length, over the space and the source's own 'x'.
         {"RefusalMovesOnByThePlainSide", {{"x", "q"}, {"abc", "x"}}, "q x q x", false, "x x x x"},
         {"EveryPairWritesSomething", {{"ab", "X"}, {"c", "ab"}}, "ab c ab c", true, "X ab X ab"},
+        // After 'aaa' became 'X' the search goes on two characters further in the text as it
+        // stands, 'Y' and the first 'a', so the 'aaa' behind is passed over; counting the 'cc'
+        // that 'Y' replaced instead of 'Y' itself would find it.
+        {"GoingOnCountsWhatAnEarlierPairWrote",
+         {{"cc", "Y"}, {"aaa", "X"}},
+         "aaaccaaa   aaacc",
+         true,
+         "XYaaa   XY"},
+        // The second pair's first 'bb' begins with the 'b' that the first pair wrote: refused,
+        // it moves the search on past the 'bb' of the source.
+        {"RefusalOverWhatAnEarlierPairWrote",
+         {{"x", "Yb"}, {"bb", "Z"}},
+         "xbb     xbb",
+         true,
+         "Ybbb     Ybbb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -345,6 +361,61 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
             continue;
         }
         // UTF-16 throughout, where a character outside the set can end a piece too.
+        std::u16string wide;
+        for (const char c : text) {
+            wide +=
+                rng() % 6 == 0 ? kOutsideTheSet : Cp1252ToUnicode(static_cast<unsigned char>(c));
+        }
+        const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
+        const std::u16string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
+        if (got != expected) {
+            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
+                          << "' in pieces of " << pieceLength << ": got '" << Utf16ToUtf8(got)
+                          << "', expected '" << Utf16ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
+}
+
+// Keys whose plain sides and coded sides share no character, so that a piece is translated by
+// where its search texts occur; in a third of them a coded side borrows a plain side's letter,
+// so that a later pair's search text may meet what an earlier one wrote, and the piece goes on
+// pass by pass from that pair. Coded sides shorter than their plain sides make the search go on
+// past what was written, over what earlier pairs wrote.
+TEST(SubstitutionEngine, PiecesByOccurrencesMatchLiteralSteps) {
+    std::mt19937 rng(1618);
+    const std::size_t pieceLengths[] = {1, 4, 9, 30};
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 5; ++i) {
+        std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
+        for (CodePair& pair : pairs) {
+            pair.FromText = "a" + RandomText(rng, "abc", 3);
+            std::rotate(
+                pair.FromText.begin(),
+                pair.FromText.begin() + static_cast<std::ptrdiff_t>(rng() % pair.FromText.size()),
+                pair.FromText.end());
+            pair.ToText = "X" + RandomText(rng, "XYZ", 3);
+        }
+        if (i % 3 == 0) pairs[rng() % pairs.size()].ToText += "bc"[rng() % 2];
+        const bool bWay = i % 2 == 0;
+        const std::size_t pieceLength = pieceLengths[(i / 2) % 4];
+        // Runs of spaces longer than any search goes on beyond an occurrence let a piece end.
+        std::string text = RandomText(rng, "abcXYZ  ", 80);
+        if (i % 3 != 0) {
+            text = SearchTextsApart(rng, pairs, bWay, 8);
+            for (int more = 0; more < 3; ++more)
+                text += "     " + SearchTextsApart(rng, pairs, bWay, 8);
+        }
+        if (i % 4 != 1) {
+            const std::string expected = LiteralTranslate(pairs, text, bWay);
+            const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
+            if (got != expected) {
+                ADD_FAILURE() << Describe(pairs, text, bWay) << " in pieces of " << pieceLength
+                              << ": got '" << got << "', expected '" << expected << "'";
+                ++failures;
+            }
+            continue;
+        }
         std::u16string wide;
         for (const char c : text) {
             wide +=

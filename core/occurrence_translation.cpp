@@ -1,0 +1,253 @@
+#include "core/occurrence_translation.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace glyphix {
+namespace {
+
+constexpr std::size_t kWordBits = 64;
+
+// A piece longer than this goes by the pass-by-pass steps: its lists of occurrences and of
+// replacements would cost several times its own size.
+constexpr std::size_t kLongestPiece = std::size_t{1} << 20;
+
+// What listing a piece's occurrences may cost, in units of one occurrence of a search text of
+// up to 64 characters, for each character of the piece. Text made of few characters under a key
+// whose search texts are runs of them holds an occurrence of many of them at every position;
+// such a piece goes by the pass-by-pass steps instead.
+constexpr std::size_t kOccurrenceCostPerCharacter = 4;
+
+template <typename Char>
+std::size_t ValueOf(Char c) {
+    return static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+template <typename Char>
+bool SharesNoCharacter(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+    return std::none_of(a.begin(), a.end(),
+                        [b](Char c) { return b.find(c) != std::basic_string_view<Char>::npos; });
+}
+
+}  // namespace
+
+template <typename Char>
+OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<SubstitutionStep<Char>>& steps,
+                                                   SearchTextSet<Char>& set)
+    : steps_(steps),
+      set_(set),
+      occurs_(steps.size(), 0),
+      first_(steps.size(), 0),
+      count_(steps.size(), 0),
+      produced_((std::size_t{1} << (8 * sizeof(Char))) / kWordBits, 0) {
+    apart_.reserve(steps.size());
+    for (const SubstitutionStep<Char>& step : steps)
+        apart_.push_back(SharesNoCharacter(step.Search, step.Replacement));
+}
+
+template <typename Char>
+std::size_t OccurrenceTranslation<Char>::Apply(View piece) {
+    piece_ = piece;
+    length_ = piece.size();
+    ++stamp_;
+    occurring_.clear();
+    found_.clear();
+    replaced_.clear();
+    replacedBits_.assign((piece.size() + kWordBits - 1) / kWordBits, 0);
+    std::fill(produced_.begin(), produced_.end(), 0);
+
+    std::size_t budget = kOccurrenceCostPerCharacter * piece.size();
+    const bool listed = piece.size() <= kLongestPiece &&
+                        set_.ForEachOccurrence(piece, [&](std::uint32_t step, std::size_t start) {
+                            const std::size_t cost = 1 + steps_[step].Search.size() / kWordBits;
+                            if (cost > budget) return false;
+                            budget -= cost;
+                            found_.push_back({step, static_cast<std::uint32_t>(start)});
+                            if (occurs_[step] != stamp_) {
+                                occurs_[step] = stamp_;
+                                count_[step] = 0;
+                                occurring_.push_back(step);
+                            }
+                            ++count_[step];
+                            return true;
+                        });
+    if (!listed) {
+        set_.MarkOccurring(piece, occurs_, stamp_);
+        return 0;
+    }
+    SortByStep();
+    if (replacedAt_.size() < piece.size()) replacedAt_.resize(piece.size());
+    for (const std::uint32_t step : occurring_) {
+        if (!MeetsNothingProduced(step)) return step;
+        ApplyStep(step);
+    }
+    return steps_.size();
+}
+
+// Each step's occurrences in one range of starts_, by their starts: they come by their ends,
+// and all of one step have the same length.
+template <typename Char>
+void OccurrenceTranslation<Char>::SortByStep() {
+    std::sort(occurring_.begin(), occurring_.end());
+    std::uint32_t begin = 0;
+    for (const std::uint32_t step : occurring_) {
+        first_[step] = begin;
+        begin += count_[step];
+        count_[step] = first_[step];
+    }
+    starts_.resize(found_.size());
+    for (const Found& found : found_)
+        starts_[count_[found.Step]++] = found.Start;
+}
+
+template <typename Char>
+bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t step) const {
+    if (!apart_[step]) return false;
+    const View search = steps_[step].Search;
+    return std::none_of(search.begin(), search.end(), [this](Char c) {
+        const std::size_t value = ValueOf(c);
+        return (produced_[value / kWordBits] >> (value % kWordBits) & 1) != 0;
+    });
+}
+
+// Every occurrence that no replacement has taken a character of is replaced, in order, except
+// those that begin before the point where the search goes on after the one in front.
+template <typename Char>
+void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t step) {
+    const SubstitutionStep<Char>& pair = steps_[step];
+    const std::size_t length = pair.Search.size();
+    const std::size_t before = replaced_.size();
+    std::size_t resume = 0;
+    for (std::uint32_t at = first_[step]; at != count_[step]; ++at) {
+        const std::size_t start = starts_[at];
+        if (start < resume || !Untouched(start, length)) continue;
+        MarkReplaced(start, length);
+        replacedAt_[start] = static_cast<std::uint32_t>(replaced_.size());
+        replaced_.push_back({static_cast<std::uint32_t>(start + length), step});
+        length_ = length_ - length + pair.Replacement.size();
+        resume = ResumeAfter(start + length, pair);
+    }
+    if (replaced_.size() > before) NoteProduced(pair.Replacement);
+}
+
+// Where in the piece as given the next occurrence may begin, after one that ended at end. The
+// search goes on the plain side's length behind the replacement's start: inside it or right
+// behind it when the replacement is at least as long, where no occurrence begins, as none
+// holds a produced character; otherwise that many characters of the text as it now stands
+// behind the replacement further on, which counts each later replacement by what it wrote.
+template <typename Char>
+std::size_t OccurrenceTranslation<Char>::ResumeAfter(std::size_t end,
+                                                     const SubstitutionStep<Char>& step) const {
+    if (step.Length <= step.Replacement.size()) return end;
+    std::size_t beyond = step.Length - step.Replacement.size();
+    std::size_t at = end;
+    while (beyond > 0 && at < piece_.size()) {
+        if (!IsReplaced(at)) {
+            ++at;
+            --beyond;
+            continue;
+        }
+        // The character behind a source character that is replaced begins a replacement.
+        const Replaced& later = replaced_[replacedAt_[at]];
+        beyond -= std::min(beyond, steps_[later.Step].Replacement.size());
+        at = later.End;
+    }
+    return at;
+}
+
+template <typename Char>
+bool OccurrenceTranslation<Char>::IsReplaced(std::size_t at) const {
+    return (replacedBits_[at / kWordBits] >> (at % kWordBits) & 1) != 0;
+}
+
+// Reads only the words that the range covers.
+template <typename Char>
+bool OccurrenceTranslation<Char>::Untouched(std::size_t begin, std::size_t length) const {
+    const std::size_t end = begin + length;
+    for (std::size_t at = begin; at < end;) {
+        const std::size_t offset = at % kWordBits;
+        const std::size_t count = std::min(kWordBits - offset, end - at);
+        const std::uint64_t bits = replacedBits_[at / kWordBits] >> offset;
+        const std::uint64_t wanted =
+            count == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+        if ((bits & wanted) != 0) return false;
+        at += count;
+    }
+    return true;
+}
+
+template <typename Char>
+std::size_t OccurrenceTranslation<Char>::FirstReplacedFrom(std::size_t begin) const {
+    if (begin >= piece_.size()) return piece_.size();
+    std::size_t word = begin / kWordBits;
+    std::uint64_t bits = replacedBits_[word] & (~std::uint64_t{0} << (begin % kWordBits));
+    while (bits == 0) {
+        if (++word == replacedBits_.size()) return piece_.size();
+        bits = replacedBits_[word];
+    }
+    return word * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+template <typename Char>
+void OccurrenceTranslation<Char>::MarkReplaced(std::size_t begin, std::size_t length) {
+    for (std::size_t i = begin; i < begin + length; ++i)
+        replacedBits_[i / kWordBits] |= std::uint64_t{1} << (i % kWordBits);
+}
+
+// Only characters that some search text holds can make an occurrence meet what was written.
+template <typename Char>
+void OccurrenceTranslation<Char>::NoteProduced(View replacement) {
+    for (const Char c : replacement) {
+        if (!set_.HoldsCharacter(c)) continue;
+        const std::size_t value = ValueOf(c);
+        produced_[value / kWordBits] |= std::uint64_t{1} << (value % kWordBits);
+    }
+}
+
+// Calls visit(text, produced) for each part of the piece as it now stands, in order: the runs
+// of the source's own characters and the replacements between them.
+template <typename Char>
+template <typename Visit>
+void OccurrenceTranslation<Char>::ForEachPart(Visit visit) const {
+    std::size_t at = 0;
+    while (at < piece_.size()) {
+        const std::size_t next = FirstReplacedFrom(at);
+        if (next > at) visit(piece_.substr(at, next - at), false);
+        if (next == piece_.size()) return;
+        const Replaced& part = replaced_[replacedAt_[next]];
+        visit(steps_[part.Step].Replacement, true);
+        at = part.End;
+    }
+}
+
+template <typename Char>
+void OccurrenceTranslation<Char>::AppendTo(Text& out) const {
+    const std::size_t before = out.size();
+    out.resize(before + length_);
+    Char* write = out.data() + before;
+    ForEachPart([&write](View part, bool) {
+        std::memcpy(write, part.data(), part.size() * sizeof(Char));
+        write += part.size();
+    });
+}
+
+template <typename Char>
+std::pair<std::basic_string<Char>, ProducedMask> OccurrenceTranslation<Char>::TextAndMask() const {
+    Text text;
+    std::vector<std::pair<std::size_t, std::size_t>> produced;
+    ForEachPart([&](View part, bool isProduced) {
+        if (isProduced) produced.emplace_back(text.size(), part.size());
+        text += part;
+    });
+    ProducedMask mask(text.size());
+    for (const auto& [begin, count] : produced)
+        mask.MarkProduced(begin, count);
+    return {std::move(text), std::move(mask)};
+}
+
+template class OccurrenceTranslation<char>;
+template class OccurrenceTranslation<char16_t>;
+
+}  // namespace glyphix

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/produced_mask.h"
+#include "core/search_text_set.h"
+#include "core/substitution_step.h"
+
+namespace glyphix {
+
+// Translates a piece of text by where its search texts occur, rather than by one pass over the
+// piece a pair: one walk of the set of search texts lists every occurrence in the piece, and
+// each pair then takes its own occurrences in turn. The piece itself is written once, at the
+// end.
+//
+// That gives the result of the pass-by-pass steps as long as no search text can meet a
+// produced character: an occurrence is then made of source characters only, which a
+// replacement never brings together (every pair here writes something), so the occurrences a
+// pair meets are those that the piece held from the start and that no earlier replacement took
+// a character of, and none of them is refused. Before each pair the translation checks that
+// its search text holds no character of what was written so far or of its own replacement; at
+// the first pair where it does, the translation stops and hands over the piece as it stands,
+// for the pass-by-pass steps to go on from that pair.
+template <typename Char>
+class OccurrenceTranslation {
+public:
+    using Text = std::basic_string<Char>;
+    using View = std::basic_string_view<Char>;
+
+    // steps are those that set was built from, text i of the set being the search text of step
+    // i; both must outlive the translation. Every step writes something.
+    OccurrenceTranslation(const std::vector<SubstitutionStep<Char>>& steps,
+                          SearchTextSet<Char>& set);
+
+    // Applies the steps to piece in order as far as it can, and returns the index of the first
+    // step it did not apply: steps.size() when it applied all. The piece must outlive the
+    // results below.
+    std::size_t Apply(View piece);
+
+    // Whether the search text of step i occurs in the piece as it was given: a step whose text
+    // doesn't replaces nothing, even after other steps.
+    bool Occurs(std::size_t i) const { return occurs_[i] == stamp_; }
+
+    // The piece as the applied steps left it.
+    void AppendTo(Text& out) const;
+    // The same, and which of its characters the steps produced.
+    std::pair<Text, ProducedMask> TextAndMask() const;
+
+private:
+    struct Found {
+        std::uint32_t Step;
+        std::uint32_t Start;
+    };
+    struct Replaced {
+        std::uint32_t End;  // behind the last character replaced, in the piece as given
+        std::uint32_t Step;
+    };
+
+    void SortByStep();
+    bool MeetsNothingProduced(std::size_t step) const;
+    void ApplyStep(std::uint32_t step);
+    std::size_t ResumeAfter(std::size_t end, const SubstitutionStep<Char>& step) const;
+    bool IsReplaced(std::size_t at) const;
+    bool Untouched(std::size_t begin, std::size_t length) const;
+    std::size_t FirstReplacedFrom(std::size_t begin) const;
+    void MarkReplaced(std::size_t begin, std::size_t length);
+    void NoteProduced(View replacement);
+    template <typename Visit>
+    void ForEachPart(Visit visit) const;
+
+    const std::vector<SubstitutionStep<Char>>& steps_;
+    SearchTextSet<Char>& set_;
+    // Whether a step's search text and replacement share no character.
+    std::vector<bool> apart_;
+
+    View piece_;
+    std::size_t length_ = 0;  // of the piece as it now stands
+    // Per step: the stamp of the last piece that held its search text, and where its
+    // occurrences in that piece are in starts_, from first_ to count_ (while they are counted,
+    // count_ holds their number).
+    std::uint32_t stamp_ = 0;
+    std::vector<std::uint32_t> occurs_;
+    std::vector<std::uint32_t> first_;
+    std::vector<std::uint32_t> count_;
+    // The steps whose search text the piece holds, and every occurrence as found.
+    std::vector<std::uint32_t> occurring_;
+    std::vector<Found> found_;
+    std::vector<std::uint32_t> starts_;
+    // One bit a character of the piece as given: taken by a replacement.
+    std::vector<std::uint64_t> replacedBits_;
+    // For the first character of each replacement, its index in replaced_.
+    std::vector<std::uint32_t> replacedAt_;
+    std::vector<Replaced> replaced_;
+    // One bit a character value that a replacement wrote and some search text holds.
+    std::vector<std::uint64_t> produced_;
+};
+
+extern template class OccurrenceTranslation<char>;
+extern template class OccurrenceTranslation<char16_t>;
+
+}  // namespace glyphix
