@@ -41,10 +41,16 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
       occurs_(steps.size(), 0),
       first_(steps.size(), 0),
       count_(steps.size(), 0),
+      occurringBits_((steps.size() + kWordBits - 1) / kWordBits, 0),
       produced_((std::size_t{1} << (8 * sizeof(Char))) / kWordBits, 0) {
     apart_.reserve(steps.size());
-    for (const SubstitutionStep<Char>& step : steps)
+    replacementAt_.reserve(steps.size());
+    for (const SubstitutionStep<Char>& step : steps) {
         apart_.push_back(SharesNoCharacter(step.Search, step.Replacement));
+        replacementAt_.push_back(replacements_.size());
+        replacements_ += step.Replacement;
+    }
+    replacements_.append(kBlock, Char{});
 }
 
 template <typename Char>
@@ -60,20 +66,23 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece) {
 
     std::size_t budget = kOccurrenceCostPerCharacter * piece.size();
     const bool listed = piece.size() <= kLongestPiece &&
-                        set_.ForEachOccurrence(piece, [&](std::uint32_t step, std::size_t start) {
-                            const std::size_t cost = 1 + steps_[step].Search.size() / kWordBits;
-                            if (cost > budget) return false;
-                            budget -= cost;
-                            found_.push_back({step, static_cast<std::uint32_t>(start)});
-                            if (occurs_[step] != stamp_) {
-                                occurs_[step] = stamp_;
-                                count_[step] = 0;
-                                occurring_.push_back(step);
-                            }
-                            ++count_[step];
-                            return true;
-                        });
+                        set_.ForEachOccurrence(
+                            piece, [&](std::uint32_t step, std::size_t start, std::size_t length) {
+                                const std::size_t cost = 1 + length / kWordBits;
+                                if (cost > budget) return false;
+                                budget -= cost;
+                                found_.push_back({step, static_cast<std::uint32_t>(start)});
+                                if (occurs_[step] != stamp_) {
+                                    occurs_[step] = stamp_;
+                                    count_[step] = 0;
+                                    occurringBits_[step / kWordBits] |= std::uint64_t{1}
+                                                                        << (step % kWordBits);
+                                }
+                                ++count_[step];
+                                return true;
+                            });
     if (!listed) {
+        std::fill(occurringBits_.begin(), occurringBits_.end(), 0);
         set_.MarkOccurring(piece, occurs_, stamp_);
         return 0;
     }
@@ -90,7 +99,13 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece) {
 // and all of one step have the same length.
 template <typename Char>
 void OccurrenceTranslation<Char>::SortByStep() {
-    std::sort(occurring_.begin(), occurring_.end());
+    for (std::size_t word = 0; word < occurringBits_.size(); ++word) {
+        for (std::uint64_t bits = occurringBits_[word]; bits != 0; bits &= bits - 1) {
+            occurring_.push_back(static_cast<std::uint32_t>(word * kWordBits) +
+                                 static_cast<std::uint32_t>(std::countr_zero(bits)));
+        }
+        occurringBits_[word] = 0;
+    }
     std::uint32_t begin = 0;
     for (const std::uint32_t step : occurring_) {
         first_[step] = begin;
@@ -222,15 +237,33 @@ void OccurrenceTranslation<Char>::ForEachPart(Visit visit) const {
     }
 }
 
+// Most parts are a word or less, too short for a call of memcpy to be worth its cost. Each of
+// those is copied as one block of kBlock characters instead, where the characters behind the
+// part can be read: the output has room behind its end, and the next part overwrites what the
+// block wrote beyond this one.
 template <typename Char>
 void OccurrenceTranslation<Char>::AppendTo(Text& out) const {
     const std::size_t before = out.size();
-    out.resize(before + length_);
+    out.resize(before + length_ + kBlock);
     Char* write = out.data() + before;
-    ForEachPart([&write](View part, bool) {
-        std::memcpy(write, part.data(), part.size() * sizeof(Char));
-        write += part.size();
-    });
+    const auto copy = [&write](const Char* from, std::size_t count, bool blockReadable) {
+        if (count <= kBlock && blockReadable) {
+            std::memcpy(write, from, kBlock * sizeof(Char));
+        } else {
+            std::memcpy(write, from, count * sizeof(Char));
+        }
+        write += count;
+    };
+    for (std::size_t at = 0; at < piece_.size();) {
+        const std::size_t next = FirstReplacedFrom(at);
+        copy(piece_.data() + at, next - at, at + kBlock <= piece_.size());
+        if (next == piece_.size()) break;
+        const Replaced& part = replaced_[replacedAt_[next]];
+        const std::size_t offset = replacementAt_[part.Step];
+        copy(replacements_.data() + offset, steps_[part.Step].Replacement.size(), true);
+        at = part.End;
+    }
+    out.resize(before + length_);
 }
 
 template <typename Char>

@@ -77,6 +77,11 @@ private:
     SearchTextSet<Char>& set_;
     // Whether a step's search text and replacement share no character.
     std::vector<bool> apart_;
+    // Every step's replacement, where replacementAt_ says, and a block's length of room behind
+    // the last (see AppendTo).
+    static constexpr std::size_t kBlock = 16;
+    Text replacements_;
+    std::vector<std::size_t> replacementAt_;
 
     View piece_;
     std::size_t length_ = 0;  // of the piece as it now stands
@@ -87,7 +92,9 @@ private:
     std::vector<std::uint32_t> occurs_;
     std::vector<std::uint32_t> first_;
     std::vector<std::uint32_t> count_;
-    // The steps whose search text the piece holds, and every occurrence as found.
+    // The steps whose search text the piece holds, one bit each as the walk finds them and then
+    // in order, and every occurrence as found.
+    std::vector<std::uint64_t> occurringBits_;
     std::vector<std::uint32_t> occurring_;
     std::vector<Found> found_;
     std::vector<std::uint32_t> starts_;

@@ -31,24 +31,36 @@ public:
     // are. stamps holds one entry a text; a stamp is never 0 and differs from every earlier one.
     void MarkOccurring(View text, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
 
-    // Calls found(i, start) for every occurrence of every text i in text, in increasing order
-    // of their ends; found returns false to stop the walk. Returns whether the walk went
-    // through to the text's end.
+    // Calls found(i, start, length) for every occurrence of every text i in text, length being
+    // that of text i, in increasing order of their ends; found returns false to stop the walk.
+    // Returns whether the walk went through to the text's end.
     template <typename Found>
     bool ForEachOccurrence(View text, Found found) const {
+        // Held in locals: found may write to memory, which would otherwise make every step of
+        // the walk read the members again.
+        const std::uint16_t* const classOf = classOf_.data();
+        const std::uint32_t* const next = next_.data();
+        const Endings* const endingsAt = endingsAt_.data();
+        const Ending* const endings = endings_.data();
+        const std::size_t classes = classes_;
+        const auto classAt = [classOf, text](std::size_t pos) -> std::size_t {
+            return classOf[static_cast<std::size_t>(
+                static_cast<std::make_unsigned_t<Char>>(text[pos]))];
+        };
         std::uint32_t state = 0;
         for (std::size_t pos = 0; pos < text.size(); ++pos) {
             // Most text is made of characters that no search text holds, which lead from the
             // root back to it; passing them by is far quicker than following the automaton.
             if (state == 0) {
-                while (ClassOf(text[pos]) == 0) {
+                while (classAt(pos) == 0) {
                     if (++pos == text.size()) return true;
                 }
             }
-            state = next_[state * classes_ + ClassOf(text[pos])];
-            const Endings endings = endingsAt_[state];
-            for (std::uint32_t e = endings.Begin; e != endings.End; ++e) {
-                if (!found(endings_[e].Text, pos + 1 - endings_[e].Length)) return false;
+            state = next[state * classes + classAt(pos)];
+            const Endings here = endingsAt[state];
+            for (std::uint32_t e = here.Begin; e != here.End; ++e) {
+                const std::size_t length = endings[e].Length;
+                if (!found(endings[e].Text, pos + 1 - length, length)) return false;
             }
         }
         return true;

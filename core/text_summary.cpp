@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "keys/charset.h"
 
@@ -15,6 +16,10 @@ constexpr std::size_t kWordBits = 64;
 constexpr std::size_t kPairsAt = std::size_t{1} << 8;
 constexpr std::size_t kTriplesAt = kPairsAt + (std::size_t{1} << 16);
 constexpr std::size_t kBits = kTriplesAt + (std::size_t{1} << 24);
+
+// From this length on, a text's characters and pairs are first marked a byte each (see
+// AddPieces).
+constexpr std::size_t kLongText = std::size_t{1} << 16;
 
 // A character's byte in the 8-bit set, or kOutside.
 constexpr unsigned kOutside = 256;
@@ -52,6 +57,18 @@ TextSummary::TextSummary()
 
 template <typename Char>
 void TextSummary::AddPieces(std::basic_string_view<Char> text) {
+    // A long text marks its characters and pairs in arrays of one byte each first: their bits
+    // are so few that nearly every character would set a bit in a word that the character
+    // before it has just set one in, and each would wait for the other.
+    const bool isLong = text.size() >= kLongText;
+    std::vector<std::uint8_t> seen(isLong ? kTriplesAt : 0, 0);
+    const auto mark = [this, isLong, &seen](std::size_t bit) {
+        if (isLong) {
+            seen[bit] = 1;
+        } else {
+            SetBit(bits_.get(), bit);
+        }
+    };
     // The last two characters' bytes; a piece that would reach back over a character outside
     // the set, or over the start of the text, isn't formed.
     std::size_t pair = 0;
@@ -62,11 +79,14 @@ void TextSummary::AddPieces(std::basic_string_view<Char> text) {
             valid = 0;
             continue;
         }
-        SetBit(bits_.get(), byte);
-        if (valid >= 1) SetBit(bits_.get(), kPairsAt + ((pair & 0xFF) << 8 | byte));
+        mark(byte);
+        if (valid >= 1) mark(kPairsAt + ((pair & 0xFF) << 8 | byte));
         if (valid >= 2) SetBit(bits_.get(), kTriplesAt + (pair << 8 | byte));
         pair = (pair << 8 | byte) & 0xFFFF;
         ++valid;
+    }
+    for (std::size_t bit = 0; bit < seen.size(); ++bit) {
+        if (seen[bit] != 0) SetBit(bits_.get(), bit);
     }
 }
 

@@ -117,10 +117,12 @@ TEST(SearchTextSet, MatchesAPlainSearchOnRandomTexts) {
 using Occurrence = std::pair<std::size_t, std::size_t>;
 
 std::vector<Occurrence> OccurrencesByWalk(const SearchTextSet<char16_t>& set,
+                                          const std::vector<std::u16string_view>& texts,
                                           std::u16string_view text, std::size_t stopAfter) {
     std::vector<Occurrence> found;
     const bool wentThrough =
-        set.ForEachOccurrence(text, [&found, stopAfter](std::uint32_t i, std::size_t start) {
+        set.ForEachOccurrence(text, [&](std::uint32_t i, std::size_t start, std::size_t length) {
+            EXPECT_EQ(length, texts[i].size());
             found.emplace_back(i, start);
             return found.size() < stopAfter;
         });
@@ -166,15 +168,15 @@ TEST(SearchTextSet, WalksEveryOccurrenceAsAPlainSearchFindsThem) {
         ASSERT_TRUE(set);
         const std::u16string text = randomText(alphabet, 30);
         std::vector<Occurrence> expected = OccurrencesByTrying(texts, text);
-        std::vector<Occurrence> walked = OccurrencesByWalk(*set, text, SIZE_MAX);
+        std::vector<Occurrence> walked = OccurrencesByWalk(*set, texts, text, SIZE_MAX);
         ASSERT_EQ(walked.size(), expected.size()) << "case " << i;
         // A walk told to stop reports what the whole walk does up to there, and no more.
         if (!expected.empty()) {
             const std::size_t stopAfter = 1 + rng() % expected.size();
-            const std::vector<Occurrence> stopped = OccurrencesByWalk(*set, text, stopAfter);
+            const std::vector<Occurrence> stopped = OccurrencesByWalk(*set, texts, text, stopAfter);
             walked.resize(stopAfter);
             EXPECT_EQ(stopped, walked) << "case " << i;
-            walked = OccurrencesByWalk(*set, text, SIZE_MAX);
+            walked = OccurrencesByWalk(*set, texts, text, SIZE_MAX);
         }
         // At one end the walk may give the texts in any order.
         for (std::size_t k = 0; k < walked.size(); ++k) {

@@ -17,6 +17,8 @@ TEST(TextSummary, RulesOutOnlyWhatNoAddedTextHolds) {
         std::string Search;
         bool MayHold;
     };
+    // Long enough that its characters and pairs are marked another way than a short text's.
+    const std::string longText = std::string(70000, ' ') + "elite tea";
     const Case cases[] = {
         {"WholeText", {"elite tea"}, "elite tea", true},
         {"EveryPieceOccurs", {"elite tea"}, "lit", true},
@@ -29,6 +31,10 @@ TEST(TextSummary, RulesOutOnlyWhatNoAddedTextHolds) {
         {"EightBitBytes", {std::string("\x80\x9A\xFF", 3)}, std::string("\x9A\xFF", 2), true},
         {"NulIsACharacter", {std::string("a\0b", 3)}, std::string("\0b", 2), true},
         {"NothingAdded", {}, "a", false},
+        {"LongTextCharacter", {longText}, "l", true},
+        {"LongTextPair", {longText}, " e", true},
+        {"LongTextTriple", {longText}, "a e", false},
+        {"LongTextThenShort", {longText, "xyz"}, "yz", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
