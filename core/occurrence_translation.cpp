@@ -54,7 +54,7 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
 }
 
 template <typename Char>
-std::size_t OccurrenceTranslation<Char>::Apply(View piece) {
+std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries) {
     piece_ = piece;
     length_ = piece.size();
     ++stamp_;
@@ -90,7 +90,7 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece) {
     if (replacedAt_.size() < piece.size()) replacedAt_.resize(piece.size());
     for (const std::uint32_t step : occurring_) {
         if (!MeetsNothingProduced(step)) return step;
-        ApplyStep(step);
+        ApplyStep(step, carries);
     }
     return steps_.size();
 }
@@ -128,48 +128,52 @@ bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t step) const {
 }
 
 // Every occurrence that no replacement has taken a character of is replaced, in order, except
-// those that begin before the point where the search goes on after the one in front.
+// those that begin before the point where the search goes on after the one in front, or after
+// the end of the piece before.
+//
+// The search goes on the plain side's length behind a replacement's start: inside it or right
+// behind it when the replacement is at least as long, where no occurrence begins, as none holds
+// a produced character; otherwise that many characters of the text as it now stands behind the
+// replacement further on.
 template <typename Char>
-void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t step) {
+void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t step, PieceCarries& carries) {
     const SubstitutionStep<Char>& pair = steps_[step];
     const std::size_t length = pair.Search.size();
+    const std::size_t beyond =
+        pair.Length > pair.Replacement.size() ? pair.Length - pair.Replacement.size() : 0;
     const std::size_t before = replaced_.size();
-    std::size_t resume = 0;
+    Walked resume = WalkOn(0, carries.Into(step));
     for (std::uint32_t at = first_[step]; at != count_[step]; ++at) {
         const std::size_t start = starts_[at];
-        if (start < resume || !Untouched(start, length)) continue;
+        if (start < resume.At || !Untouched(start, length)) continue;
         MarkReplaced(start, length);
         replacedAt_[start] = static_cast<std::uint32_t>(replaced_.size());
         replaced_.push_back({static_cast<std::uint32_t>(start + length), step});
         length_ = length_ - length + pair.Replacement.size();
-        resume = ResumeAfter(start + length, pair);
+        resume = WalkOn(start + length, beyond);
     }
     if (replaced_.size() > before) NoteProduced(pair.Replacement);
+    carries.Out(step, resume.Left);
 }
 
-// Where in the piece as given the next occurrence may begin, after one that ended at end. The
-// search goes on the plain side's length behind the replacement's start: inside it or right
-// behind it when the replacement is at least as long, where no occurrence begins, as none
-// holds a produced character; otherwise that many characters of the text as it now stands
-// behind the replacement further on, which counts each later replacement by what it wrote.
+// Walks count characters of the text as it now stands from at, a position in the piece as
+// given, counting each replacement on the way by what it wrote.
 template <typename Char>
-std::size_t OccurrenceTranslation<Char>::ResumeAfter(std::size_t end,
-                                                     const SubstitutionStep<Char>& step) const {
-    if (step.Length <= step.Replacement.size()) return end;
-    std::size_t beyond = step.Length - step.Replacement.size();
-    std::size_t at = end;
-    while (beyond > 0 && at < piece_.size()) {
+typename OccurrenceTranslation<Char>::Walked OccurrenceTranslation<Char>::WalkOn(
+    std::size_t at, std::size_t count) const {
+    while (count > 0 && at < piece_.size()) {
         if (!IsReplaced(at)) {
             ++at;
-            --beyond;
+            --count;
             continue;
         }
-        // The character behind a source character that is replaced begins a replacement.
+        // A replaced character that the walk reaches begins a replacement: the walk comes to
+        // one from the piece's start or from behind another.
         const Replaced& later = replaced_[replacedAt_[at]];
-        beyond -= std::min(beyond, steps_[later.Step].Replacement.size());
+        count -= std::min(count, steps_[later.Step].Replacement.size());
         at = later.End;
     }
-    return at;
+    return {at, count};
 }
 
 template <typename Char>

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/piece_carries.h"
 #include "core/produced_mask.h"
 #include "core/search_text_set.h"
 #include "core/substitution_step.h"
@@ -38,9 +39,10 @@ public:
                           SearchTextSet<Char>& set);
 
     // Applies the steps to piece in order as far as it can, and returns the index of the first
-    // step it did not apply: steps.size() when it applied all. The piece must outlive the
-    // results below.
-    std::size_t Apply(View piece);
+    // step it did not apply: steps.size() when it applied all. Each step's search begins as far
+    // into the piece as carries says, and what it carries on into the next piece goes there.
+    // The piece must outlive the results below.
+    std::size_t Apply(View piece, PieceCarries& carries);
 
     // Whether the search text of step i occurs in the piece as it was given: a step whose text
     // doesn't replaces nothing, even after other steps.
@@ -63,8 +65,12 @@ private:
 
     void SortByStep();
     bool MeetsNothingProduced(std::size_t step) const;
-    void ApplyStep(std::uint32_t step);
-    std::size_t ResumeAfter(std::size_t end, const SubstitutionStep<Char>& step) const;
+    void ApplyStep(std::uint32_t step, PieceCarries& carries);
+    struct Walked {
+        std::size_t At;
+        std::size_t Left;  // of the characters to walk, when the piece ended first
+    };
+    Walked WalkOn(std::size_t at, std::size_t count) const;
     bool IsReplaced(std::size_t at) const;
     bool Untouched(std::size_t begin, std::size_t length) const;
     std::size_t FirstReplacedFrom(std::size_t begin) const;

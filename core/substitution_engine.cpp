@@ -15,6 +15,7 @@
 
 #include "core/key_tables.h"
 #include "core/occurrence_translation.h"
+#include "core/piece_carries.h"
 #include "core/produced_mask.h"
 #include "core/search_features.h"
 #include "core/search_text_set.h"
@@ -218,20 +219,26 @@ public:
     Substitution(Text text, ProducedMask mask, bool keepsSummary)
         : text_(std::move(text)), mask_(std::move(mask)), keepsSummary_(keepsSummary) {}
 
-    // Replaces every occurrence of search that lies wholly in source characters, going on at
-    // the occurrence's position plus step whether it was replaced or refused.
-    void Apply(View search, View replacement, std::size_t step);
+    // Replaces every occurrence of search from position from on that lies wholly in source
+    // characters, going on at the occurrence's position plus step whether it was replaced or
+    // refused. Returns how far beyond the text's end the search would go on.
+    std::size_t Apply(View search, View replacement, std::size_t step, std::size_t from = 0);
 
     Text Take() { return std::move(text_); }
 
 private:
-    // Calls replace(at) for every occurrence to replace, in order, where at is its position in
-    // the text as it stood before the pair. replace may change the text in front of the
-    // occurrence's end, never behind it.
-    // Returns whether search was found at all, replaced or refused.
+    struct Searched {
+        bool Found;  // replaced or refused
+        // Where the search went on after the last occurrence, in the text as it stood before
+        // the pair: from when there was none.
+        std::size_t GoesOnAt;
+    };
+    // Calls replace(at) for every occurrence from position from on to replace, in order, where
+    // at is its position in the text as it stood before the pair. replace may change the text
+    // in front of the occurrence's end, never behind it.
     template <typename Replace>
-    bool ForEachReplaced(TextFinder<Char>& finder, View search, View replacement, std::size_t step,
-                         Replace replace);
+    Searched ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
+                             std::size_t step, std::size_t from, Replace replace);
     std::size_t SkipInsideReplacement(TextFinder<Char>& finder, View search, View replacement,
                                       std::size_t step, std::size_t after);
     void Move(std::size_t to, std::size_t from, std::size_t count);
@@ -249,8 +256,13 @@ private:
 };
 
 template <typename Char>
-void Substitution<Char>::Apply(View search, View replacement, std::size_t step) {
-    if (summary_ && !summary_->MayHold(search)) return;
+std::size_t Substitution<Char>::Apply(View search, View replacement, std::size_t step,
+                                      std::size_t from) {
+    const std::size_t textLength = text_.size();
+    const auto beyondTheEnd = [textLength](std::size_t at) {
+        return at > textLength ? at - textLength : 0;
+    };
+    if (summary_ && !summary_->MayHold(search)) return beyondTheEnd(from);
     TextFinder<Char> finder(search);
     const std::size_t length = search.size();
     if (replacement.size() <= length) {
@@ -258,28 +270,29 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
         // search goes on behind it, so the text still to search is the old one.
         std::size_t read = 0;
         std::size_t write = 0;
-        const bool found = ForEachReplaced(finder, search, replacement, step, [&](std::size_t at) {
-            Move(write, read, at - read);
-            write += at - read;
-            Put(write, replacement);
-            write += replacement.size();
-            read = at + length;
-            if (replacement.empty()) NoteJoin(write, read);
-        });
-        if (!found) NoteFoundNowhere();
-        if (read == write) return;
-        Move(write, read, text_.size() - read);
-        text_.resize(write + text_.size() - read);
-        mask_.Resize(text_.size());
-        return;
+        const Searched searched =
+            ForEachReplaced(finder, search, replacement, step, from, [&](std::size_t at) {
+                Move(write, read, at - read);
+                write += at - read;
+                Put(write, replacement);
+                write += replacement.size();
+                read = at + length;
+                if (replacement.empty()) NoteJoin(write, read);
+            });
+        if (!searched.Found) NoteFoundNowhere();
+        if (read != write) {
+            Move(write, read, text_.size() - read);
+            text_.resize(write + text_.size() - read);
+            mask_.Resize(text_.size());
+        }
+        return beyondTheEnd(searched.GoesOnAt);
     }
 
     replaced_.clear();
-    if (!ForEachReplaced(finder, search, replacement, step,
-                         [&](std::size_t at) { replaced_.push_back(at); })) {
-        NoteFoundNowhere();
-    }
-    if (replaced_.empty()) return;
+    const Searched searched = ForEachReplaced(finder, search, replacement, step, from,
+                                              [&](std::size_t at) { replaced_.push_back(at); });
+    if (!searched.Found) NoteFoundNowhere();
+    if (replaced_.empty()) return beyondTheEnd(searched.GoesOnAt);
     std::size_t read = text_.size();
     std::size_t write = text_.size() + replaced_.size() * (replacement.size() - length);
     text_.resize(write);
@@ -293,18 +306,21 @@ void Substitution<Char>::Apply(View search, View replacement, std::size_t step) 
         Put(write, replacement);
         read = at;
     }
+    return beyondTheEnd(searched.GoesOnAt);
 }
 
 template <typename Char>
 template <typename Replace>
-bool Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
-                                         std::size_t step, Replace replace) {
+typename Substitution<Char>::Searched Substitution<Char>::ForEachReplaced(
+    TextFinder<Char>& finder, View search, View replacement, std::size_t step, std::size_t from,
+    Replace replace) {
     const std::size_t length = search.size();
     const bool resumesInside = step < replacement.size();
     const bool insideMayHoldStart =
         resumesInside && ReplacementMayHoldStart(search, replacement, step);
-    std::size_t at = finder.Find(text_, 0);
-    if (at == kNone) return false;
+    std::size_t goesOnAt = from;
+    std::size_t at = finder.Find(text_, from);
+    if (at == kNone) return {false, goesOnAt};
     // No produced character lies in the mask from the current occurrence up to nextProduced;
     // occurrences come in increasing order, so each part of the mask is read once.
     std::size_t nextProduced = 0;
@@ -313,7 +329,8 @@ bool Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
         if (nextProduced < at + length) {
             // Refused: in the current text the search goes on step characters further, which is
             // still in the unchanged part of the text.
-            at = finder.Find(text_, at + step);
+            goesOnAt = at + step;
+            at = finder.Find(text_, goesOnAt);
             continue;
         }
         replace(at);
@@ -327,9 +344,10 @@ bool Substitution<Char>::ForEachReplaced(TextFinder<Char>& finder, View search, 
         } else if (insideMayHoldStart) {
             beyond = SkipInsideReplacement(finder, search, replacement, step, after);
         }
-        at = finder.Find(text_, after + beyond);
+        goesOnAt = after + beyond;
+        at = finder.Find(text_, goesOnAt);
     }
-    return true;
+    return {true, goesOnAt};
 }
 
 // Walks the occurrences that begin inside the replacement just made, from step characters into
@@ -413,14 +431,14 @@ std::vector<SubstitutionStep<Char>> StepsOf(const Pairs& pairs, bool bWay) {
 
 // Working through a long text in pieces. A character that no search text holds is never part
 // of an occurrence, so it is never replaced and no occurrence reaches across it. A piece ends
-// with a run of such characters one longer than the farthest that a search goes on beyond an
-// occurrence or a replacement (CutRunLength), so that every search in a piece also ends in it. The
-// pieces can then take every pair in turn, one piece after another, and come out as the whole text
-// would. A piece fits in the processor's caches, so a pair reads it from there rather than from
-// memory, and a pair whose search text the piece doesn't hold passes it by: a large key's pairs are
-// mostly of that kind, piece by piece, even where each of them occurs somewhere. Only a pair that
-// writes nothing could bring characters together, which would make occurrences that the piece
-// didn't hold, and could join characters across a cut: a key with one is applied to the whole text.
+// behind such characters (PieceCut), and how far a search goes on past its end is carried into
+// the next one, so the pieces can take every pair in turn, one piece after another, and come
+// out as the whole text would. A piece fits in the processor's caches, so a pair reads it from
+// there rather than from memory, and a pair whose search text the piece doesn't hold passes it
+// by: a large key's pairs are mostly of that kind, piece by piece, even where each of them
+// occurs somewhere. Only a pair that writes nothing could bring characters together, which
+// would make occurrences that the piece didn't hold, and could join characters across a cut: a
+// key with one is applied to the whole text.
 constexpr std::size_t kPieceLength = std::size_t{16} << 10;
 // Keys of fewer pairs gain too little from the pieces for what cutting them up, and taking
 // each pair to each piece, costs: a key of 100 pairs on text where every character is replaced
@@ -440,33 +458,51 @@ bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t 
            NoneWritesNothing(steps);
 }
 
-// How many characters that no search text holds must end a piece: one, and as many more as a
-// search may go on beyond the end of an occurrence. It goes on the plain side's length behind
-// the occurrence's start, which lies beyond a refused occurrence where the plain side is the
-// longer (decoding) and beyond a replacement where the plain side is longer than what was
-// written (encoding with a shorter coded side).
+// How pieces are cut. A search goes on the plain side's length behind an occurrence's start:
+// beyond the end of a refused occurrence where the plain side is longer than the search text
+// (decoding with a shorter coded side), beyond the end of a replacement where it is longer than
+// what was written (encoding with a shorter coded side). Only a pair that occurs in a piece
+// replaces anything there, so how far its search goes on into the next piece is carried there
+// (PieceCarries). A refusal may come from any pair whose search text meets what an earlier pair
+// wrote, which would take every pair to every piece to follow; where refusals go on beyond an
+// occurrence, a piece ends instead in a run of characters that no search text holds, one longer
+// than any search goes on, so that every search in a piece ends in it.
+struct PieceCut {
+    std::size_t RunLength = 1;  // of characters that no search text holds, at the piece's end
+    std::size_t Carry = 0;      // the farthest a search goes on into the next piece
+};
+
 template <typename Char>
-std::size_t CutRunLength(const std::vector<SubstitutionStep<Char>>& steps) {
-    std::size_t beyond = 0;
+PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps) {
+    std::size_t pastRefused = 0;
+    std::size_t pastReplaced = 0;
     for (const SubstitutionStep<Char>& step : steps) {
-        const std::size_t shortest = std::min(step.Search.size(), step.Replacement.size());
-        if (step.Length > shortest) beyond = std::max(beyond, step.Length - shortest);
+        if (step.Length > step.Search.size())
+            pastRefused = std::max(pastRefused, step.Length - step.Search.size());
+        if (step.Length > step.Replacement.size())
+            pastReplaced = std::max(pastReplaced, step.Length - step.Replacement.size());
     }
-    return beyond + 1;
+    if (pastRefused > 0) return {std::max(pastRefused, pastReplaced) + 1, 0};
+    return {1, pastReplaced};
 }
 
-// The end of the piece that begins at begin: at least pieceLength on, behind the first run of
-// runLength characters that no search text holds, or the text's end.
+// The end of the piece that begins at begin: at least pieceLength on, behind a run of
+// characters that no search text holds, so that no occurrence crosses it, with at least as many
+// such characters in the piece as a search carries into it, or the text's end. No pair takes
+// those characters away, so a search carried in from the piece in front ends inside this one.
 template <typename Char>
 std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
-                     std::size_t pieceLength, std::size_t runLength,
-                     const SearchTextSet<Char>& searched) {
-    std::size_t end =
-        begin + std::min(std::max<std::size_t>(pieceLength, 1), source.size() - begin);
+                     std::size_t pieceLength, PieceCut cut, const SearchTextSet<Char>& searched) {
+    std::size_t end = begin;
+    for (std::size_t outside = 0; outside < cut.Carry && end < source.size(); ++end) {
+        if (!searched.HoldsCharacter(source[end])) ++outside;
+    }
+    end = std::max(end,
+                   begin + std::min(std::max<std::size_t>(pieceLength, 1), source.size() - begin));
     std::size_t run = 0;
-    for (std::size_t i = end - std::min(end - begin, runLength); i < end; ++i)
+    for (std::size_t i = end - std::min(end - begin, cut.RunLength); i < end; ++i)
         run = searched.HoldsCharacter(source[i]) ? 0 : run + 1;
-    while (end < source.size() && run < runLength) {
+    while (end < source.size() && run < cut.RunLength) {
         run = searched.HoldsCharacter(source[end]) ? 0 : run + 1;
         ++end;
     }
@@ -507,23 +543,25 @@ std::basic_string<Char> RunInPieces(std::vector<SubstitutionStep<Char>> steps,
         searches.push_back(step.Search);
     std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
     if (!searched) return RunWhole(allSteps, std::move(whole));
-    const std::size_t runLength = CutRunLength(steps);
+    const PieceCut cut = PieceCutFor(steps);
     // Text that can't be cut (every character of it in some search text, as a key's own plain
     // sides strung together) is worked whole, in place and exactly as without pieces.
-    if (PieceEnd(source, 0, pieceLength, runLength, *searched) == source.size())
+    if (PieceEnd(source, 0, pieceLength, cut, *searched) == source.size())
         return RunWhole(allSteps, std::move(whole));
     OccurrenceTranslation<Char> byOccurrence(steps, *searched);
+    PieceCarries carries(steps.size());
     // Room for a result a quarter longer than the source, so that a usual encoding never moves
     // the result to a larger block, which would hold the old block and the new one at once.
     std::basic_string<Char> result;
     result.reserve(source.size() + source.size() / 4);
     for (std::size_t begin = 0; begin < source.size();) {
-        const std::size_t end = PieceEnd(source, begin, pieceLength, runLength, *searched);
+        const std::size_t end = PieceEnd(source, begin, pieceLength, cut, *searched);
         const std::basic_string_view<Char> text = source.substr(begin, end - begin);
         begin = end;
-        const std::size_t applied = byOccurrence.Apply(text);
+        const std::size_t applied = byOccurrence.Apply(text, carries);
         if (applied == steps.size()) {
             byOccurrence.AppendTo(result);
+            carries.NextPiece();
             continue;
         }
         // The pairs from there on go pass by pass, each through the whole piece, except those
@@ -531,10 +569,12 @@ std::basic_string<Char> RunInPieces(std::vector<SubstitutionStep<Char>> steps,
         auto [worked, mask] = byOccurrence.TextAndMask();
         Substitution<Char> piece(std::move(worked), std::move(mask), false);
         for (std::size_t i = applied; i < steps.size(); ++i) {
-            if (byOccurrence.Occurs(i))
-                piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length);
+            if (!byOccurrence.Occurs(i)) continue;
+            carries.Out(i, piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length,
+                                       carries.Into(i)));
         }
         result += piece.Take();
+        carries.NextPiece();
     }
     return result;
 }

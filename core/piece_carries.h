@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace glyphix {
+
+// How far each step's search goes on past the end of one piece into the next. A replacement
+// shorter than its plain side, or a refused occurrence, moves the search on beyond its end by up
+// to the plain side's length, which near a piece's end lies in the next piece. Counted in
+// characters of the next piece as the step meets it, after the steps in front of it. Few steps
+// carry anything, so only theirs are cleared when a piece begins.
+class PieceCarries {
+public:
+    explicit PieceCarries(std::size_t steps) : into_(steps, 0), out_(steps, 0) {}
+
+    // How many characters at the front of this piece the step's search passes over.
+    std::size_t Into(std::size_t step) const { return into_[step]; }
+
+    // The step's search goes on carry characters into the next piece.
+    void Out(std::size_t step, std::size_t carry) {
+        if (carry == 0) return;
+        if (out_[step] == 0) outSteps_.push_back(static_cast<std::uint32_t>(step));
+        out_[step] = static_cast<std::uint32_t>(carry);
+    }
+
+    // The next piece begins: what went out of the last one comes into it.
+    void NextPiece() {
+        for (const std::uint32_t step : intoSteps_)
+            into_[step] = 0;
+        intoSteps_.clear();
+        into_.swap(out_);
+        intoSteps_.swap(outSteps_);
+    }
+
+private:
+    std::vector<std::uint32_t> into_;
+    std::vector<std::uint32_t> out_;
+    // The steps whose entry above is not 0.
+    std::vector<std::uint32_t> intoSteps_;
+    std::vector<std::uint32_t> outSteps_;
+};
+
+}  // namespace glyphix
