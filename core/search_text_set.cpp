@@ -1,5 +1,6 @@
 #include "core/search_text_set.h"
 
+#include <algorithm>
 #include <deque>
 #include <type_traits>
 
@@ -21,10 +22,11 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
         }
     }
     set.classes_ = classes;
-    // A trie of at most one state a character, and the root.
-    if ((characters + 1) * classes > kMaxTransitions) return std::nullopt;
 
     // The trie; 0 marks a transition not yet made, as no transition leads back to the root.
+    // Room for the largest trie the texts can make, of one state a character and the root, or
+    // for as many transitions as a set may hold, so that the trie never moves as it grows.
+    set.next_.reserve(std::min((characters + 1) * classes, kMaxTransitions));
     set.next_.assign(classes, 0);
     set.firstText_.assign(1, kNoText);
     set.sameText_.assign(texts.size(), kNoText);
@@ -34,6 +36,9 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
         for (const Char c : texts[i]) {
             std::uint32_t& to = set.next_[state * classes + set.ClassOf(c)];
             if (to == 0) {
+                // Counted as the trie grows: texts share their beginnings, so it has far fewer
+                // states than characters (random codes of up to 8 signs: about 3 in 5).
+                if (set.next_.size() + classes > kMaxTransitions) return std::nullopt;
                 to = static_cast<std::uint32_t>(set.firstText_.size());
                 set.firstText_.push_back(kNoText);
                 set.next_.resize(set.next_.size() + classes, 0);

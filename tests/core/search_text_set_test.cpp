@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -199,6 +200,21 @@ TEST(SearchTextSet, RefusesASetTooLargeForItsTable) {
     const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
     EXPECT_FALSE(SearchTextSet<char16_t>::Build(texts));
     EXPECT_TRUE(SearchTextSet<char16_t>::Build({texts.begin(), texts.begin() + 4}));
+
+    // Four million characters, but all behind one shared beginning: a trie of some 5,000 states.
+    const std::string beginning(1000, 'x');
+    std::vector<std::string> shared;
+    for (char a = '0'; a < '0' + 64; ++a) {
+        for (char b = '0'; b < '0' + 64; ++b)
+            shared.push_back(beginning + a + b);
+    }
+    std::optional<SearchTextSet<char>> set =
+        SearchTextSet<char>::Build({shared.begin(), shared.end()});
+    ASSERT_TRUE(set);
+    std::vector<std::uint32_t> stamps(shared.size(), 0);
+    set->MarkOccurring("--" + shared[77] + "--", stamps, 1);
+    EXPECT_EQ(std::count(stamps.begin(), stamps.end(), 1u), 1);
+    EXPECT_EQ(stamps[77], 1u);
 }
 
 TEST(SearchTextSet, RefusesTextsThatEndTogetherTooOften) {
