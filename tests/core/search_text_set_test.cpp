@@ -91,23 +91,24 @@ TEST(SearchTextSet, HoldsTheCharactersOfItsTextsAndNoOthers) {
         EXPECT_FALSE(set->HoldsCharacter(c));
 }
 
+std::u16string RandomText(std::mt19937& rng, std::u16string_view alphabet, std::size_t maxLength) {
+    std::u16string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), u' ');
+    for (char16_t& c : text)
+        c = alphabet[rng() % alphabet.size()];
+    return text;
+}
+
 TEST(SearchTextSet, MatchesAPlainSearchOnRandomTexts) {
     std::mt19937 rng(99);
-    const auto randomText = [&rng](std::u16string_view alphabet, std::size_t maxLength) {
-        std::u16string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), u' ');
-        for (char16_t& c : text)
-            c = alphabet[rng() % alphabet.size()];
-        return text;
-    };
     // UTF-16 with characters far apart in value, so that the classes, not the values, index the
     // transitions.
     const std::u16string_view alphabet = u"ab\u00E9\u4E2D\uFFFF";
     for (int i = 0; i < 2000; ++i) {
         std::vector<std::u16string> owned(1 + rng() % 12);
         for (std::u16string& text : owned)
-            text = randomText(alphabet, 5);
+            text = RandomText(rng, alphabet, 5);
         const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
-        const std::u16string text = randomText(alphabet, 40);
+        const std::u16string text = RandomText(rng, alphabet, 40);
         ASSERT_EQ(FoundBySet<char16_t>(texts, text), FoundByFind<char16_t>(texts, text))
             << "case " << i;
     }
@@ -151,23 +152,17 @@ std::vector<Occurrence> OccurrencesByTrying(const std::vector<std::u16string_vie
 
 TEST(SearchTextSet, WalksEveryOccurrenceAsAPlainSearchFindsThem) {
     std::mt19937 rng(7);
-    const auto randomText = [&rng](std::u16string_view alphabet, std::size_t maxLength) {
-        std::u16string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), u' ');
-        for (char16_t& c : text)
-            c = alphabet[rng() % alphabet.size()];
-        return text;
-    };
     // Few characters, so that texts are often each other's suffixes or the same text twice;
     // the space is held by no text and passed by at the root.
     const std::u16string_view alphabet = u"ab\u4E2D ";
     for (int i = 0; i < 2000; ++i) {
         std::vector<std::u16string> owned(1 + rng() % 8);
         for (std::u16string& text : owned)
-            text = randomText(u"ab\u4E2D", 4);
+            text = RandomText(rng, u"ab\u4E2D", 4);
         const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
         std::optional<SearchTextSet<char16_t>> set = SearchTextSet<char16_t>::Build(texts);
         ASSERT_TRUE(set);
-        const std::u16string text = randomText(alphabet, 30);
+        const std::u16string text = RandomText(rng, alphabet, 30);
         std::vector<Occurrence> expected = OccurrencesByTrying(texts, text);
         std::vector<Occurrence> walked = OccurrencesByWalk(*set, texts, text, SIZE_MAX);
         ASSERT_EQ(walked.size(), expected.size()) << "case " << i;

@@ -329,6 +329,32 @@ std::string SearchTextsApart(std::mt19937& rng, const std::vector<CodePair>& pai
     return text;
 }
 
+// Translates text in pieces of pieceLength, as 8-bit text or, with bWide, as UTF-16 text in which
+// a character outside the set (which can end a piece too) stands in for some of its characters,
+// and reports where the result differs from the literal steps.
+bool PiecesMatchLiteral(std::mt19937& rng, const std::vector<CodePair>& pairs,
+                        const std::string& text, bool bWay, std::size_t pieceLength, bool bWide) {
+    if (!bWide) {
+        const std::string expected = LiteralTranslate(pairs, text, bWay);
+        const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
+        if (got == expected) return true;
+        ADD_FAILURE() << Describe(pairs, text, bWay) << " in pieces of " << pieceLength << ": got '"
+                      << got << "', expected '" << expected << "'";
+        return false;
+    }
+    std::u16string wide;
+    for (const char c : text) {
+        wide += rng() % 6 == 0 ? kOutsideTheSet : Cp1252ToUnicode(static_cast<unsigned char>(c));
+    }
+    const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
+    const std::u16string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
+    if (got == expected) return true;
+    ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
+                  << "' in pieces of " << pieceLength << ": got '" << Utf16ToUtf8(got)
+                  << "', expected '" << Utf16ToUtf8(expected) << "'";
+    return false;
+}
+
 // Worked through in pieces, a text must come out as it does whole. Pieces end behind a
 // character that no search text holds, here ' ' always and '-' unless the key holds it; the
 // pieces are a few characters long, so that nearly every cut is met by an occurrence, a
@@ -350,30 +376,8 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
         const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
         const std::string text =
             i % 2 == 0 ? RandomText(rng, "abc- ", 60) : SearchTextsApart(rng, pairs, bWay, 12);
-        if (i % 4 != 3) {
-            const std::string expected = LiteralTranslate(pairs, text, bWay);
-            const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
-            if (got != expected) {
-                ADD_FAILURE() << Describe(pairs, text, bWay) << " in pieces of " << pieceLength
-                              << ": got '" << got << "', expected '" << expected << "'";
-                ++failures;
-            }
-            continue;
-        }
-        // UTF-16 throughout, where a character outside the set can end a piece too.
-        std::u16string wide;
-        for (const char c : text) {
-            wide +=
-                rng() % 6 == 0 ? kOutsideTheSet : Cp1252ToUnicode(static_cast<unsigned char>(c));
-        }
-        const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
-        const std::u16string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
-        if (got != expected) {
-            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
-                          << "' in pieces of " << pieceLength << ": got '" << Utf16ToUtf8(got)
-                          << "', expected '" << Utf16ToUtf8(expected) << "'";
-            ++failures;
-        }
+        // UTF-16 throughout in every fourth case.
+        if (!PiecesMatchLiteral(rng, pairs, text, bWay, pieceLength, i % 4 == 3)) ++failures;
     }
 }
 
@@ -406,29 +410,7 @@ TEST(SubstitutionEngine, PiecesByOccurrencesMatchLiteralSteps) {
             for (int more = 0; more < 3; ++more)
                 text += "     " + SearchTextsApart(rng, pairs, bWay, 8);
         }
-        if (i % 4 != 1) {
-            const std::string expected = LiteralTranslate(pairs, text, bWay);
-            const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
-            if (got != expected) {
-                ADD_FAILURE() << Describe(pairs, text, bWay) << " in pieces of " << pieceLength
-                              << ": got '" << got << "', expected '" << expected << "'";
-                ++failures;
-            }
-            continue;
-        }
-        std::u16string wide;
-        for (const char c : text) {
-            wide +=
-                rng() % 6 == 0 ? kOutsideTheSet : Cp1252ToUnicode(static_cast<unsigned char>(c));
-        }
-        const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
-        const std::u16string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
-        if (got != expected) {
-            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
-                          << "' in pieces of " << pieceLength << ": got '" << Utf16ToUtf8(got)
-                          << "', expected '" << Utf16ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!PiecesMatchLiteral(rng, pairs, text, bWay, pieceLength, i % 4 == 1)) ++failures;
     }
 }
 
