@@ -146,9 +146,11 @@ private:
 #endif
 };
 
-// UTF-16 has no memmem. The library's find scans for the first character and compares, which
-// is quickest for the few characters a key's texts usually hold but costs the needle's length at
-// every near miss; a long search text gets a Boyer-Moore searcher instead, which stays linear.
+// UTF-16 has no memmem. A search text of up to 16 characters is found by its first and last
+// character, checking the ones between only where both agree: with SSE2 at 8 starts at once,
+// otherwise by the library's find, which scans for the first character and compares. Either
+// costs at most the search text's length at a start, so it stays linear; a longer search text
+// gets a Boyer-Moore searcher instead.
 template <>
 class TextFinder<char16_t> {
 public:
@@ -156,8 +158,8 @@ public:
         : needle_(needle), long_(LongSearcher(needle)) {}
 
     std::size_t Find(std::u16string_view hay, std::size_t from) const {
-        if (from > hay.size()) return kNone;
-        if (!long_) return hay.find(needle_, from);
+        if (from > hay.size() || needle_.size() > hay.size() - from) return kNone;
+        if (!long_) return ShortFind(hay, from);
         const char16_t* end = hay.data() + hay.size();
         const char16_t* hit = (*long_)(hay.data() + from, end).first;
         return hit == end ? kNone : static_cast<std::size_t>(hit - hay.data());
@@ -173,6 +175,41 @@ private:
         if (needle.size() <= kShortNeedle) return std::nullopt;
         return Searcher(needle.data(), needle.data() + needle.size());
     }
+
+#if GLYPHIX_HAS_SSE2_SEARCH
+    std::size_t ShortFind(std::u16string_view hay, std::size_t from) const {
+        const std::size_t length = needle_.size();
+        if (length == 0) return from;
+        const char16_t* chars = hay.data();
+        // Starts up to lastStart leave room for the whole search text.
+        const std::size_t lastStart = hay.size() - length;
+        const __m128i first = _mm_set1_epi16(static_cast<short>(needle_.front()));
+        const __m128i last = _mm_set1_epi16(static_cast<short>(needle_.back()));
+        const std::size_t middle = length < 2 ? 0 : length - 2;
+        std::size_t start = from;
+        for (; start + 7 <= lastStart; start += 8) {
+            const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + start));
+            const __m128i tails =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + start + length - 1));
+            // Two mask bits a character; the lower of each pair marks the start.
+            auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                                  _mm_cmpeq_epi16(heads, first), _mm_cmpeq_epi16(tails, last)))) &
+                              0x5555u;
+            while (candidates != 0) {
+                const std::size_t at =
+                    start + static_cast<std::size_t>(std::countr_zero(candidates)) / 2;
+                if (std::u16string_view(chars + at + 1, middle) == needle_.substr(1, middle))
+                    return at;
+                candidates &= candidates - 1;
+            }
+        }
+        return hay.find(needle_, start);
+    }
+#else
+    std::size_t ShortFind(std::u16string_view hay, std::size_t from) const {
+        return hay.find(needle_, from);
+    }
+#endif
 
     std::u16string_view needle_;
     std::optional<Searcher> long_;
