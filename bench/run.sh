@@ -4,8 +4,8 @@
 # BUILD_DIR/bench-results/table.md. Extra arguments go to bench_engine's main run in place of
 # its default filter (everything but the memory figures), for instance
 #   bench/run.sh --benchmark_filter=Leet
-# The whole run takes a quarter of an hour or more: on dense text every pair of the 32,768-pair key
-# occurs, so each of them scans the text.
+# The whole run takes about ten minutes, most of it the references for the 32,768-pair key (the
+# floor and the literal steps scan the text once a pair).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
