@@ -244,7 +244,9 @@ void OccurrenceTranslation<Char>::ForEachPart(Visit visit) const {
 // Most parts are a word or less, too short for a call of memcpy to be worth its cost. Each of
 // those is copied as one block of kBlock characters instead, where the characters behind the
 // part can be read: the output has room behind its end, and the next part overwrites what the
-// block wrote beyond this one.
+// block wrote beyond this one. The walk over the parts is ForEachPart's, written out here:
+// through it, with a visitor that tells the two kinds of part apart again, decoding through a
+// large key took some 2 % longer.
 template <typename Char>
 void OccurrenceTranslation<Char>::AppendTo(Text& out) const {
     const std::size_t before = out.size();

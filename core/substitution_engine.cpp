@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -556,18 +557,19 @@ std::basic_string<Char> RunWhole(const std::vector<SubstitutionStep<Char>>& step
 }
 
 template <typename Char>
-std::basic_string<Char> RunInPieces(std::vector<SubstitutionStep<Char>> steps,
+std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
                                     std::basic_string<Char> whole, std::size_t pieceLength) {
     const std::basic_string_view<Char> source(whole);
     // The pairs that can't occur anywhere in the source never will: without a pair that writes
     // nothing, the source's characters are only ever taken away, never brought together.
-    std::vector<SubstitutionStep<Char>> allSteps = steps;
+    std::vector<SubstitutionStep<Char>> steps;
     {
         TextSummary summary;
         summary.Add(source);
-        std::erase_if(steps, [&summary](const SubstitutionStep<Char>& step) {
-            return !summary.MayHold(step.Search);
-        });
+        std::copy_if(allSteps.begin(), allSteps.end(), std::back_inserter(steps),
+                     [&summary](const SubstitutionStep<Char>& step) {
+                         return summary.MayHold(step.Search);
+                     });
     }
     // The set of the search texts tells where a piece may end (behind characters it doesn't
     // hold) and which search texts each piece holds, found in one pass over the piece. Without
@@ -620,7 +622,7 @@ template <typename Char, typename Pairs>
 std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
     std::vector<SubstitutionStep<Char>> steps = StepsOf<Char>(pairs, bWay);
     if (PiecesPayOff(steps, sSource.size())) {
-        return RunInPieces(std::move(steps), std::move(sSource), kPieceLength);
+        return RunInPieces(steps, std::move(sSource), kPieceLength);
     }
     return RunWhole(steps, std::move(sSource));
 }
@@ -630,7 +632,7 @@ std::basic_string<Char> RunCutInto(const Pairs& pairs, std::basic_string_view<Ch
                                    bool bWay, std::size_t pieceLength) {
     std::vector<SubstitutionStep<Char>> steps = StepsOf<Char>(pairs, bWay);
     if (!NoneWritesNothing(steps)) return RunWhole(steps, std::basic_string<Char>(sSource));
-    return RunInPieces(std::move(steps), std::basic_string<Char>(sSource), pieceLength);
+    return RunInPieces(steps, std::basic_string<Char>(sSource), pieceLength);
 }
 
 struct Utf16Pair {
