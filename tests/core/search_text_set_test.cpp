@@ -170,9 +170,9 @@ TEST(SearchTextSet, WalksEveryOccurrenceAsAPlainSearchFindsThem) {
         if (!expected.empty()) {
             const std::size_t stopAfter = 1 + rng() % expected.size();
             const std::vector<Occurrence> stopped = OccurrencesByWalk(*set, texts, text, stopAfter);
-            walked.resize(stopAfter);
-            EXPECT_EQ(stopped, walked) << "case " << i;
-            walked = OccurrencesByWalk(*set, texts, text, SIZE_MAX);
+            const std::vector<Occurrence> firstOnes(
+                walked.begin(), walked.begin() + static_cast<std::ptrdiff_t>(stopAfter));
+            EXPECT_EQ(stopped, firstOnes) << "case " << i;
         }
         // At one end the walk may give the texts in any order.
         for (std::size_t k = 0; k < walked.size(); ++k) {
