@@ -1,15 +1,31 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
+#include "windows/command_line.h"
 #include "windows/guarded_application.h"
 #include "windows/start.h"
 
 int main(int argc, char* argv[]) {
     // Before the event loop runs there is no window to tell; standard error is all there is.
     try {
+        QStringList arguments;
+        for (int index = 0; index < argc; ++index)
+            arguments << QString::fromLocal8Bit(argv[index]);
+        const CommandLine commandLine = ReadCommandLine(arguments);
+        if (commandLine.ExitCode) {
+            std::fputs(commandLine.Output.c_str(), stdout);
+            std::fputs(commandLine.Error.c_str(), stderr);
+            return std::fflush(stdout) == 0 ? *commandLine.ExitCode : 1;
+        }
+        // Qt would abort with a page of advice on its plugins; one line says what to do.
+        if (!DisplayNamed(commandLine)) {
+            std::fputs((std::string(kNoDisplayMessage) + "\n").c_str(), stderr);
+            return 1;
+        }
         GuardedApplication app(argc, argv);
-        return Main(glyphix::BuildLayout());
+        return Main(glyphix::BuildLayout(), commandLine.Options);
     } catch (const std::bad_alloc&) {
         std::fputs("glyphix: not enough memory to start\n", stderr);
     } catch (const std::exception& error) {

@@ -28,7 +28,9 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
     return *located;
 }
 
-int Main(glyphix::KeyFolderLayout layout) {
+int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
+    // options.KeyFileToEdit is for the Key Editor, which opens it over the main window.
+    static_cast<void>(options);
     QCoreApplication::setOrganizationName(QStringFromUtf8(glyphix::kProgramName));
     QCoreApplication::setApplicationName(QStringFromUtf8(glyphix::kProgramName));
     // The name of our desktop entry, by which Wayland shells find the window's icon and entry.

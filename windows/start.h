@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/key_folder.h"
+#include "windows/command_line.h"
 
 namespace glyphix {
 class MessageBox;
@@ -16,5 +17,5 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
 // The start procedure: empties the key tables, creates the main window over the key folder of
 // the layout, runs its Load event, shows it centred on the screen and runs the program until the
 // main window closes or File > Exit is chosen. Needs a QApplication; returns the event loop's
-// exit code.
-int Main(glyphix::KeyFolderLayout layout);
+// exit code. options carries what the command line asks for (ReadCommandLine).
+int Main(glyphix::KeyFolderLayout layout, const StartOptions& options);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The window's command line as a user meets it, in a terminal with and without a display: what
+# it prints, on which stream, and the status it ends with.
+# usage: window_start_test.sh GLYPHIX GLYPHIX_CLI
+set -euo pipefail
+program="$1"
+cli="$2"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/keys"
+printf '[keyname=Mine]\r\n[version=1]\r\na,b\r\n' >"$work/keys/Mine.eky"
+"$cli" --dir "$work/keys" compile Mine.eky >/dev/null
+
+failures=0
+# check DESCRIPTION STATUS STDOUT STDERR -- COMMAND...
+check() {
+    local description="$1" status="$2" stdout="$3" stderr="$4" actual=0
+    shift 5
+    "$@" >"$work/out" 2>"$work/err" || actual=$?
+    if [ "$actual" != "$status" ] || [ "$(cat "$work/out")" != "$stdout" ] \
+        || [ "$(cat "$work/err")" != "$stderr" ]; then
+        echo "FAILED: $description" >&2
+        echo "  status $actual (expected $status)" >&2
+        echo "  stdout: $(head -c 300 "$work/out")" >&2
+        echo "  stderr: $(head -c 300 "$work/err")" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+version="$("$program" --version)"
+# No display at all: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
+mkdir -m 700 "$work/runtime"
+bare=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" GLYPHIX_KEY_DIR="$work/keys")
+check "without a display the program says so in one line" 1 "" \
+    "no display: set DISPLAY, or run glyphix-cli" -- "${bare[@]}" "$program"
+check "--version needs no display" 0 "$version" "" -- "${bare[@]}" "$program" --version
+[[ $version =~ ^glyphix\ [0-9]+\.[0-9]+ ]] || { echo "FAILED: version '$version'" >&2; failures=$((failures + 1)); }
+help_first_line="Usage: glyphix [OPTION]... [FILE]"
+"${bare[@]}" "$program" --help >"$work/help"
+[ "$(head -n 1 "$work/help")" == "$help_first_line" ] \
+    || { echo "FAILED: --help begins '$(head -n 1 "$work/help")'" >&2; failures=$((failures + 1)); }
+check "a mistyped option ends with status 2" 2 "" \
+    $'glyphix: Unknown option \'hlep\'.\nTry \'glyphix --help\' for more information.' \
+    -- "${bare[@]}" "$program" --hlep
+# -platform names the window system itself; the start check ends the program once it shows.
+check "-platform needs no DISPLAY" 0 "Mine v1" "" -- "${bare[@]}" GLYPHIX_START_CHECK=1 \
+    QT_QPA_PLATFORM= "$program" -platform offscreen
+check "a FILE opens with the window" 0 "Mine v1" "" -- "${bare[@]}" GLYPHIX_START_CHECK=1 \
+    QT_QPA_PLATFORM=offscreen "$program" "$work/keys/none.eky"
+
+[ "$failures" -eq 0 ]
