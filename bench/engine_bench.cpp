@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "core/substitution_engine.h"
+#include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "process_memory.h"
 #include "tests/support/literal_translate.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/substitution_engine.h"
+#include "engine/substitution_engine.h"
 #include "fuzz_check.h"
 #include "keys/charset.h"
 #include "tests/support/literal_translate.h"

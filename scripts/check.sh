@@ -57,7 +57,7 @@ PYTHON
 
 # Our own sources only: not Qt's generated moc and resource files in the build tree.
 root_pattern="$(printf '%s' "$GLYPHIX_ROOT" | sed 's/[][\\.*^$+?(){}|]/\\&/g')"
-sources="^$root_pattern/(keys|core|cli|windows|tools|tests|bench|fuzz)/.*\\.cpp\$"
+sources="^$root_pattern/(keys|engine|core|cli|windows|tools|tests|bench|fuzz)/.*\\.cpp\$"
 echo "--- clang-tidy"
 tidy_options=(-p "$database" -j "$(nproc)" -quiet -clang-tidy-binary clang-tidy-14
     -clang-apply-replacements-binary clang-apply-replacements-14)

@@ -19,7 +19,7 @@
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "core/messages.h"
-#include "core/substitution_engine.h"
+#include "core/translate.h"
 #include "glyphix/program_info.h"
 #include "windows/controls.h"
 #include "windows/event_guard.h"

@@ -13,7 +13,7 @@
 #include "cli/std_streams.h"
 #include "core/key_catalogue.h"
 #include "core/key_scan.h"
-#include "core/substitution_engine.h"
+#include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "keys/code_pair.h"
 #include "keys/result.h"

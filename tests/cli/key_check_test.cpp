@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/substitution_engine.h"
+#include "engine/substitution_engine.h"
 
 namespace glyphix::cli {
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/piece_carries.h"
-#include "core/produced_mask.h"
-#include "core/search_text_set.h"
-#include "core/substitution_step.h"
+#include "engine/internal/piece_carries.h"
+#include "engine/internal/produced_mask.h"
+#include "engine/internal/search_text_set.h"
+#include "engine/internal/substitution_step.h"
 
 namespace glyphix {
 

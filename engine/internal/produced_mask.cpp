@@ -1,4 +1,4 @@
-#include "core/produced_mask.h"
+#include "engine/internal/produced_mask.h"
 
 #include <algorithm>
 #include <bit>

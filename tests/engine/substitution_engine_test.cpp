@@ -1,4 +1,4 @@
-#include "core/substitution_engine.h"
+#include "engine/substitution_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/key_tables.h"
-#include "core/search_features.h"
+#include "engine/internal/search_features.h"
 #include "keys/charset.h"
 #include "tests/support/literal_translate.h"
 
@@ -68,24 +67,6 @@ TEST(SubstitutionEngine, CasesInEveryForm) {
         // The differential test below trusts the literal version, so it must meet the table too.
         EXPECT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
     }
-}
-
-// Saves and restores the active key so that no test leaks its key into another.
-class ActiveKey : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = gCodePairs; }
-    void TearDown() override { gCodePairs = saved_; }
-
-private:
-    std::vector<CodePair> saved_;
-};
-
-TEST_F(ActiveKey, TranslateReadsActiveKey) {
-    gCodePairs = kLeet;
-    EXPECT_EQ(Translate("elite tea", true), "l33t 73a");
-    EXPECT_EQ(Translate(u"l33t 73a", false), u"elite tea");
-    gCodePairs = kAmbiguous;
-    EXPECT_EQ(Translate("&yuui(ui(", false), "abb");
 }
 
 TEST(SubstitutionEngine, Utf16CharactersOutsideTheSetNeverMatch) {

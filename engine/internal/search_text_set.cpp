@@ -1,4 +1,4 @@
-#include "core/search_text_set.h"
+#include "engine/internal/search_text_set.h"
 
 #include <algorithm>
 #include <deque>

@@ -39,8 +39,4 @@ std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_vi
 std::u16string TranslateInPieces(const std::vector<CodePair>& pairs, std::u16string_view sSource,
                                  bool bWay, std::size_t pieceLength);
 
-// The main window's forms: translate with the active key, gCodePairs.
-std::string Translate(std::string_view sSource, bool bWay);
-std::u16string Translate(std::u16string_view sSource, bool bWay);
-
 }  // namespace glyphix

@@ -1,4 +1,4 @@
-#include "core/occurrence_translation.h"
+#include "engine/internal/occurrence_translation.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "core/text_summary.h"
+#include "engine/internal/text_summary.h"
 
 #include <gtest/gtest.h>
 

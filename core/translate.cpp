@@ -1,0 +1,16 @@
+#include "core/translate.h"
+
+#include "core/key_tables.h"
+#include "engine/substitution_engine.h"
+
+namespace glyphix {
+
+std::string Translate(std::string_view sSource, bool bWay) {
+    return TranslateWith(gCodePairs, sSource, bWay);
+}
+
+std::u16string Translate(std::u16string_view sSource, bool bWay) {
+    return TranslateWith(gCodePairs, sSource, bWay);
+}
+
+}  // namespace glyphix

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace glyphix {
+
+// The main window's forms: translate with the active key, gCodePairs. They live beside the key
+// tables, so that the engine itself never reaches a global table.
+std::string Translate(std::string_view sSource, bool bWay);
+std::u16string Translate(std::u16string_view sSource, bool bWay);
+
+}  // namespace glyphix

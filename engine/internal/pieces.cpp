@@ -1,0 +1,137 @@
+#include "engine/internal/pieces.h"
+
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/internal/occurrence_translation.h"
+#include "engine/internal/piece_carries.h"
+#include "engine/internal/search_text_set.h"
+#include "engine/internal/substitution_pass.h"
+#include "engine/internal/text_summary.h"
+
+namespace glyphix {
+namespace {
+
+// How pieces are cut. A search goes on the plain side's length behind an occurrence's start:
+// beyond the end of a refused occurrence where the plain side is longer than the search text
+// (decoding with a shorter coded side), beyond the end of a replacement where it is longer than
+// what was written (encoding with a shorter coded side). Only a pair that occurs in a piece
+// replaces anything there, so how far its search goes on into the next piece is carried there
+// (PieceCarries). A refusal may come from any pair whose search text meets what an earlier pair
+// wrote, which would take every pair to every piece to follow; where refusals go on beyond an
+// occurrence, a piece ends instead in a run of characters that no search text holds, one longer
+// than any search goes on, so that every search in a piece ends in it.
+struct PieceCut {
+    std::size_t RunLength = 1;  // of characters that no search text holds, at the piece's end
+    std::size_t Carry = 0;      // the farthest a search goes on into the next piece
+};
+
+template <typename Char>
+PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps) {
+    std::size_t pastRefused = 0;
+    std::size_t pastReplaced = 0;
+    for (const SubstitutionStep<Char>& step : steps) {
+        if (step.Length > step.Search.size())
+            pastRefused = std::max(pastRefused, step.Length - step.Search.size());
+        if (step.Length > step.Replacement.size())
+            pastReplaced = std::max(pastReplaced, step.Length - step.Replacement.size());
+    }
+    if (pastRefused > 0) return {std::max(pastRefused, pastReplaced) + 1, 0};
+    return {1, pastReplaced};
+}
+
+// The end of the piece that begins at begin: at least pieceLength on, behind a run of
+// characters that no search text holds, so that no occurrence crosses it, with at least as many
+// such characters in the piece as a search carries into it, or the text's end. No pair takes
+// those characters away, so a search carried in from the piece in front ends inside this one.
+template <typename Char>
+std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
+                     std::size_t pieceLength, PieceCut cut, const SearchTextSet<Char>& searched) {
+    std::size_t end = begin;
+    for (std::size_t outside = 0; outside < cut.Carry && end < source.size(); ++end) {
+        if (!searched.HoldsCharacter(source[end])) ++outside;
+    }
+    end = std::max(end,
+                   begin + std::min(std::max<std::size_t>(pieceLength, 1), source.size() - begin));
+    std::size_t run = 0;
+    for (std::size_t i = end - std::min(end - begin, cut.RunLength); i < end; ++i)
+        run = searched.HoldsCharacter(source[i]) ? 0 : run + 1;
+    while (end < source.size() && run < cut.RunLength) {
+        run = searched.HoldsCharacter(source[end]) ? 0 : run + 1;
+        ++end;
+    }
+    return end;
+}
+
+}  // namespace
+
+template <typename Char>
+std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
+                                    std::basic_string<Char> whole, std::size_t pieceLength) {
+    const std::basic_string_view<Char> source(whole);
+    // The pairs that can't occur anywhere in the source never will: without a pair that writes
+    // nothing, the source's characters are only ever taken away, never brought together.
+    std::vector<SubstitutionStep<Char>> steps;
+    {
+        TextSummary summary;
+        summary.Add(source);
+        std::copy_if(allSteps.begin(), allSteps.end(), std::back_inserter(steps),
+                     [&summary](const SubstitutionStep<Char>& step) {
+                         return summary.MayHold(step.Search);
+                     });
+    }
+    // The set of the search texts tells where a piece may end (behind characters it doesn't
+    // hold) and which search texts each piece holds, found in one pass over the piece. Without
+    // it, every pair would go through every piece, which for more pairs than the set can hold
+    // costs far more than the whole text, where the call's own summary rules out pairs as the
+    // text loses them.
+    std::vector<std::basic_string_view<Char>> searches;
+    searches.reserve(steps.size());
+    for (const SubstitutionStep<Char>& step : steps)
+        searches.push_back(step.Search);
+    std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
+    if (!searched) return RunWhole(allSteps, std::move(whole));
+    const PieceCut cut = PieceCutFor(steps);
+    // Text that can't be cut (every character of it in some search text, as a key's own plain
+    // sides strung together) is worked whole, in place and exactly as without pieces.
+    if (PieceEnd(source, 0, pieceLength, cut, *searched) == source.size())
+        return RunWhole(allSteps, std::move(whole));
+    OccurrenceTranslation<Char> byOccurrence(steps, *searched);
+    PieceCarries carries(steps.size());
+    // Room for a result a quarter longer than the source, so that a usual encoding never moves
+    // the result to a larger block, which would hold the old block and the new one at once.
+    std::basic_string<Char> result;
+    result.reserve(source.size() + source.size() / 4);
+    for (std::size_t begin = 0; begin < source.size();) {
+        const std::size_t end = PieceEnd(source, begin, pieceLength, cut, *searched);
+        const std::basic_string_view<Char> text = source.substr(begin, end - begin);
+        begin = end;
+        const std::size_t applied = byOccurrence.Apply(text, carries);
+        if (applied == steps.size()) {
+            byOccurrence.AppendTo(result);
+            carries.NextPiece();
+            continue;
+        }
+        // The pairs from there on go pass by pass, each through the whole piece, except those
+        // whose search text the piece never held.
+        auto [worked, mask] = byOccurrence.TextAndMask();
+        Substitution<Char> piece(std::move(worked), std::move(mask), false);
+        for (std::size_t i = applied; i < steps.size(); ++i) {
+            if (!byOccurrence.Occurs(i)) continue;
+            carries.Out(i, piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length,
+                                       carries.Into(i)));
+        }
+        result += piece.Take();
+        carries.NextPiece();
+    }
+    return result;
+}
+
+template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
+                                 std::size_t);
+template std::u16string RunInPieces(const std::vector<SubstitutionStep<char16_t>>&, std::u16string,
+                                    std::size_t);
+
+}  // namespace glyphix

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/internal/produced_mask.h"
+#include "engine/internal/substitution_step.h"
+#include "engine/internal/text_finder.h"
+#include "engine/internal/text_summary.h"
+#include "engine/substitution_engine.h"
+
+namespace glyphix {
+
+template <typename Char>
+bool ReplacementMayHoldStart(std::basic_string_view<Char> search,
+                             std::basic_string_view<Char> replacement, std::size_t step) {
+    for (std::size_t start = step; start < replacement.size(); ++start) {
+        const std::size_t inside = std::min(search.size(), replacement.size() - start);
+        if (replacement.substr(start, inside) == search.substr(0, inside)) return true;
+    }
+    return false;
+}
+
+// One call's working text and mask, changed in place. Each pair is applied in one pass over the
+// text: where the replacement is no longer than the search text the occurrences are replaced as
+// they are found, front to back, and the text only shrinks behind the search; otherwise the
+// replaced occurrences are collected first and the text is widened once, back to front. Either
+// way every character moves at most once a pair, and a pair that replaces nothing moves none.
+//
+// A large key's pairs mostly search for texts that occur nowhere. Once a few pairs have found
+// nothing, the call keeps a summary of the text's pieces and skips, at the cost of reading its
+// search text, each pair that the summary rules out. Only the source's own characters can take
+// part in a replacement, since an occurrence that holds a produced character is refused, so the
+// summary need only hold what the source characters form: replacements take source characters
+// away and never bring two of them together, except one that writes nothing, which joins the
+// characters on either side, and whose new pieces are added to the summary then.
+template <typename Char>
+class Substitution {
+public:
+    using Text = std::basic_string<Char>;
+    using View = std::basic_string_view<Char>;
+
+    // keepsSummary false: the caller has already ruled out the pairs that can't occur, so the
+    // call never builds a summary of its own.
+    explicit Substitution(Text source, bool keepsSummary = true)
+        : text_(std::move(source)), mask_(text_.size()), keepsSummary_(keepsSummary) {}
+    // Text that earlier steps have worked on, mask telling which of its characters they
+    // produced.
+    Substitution(Text text, ProducedMask mask, bool keepsSummary)
+        : text_(std::move(text)), mask_(std::move(mask)), keepsSummary_(keepsSummary) {}
+
+    // Replaces every occurrence of search from position from on that lies wholly in source
+    // characters, going on at the occurrence's position plus step whether it was replaced or
+    // refused. Returns how far beyond the text's end the search would go on.
+    std::size_t Apply(View search, View replacement, std::size_t step, std::size_t from = 0);
+
+    Text Take() { return std::move(text_); }
+
+private:
+    struct Searched {
+        bool Found;  // replaced or refused
+        // Where the search went on after the last occurrence, in the text as it stood before
+        // the pair: from when there was none.
+        std::size_t GoesOnAt;
+    };
+    // Calls replace(at) for every occurrence from position from on to replace, in order, where
+    // at is its position in the text as it stood before the pair. replace may change the text
+    // in front of the occurrence's end, never behind it.
+    template <typename Replace>
+    Searched ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
+                             std::size_t step, std::size_t from, Replace replace);
+    std::size_t SkipInsideReplacement(TextFinder<Char>& finder, View search, View replacement,
+                                      std::size_t step, std::size_t after);
+    void Move(std::size_t to, std::size_t from, std::size_t count);
+    void Put(std::size_t at, View replacement);
+    void NoteFoundNowhere();
+    void NoteJoin(std::size_t before, std::size_t after);
+
+    Text text_;
+    ProducedMask mask_;
+    std::vector<std::size_t> replaced_;
+    Text window_;
+    std::optional<TextSummary> summary_;
+    bool keepsSummary_ = true;
+    std::size_t pairsFoundNowhere_ = 0;
+};
+
+template <typename Char>
+std::size_t Substitution<Char>::Apply(View search, View replacement, std::size_t step,
+                                      std::size_t from) {
+    const std::size_t textLength = text_.size();
+    const auto beyondTheEnd = [textLength](std::size_t at) {
+        return at > textLength ? at - textLength : 0;
+    };
+    if (summary_ && !summary_->MayHold(search)) return beyondTheEnd(from);
+    TextFinder<Char> finder(search);
+    const std::size_t length = search.size();
+    if (replacement.size() <= length) {
+        // Text is written only in front of the end of the occurrence just replaced, and the
+        // search goes on behind it, so the text still to search is the old one.
+        std::size_t read = 0;
+        std::size_t write = 0;
+        const Searched searched =
+            ForEachReplaced(finder, search, replacement, step, from, [&](std::size_t at) {
+                Move(write, read, at - read);
+                write += at - read;
+                Put(write, replacement);
+                write += replacement.size();
+                read = at + length;
+                if (replacement.empty()) NoteJoin(write, read);
+            });
+        if (!searched.Found) NoteFoundNowhere();
+        if (read != write) {
+            Move(write, read, text_.size() - read);
+            text_.resize(write + text_.size() - read);
+            mask_.Resize(text_.size());
+        }
+        return beyondTheEnd(searched.GoesOnAt);
+    }
+
+    replaced_.clear();
+    const Searched searched = ForEachReplaced(finder, search, replacement, step, from,
+                                              [&](std::size_t at) { replaced_.push_back(at); });
+    if (!searched.Found) NoteFoundNowhere();
+    if (replaced_.empty()) return beyondTheEnd(searched.GoesOnAt);
+    std::size_t read = text_.size();
+    std::size_t write = text_.size() + replaced_.size() * (replacement.size() - length);
+    text_.resize(write);
+    mask_.Resize(write);
+    for (std::size_t i = replaced_.size(); i-- > 0;) {
+        const std::size_t at = replaced_[i];
+        const std::size_t tail = read - (at + length);
+        write -= tail;
+        Move(write, at + length, tail);
+        write -= replacement.size();
+        Put(write, replacement);
+        read = at;
+    }
+    return beyondTheEnd(searched.GoesOnAt);
+}
+
+template <typename Char>
+template <typename Replace>
+typename Substitution<Char>::Searched Substitution<Char>::ForEachReplaced(
+    TextFinder<Char>& finder, View search, View replacement, std::size_t step, std::size_t from,
+    Replace replace) {
+    const std::size_t length = search.size();
+    const bool resumesInside = step < replacement.size();
+    const bool insideMayHoldStart =
+        resumesInside && ReplacementMayHoldStart(search, replacement, step);
+    std::size_t goesOnAt = from;
+    std::size_t at = finder.Find(text_, from);
+    if (at == kNone) return {false, goesOnAt};
+    // No produced character lies in the mask from the current occurrence up to nextProduced;
+    // occurrences come in increasing order, so each part of the mask is read once.
+    std::size_t nextProduced = 0;
+    while (at != kNone) {
+        if (nextProduced <= at) nextProduced = mask_.FirstProducedFrom(at);
+        if (nextProduced < at + length) {
+            // Refused: in the current text the search goes on step characters further, which is
+            // still in the unchanged part of the text.
+            goesOnAt = at + step;
+            at = finder.Find(text_, goesOnAt);
+            continue;
+        }
+        replace(at);
+        // The search resumes step characters behind the start of the replacement. When encoding
+        // with a coded side longer than the plain side that lies inside the replacement; when
+        // the coded side is shorter it lies beyond it, in the text not yet searched.
+        const std::size_t after = at + length;
+        std::size_t beyond = 0;
+        if (!resumesInside) {
+            beyond = step - replacement.size();
+        } else if (insideMayHoldStart) {
+            beyond = SkipInsideReplacement(finder, search, replacement, step, after);
+        }
+        goesOnAt = after + beyond;
+        at = finder.Find(text_, goesOnAt);
+    }
+    return {true, goesOnAt};
+}
+
+// Walks the occurrences that begin inside the replacement just made, from step characters into
+// it. They are always refused, since their first character is produced, but each one moves the
+// search on by step; they may run on into the text behind the replacement, which starts at
+// after in the text as it stood before the pair. Returns how far behind the replacement's end
+// the search goes on.
+template <typename Char>
+std::size_t Substitution<Char>::SkipInsideReplacement(TextFinder<Char>& finder, View search,
+                                                      View replacement, std::size_t step,
+                                                      std::size_t after) {
+    const std::size_t insideLength = replacement.size() - step;
+    window_.assign(replacement.substr(step));
+    window_.append(text_, after, search.size() - 1);
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t hit = finder.Find(window_, from);
+        if (hit == kNone || hit >= insideLength) break;
+        from = hit + step;
+    }
+    // With no further start inside the replacement, the next occurrence lies wholly behind it.
+    return from > insideLength ? from - insideLength : 0;
+}
+
+template <typename Char>
+void Substitution<Char>::Move(std::size_t to, std::size_t from, std::size_t count) {
+    if (to == from || count == 0) return;
+    std::memmove(text_.data() + to, text_.data() + from, count * sizeof(Char));
+    mask_.Move(to, from, count);
+}
+
+template <typename Char>
+void Substitution<Char>::Put(std::size_t at, View replacement) {
+    if (replacement.empty()) return;
+    std::memcpy(text_.data() + at, replacement.data(), replacement.size() * sizeof(Char));
+    mask_.MarkProduced(at, replacement.size());
+}
+
+template <typename Char>
+void Substitution<Char>::NoteFoundNowhere() {
+    if (!keepsSummary_ || summary_ || ++pairsFoundNowhere_ < kPairsFoundNowhereBeforeSummary)
+        return;
+    // Produced characters are summarised too, which costs nothing but a little of the
+    // summary's power.
+    summary_.emplace();
+    summary_->Add(View(text_));
+}
+
+// A replacement that wrote nothing between the text in front of before and the text from after
+// on (which the pass has yet to move there) made the characters on either side neighbours; the
+// pieces that cross that join are new. The text in front of before is already the final one,
+// and a piece that reaches on into the text that a later replacement changes is added once more
+// by that replacement.
+template <typename Char>
+void Substitution<Char>::NoteJoin(std::size_t before, std::size_t after) {
+    if (!summary_) return;
+    constexpr std::size_t kReach = 2;  // the longest piece, a triple, less one
+    std::array<Char, 2 * kReach> join{};
+    const std::size_t front = std::min(before, kReach);
+    const std::size_t back = std::min(text_.size() - after, kReach);
+    std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(before - front), front, join.begin());
+    std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(after), back,
+                join.begin() + static_cast<std::ptrdiff_t>(front));
+    summary_->Add(View(join.data(), front + back));
+}
+
+template <typename Char>
+std::basic_string<Char> RunWhole(const std::vector<SubstitutionStep<Char>>& steps,
+                                 std::basic_string<Char> source) {
+    Substitution<Char> work(std::move(source));
+    for (const SubstitutionStep<Char>& step : steps)
+        work.Apply(step.Search, step.Replacement, step.Length);
+    return work.Take();
+}
+
+}  // namespace glyphix
