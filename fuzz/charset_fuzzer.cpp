@@ -1,5 +1,6 @@
 // Arbitrary bytes through the Windows-1252 conversions: every 8-bit text survives the round
-// trips, and both UTF-8 readers judge the same bytes alike.
+// trips, both UTF-8 readers judge the same bytes alike, and the fast conversions give what the
+// plain ones give.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "keys/charset.h"
+#include "keys/utf8_conversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace glyphix;
@@ -53,11 +55,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // The fast conversions: the same text, or a stop at the byte where the plain one failed.
+    std::string fastNarrow;
+    const Utf8Converted toNarrow = AppendUtf8AsCp1252(bytes, fastNarrow);
+    GLYPHIX_FUZZ_CHECK((toNarrow.Stop == Utf8Stop::End) == asCp1252.has_value());
+    if (asCp1252) GLYPHIX_FUZZ_CHECK(fastNarrow == *asCp1252);
+    std::u16string fastWide;
+    const Utf8Converted toWide = AppendUtf8AsWide(bytes, fastWide);
+    GLYPHIX_FUZZ_CHECK((toWide.Stop == Utf8Stop::End) == asUtf16.has_value());
+    if (asUtf16) {
+        GLYPHIX_FUZZ_CHECK(fastWide == *asUtf16);
+    } else {
+        GLYPHIX_FUZZ_CHECK(asUtf16.error().Message == InvalidUtf8At(toWide.Bytes).Message);
+    }
+    std::string fastUtf8;
+    AppendCp1252AsUtf8(bytes, fastUtf8);
+    GLYPHIX_FUZZ_CHECK(fastUtf8 == utf8);
+
     // Pairs of bytes as UTF-16 units: well-formed text goes to UTF-8 and back unchanged; only
     // lone surrogates become U+FFFD.
     std::u16string units;
     for (std::size_t i = 0; i + 1 < size; i += 2)
         units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    std::string unitsUtf8;
+    AppendWideAsUtf8(std::u16string_view(units), unitsUtf8);
+    GLYPHIX_FUZZ_CHECK(unitsUtf8 == Utf16ToUtf8(units));
     const Result<std::u16string> back = Utf8ToUtf16(Utf16ToUtf8(units));
     GLYPHIX_FUZZ_CHECK(back.has_value() && back->size() == units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {

@@ -66,7 +66,7 @@ Result<void> ForEachUtf8CodePoint(std::string_view utf8, Sink sink) {
     while (i < utf8.size()) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8Sequence(utf8, i, c);
-        if (length == 0) return Error{"invalid UTF-8 at byte " + std::to_string(i)};
+        if (length == 0) return InvalidUtf8At(i);
         if (Result<void> sunk = sink(c); !sunk) return sunk;
         i += length;
     }
@@ -74,6 +74,10 @@ Result<void> ForEachUtf8CodePoint(std::string_view utf8, Sink sink) {
 }
 
 }  // namespace
+
+Error InvalidUtf8At(std::size_t offset) {
+    return Error{"invalid UTF-8 at byte " + std::to_string(offset)};
+}
 
 std::string CodePointName(char32_t character) {
     char buffer[16];

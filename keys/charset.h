@@ -34,6 +34,7 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // of the ill-formed sequence ("invalid UTF-8 at byte 17"). A lone surrogate, which valid UTF-8
 // can't produce, is written as U+FFFD.
 [[nodiscard]] Result<std::u16string> Utf8ToUtf16(std::string_view utf8);
+Error InvalidUtf8At(std::size_t offset);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // The well-formed UTF-8 sequence that starts at byte at of utf8: its length, with its code point

@@ -17,6 +17,7 @@
 #include "keys/charset.h"
 #include "keys/code_pair.h"
 #include "keys/result.h"
+#include "keys/utf8_conversion.h"
 
 namespace glyphix::cli {
 namespace {
@@ -95,18 +96,24 @@ Result<std::string> TranslateBytes(const std::vector<CodePair>& pairs, std::stri
     // Text that the 8-bit set holds whole skips UTF-16: the 8-bit engine is the faster one, and
     // the bijection makes its result the same. Anything else, invalid UTF-8 included, takes the
     // UTF-16 path, which also names the offset of a bad byte.
-    if (Result<std::string> narrow = Utf8ToCp1252(bytes)) {
+    std::string result;
+    if (std::string narrow; AppendUtf8AsCp1252(bytes, narrow).Stop == Utf8Stop::End) {
         std::string().swap(bytes);
-        std::string translated = TranslateWith(pairs, std::string_view(*narrow), bWay);
-        std::string().swap(*narrow);
-        return Cp1252ToUtf8(translated);
+        std::string translated = TranslateWith(pairs, std::string_view(narrow), bWay);
+        std::string().swap(narrow);
+        AppendCp1252AsUtf8(translated, result);
+        return result;
     }
-    Result<std::u16string> unicode = Utf8ToUtf16(bytes);
-    if (!unicode) return Error{std::string(sourceName) + ": " + unicode.error().Message};
+    std::u16string unicode;
+    if (const Utf8Converted converted = AppendUtf8AsWide(bytes, unicode);
+        converted.Stop != Utf8Stop::End) {
+        return Error{std::string(sourceName) + ": " + InvalidUtf8At(converted.Bytes).Message};
+    }
     std::string().swap(bytes);
-    std::u16string translated = TranslateWith(pairs, std::u16string_view(*unicode), bWay);
-    std::u16string().swap(*unicode);
-    return Utf16ToUtf8(translated);
+    std::u16string translated = TranslateWith(pairs, std::u16string_view(unicode), bWay);
+    std::u16string().swap(unicode);
+    AppendWideAsUtf8(std::u16string_view(translated), result);
+    return result;
 }
 
 // The text to translate, and its name for messages.
