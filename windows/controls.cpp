@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "windows/long_lines.h"
 #include "windows/program_icon.h"
 #include "windows/twips.h"
 
@@ -53,5 +54,6 @@ QPlainTextEdit* SetUpTextBox(QPlainTextEdit* box, const char* name, QRect geomet
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
     box->setAccessibleName(accessibleName);
+    KeepLongLinesLaidOut(*box);
     return box;
 }

@@ -1,0 +1,299 @@
+// How the main window answers with one long line in its source box: a timer pings the event loop
+// every 20 ms and every event the application handles is timed, while the window sits idle with
+// the focus in the source box, while one character is typed at the end of the line, and while
+// Encode, Decode and Copy to Clipboard run. Meant for a real display (Xvfb with a window manager,
+// bench/window_responsiveness.sh); it prints one line of figures per phase.
+//
+//   bench_window_responsiveness [--megabytes N] [--idle-seconds S] [--lines]
+//
+// --lines cuts the text into lines of about 70 characters, the case that never stalled.
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_inputs.h"
+#include "core/key_tables.h"
+#include "glyphix/program_info.h"
+#include "keys/compiled_key.h"
+#include "process_memory.h"
+#include "windows/frm_translate.h"
+#include "windows/text_convert.h"
+
+namespace {
+
+constexpr qint64 kPingMs = 20;
+
+// Times every event handed out by the event loop itself (not the nested ones), and notes whether
+// the wait pointer was shown when each began and ended.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    struct Slice {
+        qint64 StartMs;
+        qint64 EndMs;
+        bool WaitAtStart;
+        bool WaitAtEnd;
+        int Type;
+    };
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ > 0) {
+            ++depth_;
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        ++depth_;
+        const qint64 start = clock_.elapsed();
+        const bool waitAtStart = overrideCursor() != nullptr;
+        const int type = event->type();
+        const bool handled = QApplication::notify(receiver, event);
+        if (recording_) {
+            slices_.push_back({start, clock_.elapsed(), waitAtStart, overrideCursor() != nullptr,
+                               type});
+        }
+        --depth_;
+        return handled;
+    }
+
+    qint64 Now() const { return clock_.elapsed(); }
+    void Record(bool on) {
+        recording_ = on;
+        if (on) slices_.clear();
+    }
+    const std::vector<Slice>& Slices() const { return slices_; }
+
+    void StartClock() { clock_.start(); }
+
+private:
+    QElapsedTimer clock_;
+    int depth_ = 0;
+    bool recording_ = false;
+    std::vector<Slice> slices_;
+};
+
+TimedApplication* App() {
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
+// The gaps between the pings of a timer that asks to run every kPingMs.
+class Pinger {
+public:
+    Pinger() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(static_cast<int>(kPingMs));
+        QObject::connect(&timer_, &QTimer::timeout, [this] { ticks_.push_back(App()->Now()); });
+    }
+    void Start() {
+        ticks_.clear();
+        ticks_.push_back(App()->Now());
+        timer_.start();
+    }
+    void Stop() { timer_.stop(); }
+    // The longest time the loop went without a ping, beyond the ping's own interval.
+    qint64 LongestStallMs() const {
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < ticks_.size(); ++i)
+            longest = std::max(longest, ticks_[i] - ticks_[i - 1] - kPingMs);
+        return longest;
+    }
+    int StallsOver(qint64 ms) const {
+        int count = 0;
+        for (std::size_t i = 1; i < ticks_.size(); ++i)
+            if (ticks_[i] - ticks_[i - 1] - kPingMs > ms) ++count;
+        return count;
+    }
+    // The first ping at or after ms.
+    qint64 FirstTickFrom(qint64 ms) const {
+        for (const qint64 tick : ticks_)
+            if (tick >= ms) return tick;
+        return -1;
+    }
+
+private:
+    QTimer timer_;
+    std::vector<qint64> ticks_;
+};
+
+void RunFor(qint64 ms) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The longest event that began and ended with the normal pointer, among those from fromMs on:
+// time the user waits without being told to.
+qint64 LongestUntoldMs(qint64 fromMs) {
+    qint64 longest = 0;
+    for (const auto& slice : App()->Slices()) {
+        if (slice.StartMs < fromMs || slice.WaitAtStart || slice.WaitAtEnd) continue;
+        longest = std::max(longest, slice.EndMs - slice.StartMs);
+    }
+    return longest;
+}
+
+// Until the end of the last event of 100 ms or more from fromMs on: when the window answers again.
+qint64 AnsweredAfterMs(qint64 fromMs) {
+    qint64 last = fromMs;
+    for (const auto& slice : App()->Slices())
+        if (slice.StartMs >= fromMs && slice.EndMs - slice.StartMs >= 100)
+            last = std::max(last, slice.EndMs);
+    return last - fromMs;
+}
+
+QPushButton* TranslateButton(QWidget& window, int index) {
+    for (QPushButton* button : window.findChildren<QPushButton*>(QStringLiteral("cmdTranslate")))
+        if (button->property("Index").toInt() == index) return button;
+    return nullptr;
+}
+
+void Report(const char* phase, const Pinger& pinger, qint64 answeredMs, qint64 untoldMs) {
+    std::printf("%-8s longest stall %6lld ms, stalls over 100 ms %3d, answered after %6lld ms, "
+                "longest wait without the wait pointer %6lld ms\n",
+                phase, static_cast<long long>(pinger.LongestStallMs()), pinger.StallsOver(100),
+                static_cast<long long>(answeredMs), static_cast<long long>(untoldMs));
+    std::fflush(stdout);
+}
+
+// Clicks button as the user would, through the event loop, and measures until things are calm
+// for settleMs.
+void MeasureClick(const char* phase, QPushButton* button, qint64 settleMs) {
+    Pinger pinger;
+    App()->Record(true);
+    pinger.Start();
+    RunFor(200);
+    const qint64 clicked = App()->Now();
+    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+    RunFor(settleMs);
+    pinger.Stop();
+    App()->Record(false);
+    Report(phase, pinger, AnsweredAfterMs(clicked), LongestUntoldMs(clicked));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TimedApplication app(argc, argv);
+    app.StartClock();
+    double megabytes = 10;
+    qint64 idleSeconds = 20;
+    bool lines = false;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--megabytes") && i + 1 < arguments.size())
+            megabytes = arguments[++i].toDouble();
+        else if (arguments[i] == QLatin1String("--idle-seconds") && i + 1 < arguments.size())
+            idleSeconds = arguments[++i].toLongLong();
+        else if (arguments[i] == QLatin1String("--lines"))
+            lines = true;
+    }
+
+    // Never the user's own settings or keys.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QTemporaryDir keyDir;
+    const std::filesystem::path programDirectory = keyDir.path().toStdString();
+    const glyphix::bench::BenchKey& key = glyphix::bench::LeetKey();
+    const glyphix::Result<glyphix::CompiledKey> compiled =
+        glyphix::BuildCompiledKey(key.Name, "", key.Pairs);
+    if (!compiled ||
+        !glyphix::WriteCompiledKey(programDirectory / (key.Name + ".dek"), *compiled)) {
+        std::fprintf(stderr, "can't write the key\n");
+        return 1;
+    }
+    QSettings(QStringFromUtf8(glyphix::kProgramName), QStringFromUtf8(glyphix::kProgramName))
+        .setValue(QStringLiteral("Settings/LastKey"), QString::fromStdString(key.Name));
+
+    glyphix::ResetKeyTables();
+    frmTranslate window({programDirectory, glyphix::KeyFolderKind::ProgramDirectory});
+    window.Load();
+    window.show();
+    window.activateWindow();
+    auto* source = window.findChild<QPlainTextEdit*>(QStringLiteral("txtSourcePhrase"));
+    auto* copy = window.findChild<QPushButton*>(QStringLiteral("cmdCopyToClipboard"));
+    QPushButton* encode = TranslateButton(window, 1);
+    QPushButton* decode = TranslateButton(window, 0);
+    if (!source || !copy || !encode || !decode || !glyphix::IsKeyLoaded()) {
+        std::fprintf(stderr, "the window didn't come up with the key loaded\n");
+        return 1;
+    }
+    RunFor(500);
+
+    const auto bytes = static_cast<std::size_t>(megabytes * 1'000'000);
+    std::string text = glyphix::bench::ProseText(bytes);
+    // The prose comes in paragraphs; as one line it is what a file with no line break holds.
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (lines) {
+        for (std::size_t at = 70; at < text.size(); at += 71)
+            text[at] = '\n';
+    }
+    std::printf("%s: %.1f MB %s, %s\n", QGuiApplication::platformName().toUtf8().constData(),
+                megabytes, lines ? "in lines of 70 characters" : "on one line",
+                "the focus in the source box at its end");
+    const qint64 set = App()->Now();
+    source->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    source->setFocus();
+    source->moveCursor(QTextCursor::End);
+    RunFor(100);
+    std::printf("setting the text and its first paint: %lld ms\n",
+                static_cast<long long>(App()->Now() - set));
+    RunFor(3000);
+
+    {
+        Pinger pinger;
+        App()->Record(true);
+        pinger.Start();
+        RunFor(idleSeconds * 1000);
+        pinger.Stop();
+        App()->Record(false);
+        Report("idle", pinger, 0, 0);
+    }
+    {
+        Pinger pinger;
+        App()->Record(true);
+        pinger.Start();
+        RunFor(200);
+        const qint64 typed = App()->Now();
+        QCoreApplication::postEvent(
+            source, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        QCoreApplication::postEvent(source, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X,
+                                                          Qt::NoModifier, QStringLiteral("x")));
+        RunFor(5000);
+        pinger.Stop();
+        App()->Record(false);
+        const bool arrived = source->document()->lastBlock().text().endsWith(QLatin1Char('x'));
+        // The first ping after the typed character's events ran: the window answers the user.
+        qint64 handled = typed;
+        for (const auto& slice : App()->Slices())
+            if (slice.StartMs >= typed && (slice.Type == QEvent::KeyPress ||
+                                           slice.Type == QEvent::KeyRelease))
+                handled = std::max(handled, slice.EndMs);
+        const qint64 tick = pinger.FirstTickFrom(handled);
+        Report(arrived ? "type" : "type(?)", pinger, tick < 0 ? -1 : tick - typed, 0);
+    }
+    glyphix::bench::ResetPeakResident();
+    const std::size_t beforeEncode = glyphix::bench::ResidentBytes();
+    MeasureClick("encode", encode, 8000);
+    std::printf("peak memory while encoding: %.0f MB over %.0f MB before\n",
+                static_cast<double>(glyphix::bench::PeakResidentBytes() - beforeEncode) / 1e6,
+                static_cast<double>(beforeEncode) / 1e6);
+    MeasureClick("decode", decode, 8000);
+    MeasureClick("copy", copy, 4000);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs bench_window_responsiveness on a display of its own (Xvfb with openbox), as a user meets
+# the window. BUILD_DIR is the build to take it from (build-bench by default); further arguments
+# go to the benchmark, for instance
+#   bench/window_responsiveness.sh build --megabytes 1
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-bench}"
+shift || true
+for tool in Xvfb openbox; do
+    command -v "$tool" >/dev/null || {
+        echo "$tool is missing: apt-get install xvfb openbox" >&2
+        exit 1
+    }
+done
+
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$wm" "$xvfb" 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY="$display" openbox &
+wm=$!
+sleep 1
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/bench/bench_window_responsiveness" "$@"
