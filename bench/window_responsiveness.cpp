@@ -63,8 +63,8 @@ public:
         const int type = event->type();
         const bool handled = QApplication::notify(receiver, event);
         if (recording_) {
-            slices_.push_back({start, clock_.elapsed(), waitAtStart, overrideCursor() != nullptr,
-                               type});
+            slices_.push_back(
+                {start, clock_.elapsed(), waitAtStart, overrideCursor() != nullptr, type});
         }
         --depth_;
         return handled;
@@ -163,10 +163,11 @@ QPushButton* TranslateButton(QWidget& window, int index) {
 }
 
 void Report(const char* phase, const Pinger& pinger, qint64 answeredMs, qint64 untoldMs) {
-    std::printf("%-8s longest stall %6lld ms, stalls over 100 ms %3d, answered after %6lld ms, "
-                "longest wait without the wait pointer %6lld ms\n",
-                phase, static_cast<long long>(pinger.LongestStallMs()), pinger.StallsOver(100),
-                static_cast<long long>(answeredMs), static_cast<long long>(untoldMs));
+    std::printf(
+        "%-8s longest stall %6lld ms, stalls over 100 ms %3d, answered after %6lld ms, "
+        "longest wait without the wait pointer %6lld ms\n",
+        phase, static_cast<long long>(pinger.LongestStallMs()), pinger.StallsOver(100),
+        static_cast<long long>(answeredMs), static_cast<long long>(untoldMs));
     std::fflush(stdout);
 }
 
@@ -270,8 +271,8 @@ int main(int argc, char** argv) {
         pinger.Start();
         RunFor(200);
         const qint64 typed = App()->Now();
-        QCoreApplication::postEvent(
-            source, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        QCoreApplication::postEvent(source, new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
+                                                          Qt::NoModifier, QStringLiteral("x")));
         QCoreApplication::postEvent(source, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X,
                                                           Qt::NoModifier, QStringLiteral("x")));
         RunFor(5000);
@@ -281,8 +282,8 @@ int main(int argc, char** argv) {
         // The first ping after the typed character's events ran: the window answers the user.
         qint64 handled = typed;
         for (const auto& slice : App()->Slices())
-            if (slice.StartMs >= typed && (slice.Type == QEvent::KeyPress ||
-                                           slice.Type == QEvent::KeyRelease))
+            if (slice.StartMs >= typed &&
+                (slice.Type == QEvent::KeyPress || slice.Type == QEvent::KeyRelease))
                 handled = std::max(handled, slice.EndMs);
         const qint64 tick = pinger.FirstTickFrom(handled);
         Report(arrived ? "type" : "type(?)", pinger, tick < 0 ? -1 : tick - typed, 0);

@@ -7,13 +7,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QTextCursor>
 #include <QUrl>
 
 #include "core/key_catalogue.h"
@@ -171,11 +172,17 @@ void frmTranslate::CreateConnections() {
                 RunEventHandler(messages_, kNoMemoryToShowMessage,
                                 [&] { messages_.ShowMessage(message.toStdString()); });
             });
+}
 
-    // cmdClear is the cancel button: Esc anywhere in the window clicks it.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setObjectName(QStringLiteral("cancelShortcut"));
-    connect(escape, &QShortcut::activated, cmdClear, &QPushButton::click);
+void frmTranslate::keyPressEvent(QKeyEvent* event) {
+    // cmdClear is the cancel button: an Esc that no control of the window took for itself clicks
+    // it. An open key list takes its own Esc and only closes, so the typed text stays.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        cmdClear->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void frmTranslate::Load() {
@@ -209,7 +216,11 @@ void frmTranslate::cmdTranslate_Click(int Index) {
 }
 
 void frmTranslate::cmdClear_Click() {
-    txtSourcePhrase->clear();
+    // As an edit of the box rather than clear(), which also forgets the undo history: Ctrl+Z
+    // brings back what Clear or Esc removed.
+    QTextCursor all(txtSourcePhrase->document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
     txtSourcePhrase->setFocus();
 }
 

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QMenu;
 class QAction;
+class QKeyEvent;
 
 namespace glyphix {
 class KeyCatalogue;
@@ -30,6 +31,9 @@ public:
     // The window's Load event: lists the compiled keys, which loads the remembered one, and
     // tells the user when there are none. Runs once, before the window is first shown.
     void Load();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

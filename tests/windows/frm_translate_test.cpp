@@ -1,5 +1,6 @@
 #include "windows/frm_translate.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -62,6 +63,9 @@ private slots:
     void EncodeAndDecodeByAccessKeys();
     void EmptySourceIsRefusedButSpacesAreTranslated();
     void EscapeClearsOnlyTheSourceBox();
+    void EscapeOnTheOpenKeyListKeepsTheText();
+    void ClearIsUndoneByCtrlZ_data();
+    void ClearIsUndoneByCtrlZ();
     void EnterInSourceBoxStartsANewLine();
     void EnterOnAFocusedButtonClicksIt_data();
     void EnterOnAFocusedButtonClicksIt();
@@ -318,6 +322,64 @@ void FrmTranslateTest::EscapeClearsOnlyTheSourceBox() {
     QTest::keyClick(main.Window.get(), Qt::Key_L, Qt::AltModifier);
     QTRY_COMPARE(main.Source->toPlainText(), QString());
     QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::EscapeOnTheOpenKeyListKeepsTheText() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Type(QStringLiteral("typed text"));
+
+    main.Keys->setFocus();
+    QTest::keyClick(main.Keys, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = main.Keys->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("typed text"));
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
+
+    // With the list closed, Esc is the window's again.
+    QTest::keyClick(main.Keys, Qt::Key_Escape);
+    QCOMPARE(main.Source->toPlainText(), QString());
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::ClearIsUndoneByCtrlZ_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Alt+L") << "Alt+L";
+    QTest::newRow("click on Clear") << "click";
+}
+
+void FrmTranslateTest::ClearIsUndoneByCtrlZ() {
+    QFETCH(QString, how);
+    ProgramDirectory dir;
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Type(QStringLiteral("first line"));
+    QTest::keyClick(main.Source, Qt::Key_Return);
+    QTest::keyClicks(main.Source, QStringLiteral("second"));
+    main.Result->setFocus();
+
+    if (how == "Esc") {
+        QTest::keyClick(main.Result, Qt::Key_Escape);
+    } else if (how == "Alt+L") {
+        QTest::keyClick(main.Window.get(), Qt::Key_L, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(main.Window->findChild<QPushButton*>(QStringLiteral("cmdClear")),
+                          Qt::LeftButton);
+    }
+    QTRY_COMPARE(main.Source->toPlainText(), QString());
+    QCOMPARE(QApplication::focusWidget(), main.Source);
+
+    QTest::keySequence(main.Source, QKeySequence::Undo);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("first line\nsecond"));
+    QTest::keySequence(main.Source, QKeySequence::Redo);
+    QCOMPARE(main.Source->toPlainText(), QString());
 }
 
 void FrmTranslateTest::EnterInSourceBoxStartsANewLine() {
