@@ -18,7 +18,8 @@ public:
 
 protected:
     // Discards every key and typed character meant for txtInstructions, except Tab, Shift+Tab
-    // and Esc, so that the focus still moves and the window still closes.
+    // and Esc, so that the focus still moves and the window still closes, and the keys that
+    // move, select and copy, so that the whole text can be read and copied from the keyboard.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

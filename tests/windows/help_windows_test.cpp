@@ -41,6 +41,9 @@ private slots:
     void InstructionsKeyboardLeavesTextUnchanged_data();
     void InstructionsKeyboardLeavesTextUnchanged();
     void InstructionsTabMovesFocusOutOfText();
+    void InstructionsKeyboardReadsTheWholeText();
+    void InstructionsKeyboardSelectsAndCopies_data();
+    void InstructionsKeyboardSelectsAndCopies();
     void InstructionsContextMenuAndDropsLeaveTextUnchanged();
     void InstructionsEscCloses_data();
     void InstructionsEscCloses();
@@ -192,6 +195,64 @@ void HelpWindowsTest::InstructionsTabMovesFocusOutOfText() {
     QTest::keyClick(thanks, Qt::Key_Tab);
     QTest::keyClick(text, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), thanks);
+    QCOMPARE(text->toPlainText(), before);
+}
+
+void HelpWindowsTest::InstructionsKeyboardReadsTheWholeText() {
+    frmInstructions window;
+    QVERIFY(ShowActive(window));
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+    QVERIFY(text);
+    QScrollBar* scroll = text->verticalScrollBar();
+    QVERIFY2(scroll->maximum() > 0, "the text is longer than the box");
+    text->setFocus();
+
+    QTest::keyClick(text, Qt::Key_Down);
+    QVERIFY(text->textCursor().position() > 0);
+    for (int page = 0; page < 50 && scroll->value() < scroll->maximum(); ++page)
+        QTest::keyClick(text, Qt::Key_PageDown);
+    QCOMPARE(scroll->value(), scroll->maximum());
+
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(text->textCursor().position(), 0);
+    QCOMPARE(scroll->value(), 0);
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(text->textCursor().position(), text->document()->characterCount() - 1);
+    QVERIFY(scroll->value() > 0);
+    QVERIFY(text->viewport()->rect().contains(text->cursorRect()));
+    QVERIFY(window.isVisible());
+}
+
+void HelpWindowsTest::InstructionsKeyboardSelectsAndCopies_data() {
+    QTest::addColumn<QKeySequence>("select");
+    QTest::addColumn<QString>("copied");  // the start of what Ctrl+C puts on the clipboard
+    QTest::addColumn<int>("length");      // and its length; -1 for the whole text
+    QTest::newRow("Shift+Right") << QKeySequence(Qt::SHIFT | Qt::Key_Right)
+                                 << BuildInstructionsText().left(1) << 1;
+    QTest::newRow("Ctrl+Shift+End") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_End)
+                                    << BuildInstructionsText().left(20) << -1;
+    QTest::newRow("Ctrl+A") << QKeySequence(QKeySequence::SelectAll)
+                            << BuildInstructionsText().left(20) << -1;
+}
+
+void HelpWindowsTest::InstructionsKeyboardSelectsAndCopies() {
+    QFETCH(QKeySequence, select);
+    QFETCH(QString, copied);
+    QFETCH(int, length);
+    QApplication::clipboard()->setText(QStringLiteral("held before"));
+    frmInstructions window;
+    QVERIFY(ShowActive(window));
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtInstructions"));
+    QVERIFY(text);
+    const QString before = text->toPlainText();
+    text->setFocus();
+
+    QTest::keySequence(text, select);
+    QTest::keySequence(text, QKeySequence::Copy);
+
+    const QString clipboard = QApplication::clipboard()->text();
+    QVERIFY2(clipboard.startsWith(copied), qPrintable(clipboard.left(40)));
+    QCOMPARE(clipboard.size(), length < 0 ? before.size() : length);
     QCOMPARE(text->toPlainText(), before);
 }
 
