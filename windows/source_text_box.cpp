@@ -47,16 +47,40 @@ SourceTextBox::SourceTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 void SourceTextBox::dragEnterEvent(QDragEnterEvent* event) {
     const QScopedValueRollback rollback(dragging_, true);
     QPlainTextEdit::dragEnterEvent(event);
+    TakeAsCopy(*event);
 }
 
 void SourceTextBox::dragMoveEvent(QDragMoveEvent* event) {
     const QScopedValueRollback rollback(dragging_, true);
     QPlainTextEdit::dragMoveEvent(event);
+    TakeAsCopy(*event);
 }
 
 void SourceTextBox::dropEvent(QDropEvent* event) {
     const QScopedValueRollback rollback(dragging_, true);
+    const QScopedValueRollback refusal(refused_, false);
     QPlainTextEdit::dropEvent(event);
+    if (refused_) {
+        // Nothing went in: the program the drop came from must not take it as done.
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    TakeAsCopy(*event);
+}
+
+void SourceTextBox::TakeAsCopy(QDropEvent& event) const {
+    if (!event.isAccepted()) return;
+    // A selection dragged inside the box moves, as in any text box.
+    if (event.source() == this || event.source() == viewport()) return;
+    // Qt takes the action the drag proposes, often Move, and a program that acts on Move
+    // deletes what it gave: a file's text or a dropped text is only ever copied.
+    if (event.possibleActions() & Qt::CopyAction) {
+        event.setDropAction(Qt::CopyAction);
+    } else {
+        event.setDropAction(Qt::IgnoreAction);
+        event.ignore();
+    }
 }
 
 bool SourceTextBox::canInsertFromMimeData(const QMimeData* source) const {
@@ -80,6 +104,7 @@ void SourceTextBox::insertFromMimeData(const QMimeData* source) {
         for (const QString& file : files) {
             glyphix::Result<QString> read = ReadDroppedFile(file);
             if (!read) {
+                refused_ = true;
                 messages.ShowMessage(read.error().Message);
                 return;
             }

@@ -11,7 +11,8 @@ class QMimeData;
 // rather than as the file's address. Dropped plain text goes in as in any text box; paste is
 // unchanged. A file that can't be taken, or a text too large for memory, is refused through
 // InsertRefused, raised after the event has ended so that the message never holds up the
-// program the file or text came from.
+// program the file or text came from. A drop from elsewhere is taken as a copy, never a move, and
+// a refused one as no drop at all.
 class SourceTextBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -29,6 +30,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Makes an accepted drag or drop from elsewhere a copy, or refuses it when the source offers
+    // no copy.
+    void TakeAsCopy(QDropEvent& event) const;
+
     // True only while a drag or drop is handled, so that pasting file addresses works as before.
     bool dragging_ = false;
+    // Set while a drop is handled when a dropped file was refused.
+    bool refused_ = false;
 };

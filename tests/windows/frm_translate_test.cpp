@@ -517,9 +517,12 @@ void FrmTranslateTest::DroppedFileGoesInAsItsText() {
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
-    // File managers add the address as text too; the file's text is what counts.
+    // File managers add the address as text too; the file's text is what counts. Shift makes
+    // the drag propose a move, which must become a copy or, for a refused file, no drop at all.
     mime.setText(QUrl::fromLocalFile(path).toString());
-    QVERIFY(DropOn(*main.Source, mime, main.Source->viewport()->rect().bottomRight()));
+    QCOMPARE(DropOn(*main.Source, mime, main.Source->viewport()->rect().bottomRight(),
+                    Qt::ShiftModifier),
+             message.isEmpty() ? Qt::CopyAction : Qt::IgnoreAction);
 
     QTRY_COMPARE(catcher.Texts(), message.isEmpty()
                                       ? QStringList{}
@@ -547,7 +550,7 @@ void FrmTranslateTest::DroppedTextGoesInWhereItIsDropped() {
     const QPoint point = main.Source->cursorRect(between).center();
     QMimeData mime;
     mime.setText(QStringLiteral("/not/read/as/a/file.txt"));
-    QVERIFY(DropOn(*main.Source, mime, point));
+    QCOMPARE(DropOn(*main.Source, mime, point, Qt::ShiftModifier), Qt::CopyAction);
     QCOMPARE(main.Source->toPlainText(), QStringLiteral("a/not/read/as/a/file.txtb"));
     QCOMPARE(catcher.Texts(), QStringList{});
 }

@@ -151,18 +151,19 @@ QStringList FrameOf(const QWidget& window) {
                                                  : QStringLiteral("no maximize")};
 }
 
-bool DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point) {
+Qt::DropAction DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point,
+                      Qt::KeyboardModifiers modifiers) {
     QWidget* target = widget.viewport();
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(point, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(point, actions, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDragMoveEvent move(point, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDragMoveEvent move(point, actions, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) return false;
-    QDropEvent drop(QPointF(point), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (!move.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(QPointF(point), actions, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 void ClickListEntry(QListWidget* list, int row) {

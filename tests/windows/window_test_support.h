@@ -127,8 +127,11 @@ bool ShowActive(QWidget& window);
 QStringList FrameOf(const QWidget& window);
 
 // Drags mime over widget's viewport (a text box's) to point and drops it there, as a user drops
-// a file or a text from another program. True when the widget accepted the drop.
-bool DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point);
+// a file or a text from another program that offers to copy, move or link it; modifiers are the
+// keys held, Shift to propose a move. Returns the action the drop was taken with:
+// Qt::IgnoreAction (false) when the widget refused it.
+Qt::DropAction DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Clicks the centre of entry row of list, as a user selects it.
 void ClickListEntry(QListWidget* list, int row);
