@@ -32,8 +32,10 @@ void QtComboList::Clear() {
 
 void QtComboList::AddItem(const std::string& text) {
     const bool wasEmpty = combo_.count() == 0;
-    combo_.addItem(QStringFromCp1252(text));
-    newIndex_ = combo_.count() - 1;
+    const QString shown = QStringFromCp1252(text);
+    newIndex_ =
+        order_.InsertRow([this](int row) { return combo_.itemText(row); }, combo_.count(), shown);
+    combo_.insertItem(newIndex_, shown);
     if (wasEmpty) combo_.setCurrentIndex(-1);
 }
 
@@ -73,8 +75,10 @@ void QtListBox::Clear() {
 }
 
 void QtListBox::AddItem(const std::string& text) {
-    list_.addItem(QStringFromCp1252(text));
-    newIndex_ = list_.count() - 1;
+    const QString shown = QStringFromCp1252(text);
+    newIndex_ =
+        order_.InsertRow([this](int row) { return list_.item(row)->text(); }, list_.count(), shown);
+    list_.insertItem(newIndex_, shown);
 }
 
 void QtListBox::SetItemData(int index, std::int32_t data) {

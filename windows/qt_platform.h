@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/platform.h"
+#include "windows/shown_order.h"
 
 class QComboBox;
 class QListWidget;
@@ -13,7 +14,9 @@ class QWidget;
 // selects its first entry as soon as one is added, and that selection is undone here without
 // raising Click. Click runs when the program selects an entry (SetListIndex with an index of 0
 // or more, the same index again included) and whenever the user picks one, the same one again
-// included; once for each.
+// included; once for each. Entries are kept in ShownOrder: each goes in where its text belongs,
+// which NewIndex tells, after those it ties with. The catalogue adds them in the order of their
+// file names, so a tie is settled by the file name.
 class QtComboList : public glyphix::ListControl {
 public:
     explicit QtComboList(QComboBox& combo);
@@ -36,10 +39,12 @@ private:
     QComboBox& combo_;
     std::function<void()> click_;
     QObject connectionContext_;
+    ShownOrder order_;
     int newIndex_ = -1;
 };
 
-// The list box lstKeyList: single selection, entries in the order added. The selection is what
+// The list box lstKeyList: single selection, entries kept in ShownOrder like the drop-down
+// list's, ties in the order added (that of the file names). The selection is what
 // the user or the program selected, not the keyboard's current row, which a list box moves to
 // its first entry on focus without selecting it.
 class QtListBox : public glyphix::ListControl {
@@ -57,6 +62,7 @@ public:
 
 private:
     QListWidget& list_;
+    ShownOrder order_;
     int newIndex_ = -1;
 };
 

@@ -85,14 +85,15 @@ void FrmCompileTest::SourceKeysAreListedInOrderWithNoSelection() {
     CompileWindow dialog(dir);
     QVERIFY(dialog.Ok);
 
-    QCOMPARE(dialog.Entries(), (QStringList{"Leet", "My Key  v1.0", "Leet"}));
+    // In the order they show; the two of the same name in the order of their file names.
+    QCOMPARE(dialog.Entries(), (QStringList{"Leet", "Leet", "My Key  v1.0"}));
     QCOMPARE(dialog.List->selectedItems().size(), 0);
     QCOMPARE(catcher.Texts(), QStringList{});
 
     // Both keys of the same name compile, each into the file named after its own source.
     dialog.ClickEntry(0);
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
-    dialog.ClickEntry(2);
+    dialog.ClickEntry(1);
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
     QCOMPARE(catcher.Texts(), (QStringList{"Key Created: leet.dek", "Key Created: zz.dek"}));
     QCOMPARE(StoredPairs(dir, "leet.dek"), (std::vector<glyphix::CodePair>{{"elite", "l33t"}}));
@@ -199,11 +200,11 @@ void FrmCompileTest::KeysSavedAsUtf8WithLfLineEnds() {
     MessageBoxCatcher catcher;
     CompileWindow dialog(dir);
     QVERIFY(dialog.Ok);
-    QCOMPARE(dialog.Entries(), (QStringList{QStringLiteral("Caf\u00E9  v1"), "?uk"}));
+    QCOMPARE(dialog.Entries(), (QStringList{"?uk", QStringLiteral("Caf\u00E9  v1")}));
 
-    dialog.ClickEntry(0);
-    QTest::mouseClick(dialog.Compile, Qt::LeftButton);
     dialog.ClickEntry(1);
+    QTest::mouseClick(dialog.Compile, Qt::LeftButton);
+    dialog.ClickEntry(0);
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
 
     QCOMPARE(catcher.Texts(),

@@ -60,6 +60,7 @@ private slots:
     void KeysListedButNoneRemembered_data();
     void KeysListedButNoneRemembered();
     void PickedKeyIsRememberedForTheNextStart();
+    void KeysOfOneNameAreListedByFileNameAndLoadTheirOwn();
     void EncodeAndDecodeByAccessKeys();
     void EmptySourceIsRefusedButSpacesAreTranslated();
     void EscapeClearsOnlyTheSourceBox();
@@ -259,6 +260,24 @@ void FrmTranslateTest::PickedKeyIsRememberedForTheNextStart() {
     QCOMPARE(next.Keys->currentText(), QStringLiteral("Leet"));
     QCOMPARE(glyphix::gCodePairs, LeetPairs());
     QCOMPARE(next.EncodeTyped(QStringLiteral("elite tee")), QStringLiteral("l33t 733"));
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::KeysOfOneNameAreListedByFileNameAndLoadTheirOwn() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteCompiledKey("b.dek", "Same", "", {{"a", "b"}}));
+    QVERIFY(dir.WriteCompiledKey("A.dek", "Same", "", {{"a", "A"}}));
+    QVERIFY(dir.WriteCompiledKey("zz.dek", "alpha", "", {{"a", "z"}}));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+
+    QCOMPARE(main.Entries(), (QStringList{"alpha", "Same", "Same"}));
+    const QStringList encoded = {"z", "A", "b"};
+    for (int entry = 0; entry < 3; ++entry) {
+        main.PickKey(entry);
+        QCOMPARE(main.EncodeTyped(QStringLiteral("a")), encoded[entry]);
+    }
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 

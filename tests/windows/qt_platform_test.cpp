@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
+#include <QLocale>
 #include <QMetaMethod>
 #include <QSettings>
 #include <QTest>
@@ -38,6 +39,8 @@ private slots:
     void ComboProgramSelectionRaisesClickOncePerCall();
     void ComboUserPicksRaiseClickOncePerPick();
     void ListBoxSelectionIsNotTheCurrentRow();
+    void ListsKeepEntriesInTheOrderTheyShow_data();
+    void ListsKeepEntriesInTheOrderTheyShow();
     void SettingsKeepWindows1252TextAsUnicode();
     void SettingsHoldingForeignCharactersReadAsEmpty();
     void MessageBoxShowsTextTitleAndOneButtonWithNormalPointer();
@@ -119,6 +122,69 @@ void QtPlatformTest::ListBoxSelectionIsNotTheCurrentRow() {
     list.SetListIndex(-1);
     QCOMPARE(list.ListIndex(), -1);
     QCOMPARE(widget.selectedItems().size(), 0);
+}
+
+void QtPlatformTest::ListsKeepEntriesInTheOrderTheyShow_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("shown");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("names as the folder holds them")
+        << english
+        << QStringList{"Leet", "Tom & Jerry", "My Key v1.0", "Spaces", "Gr\u00FC\u00DFe v1"}
+        << QStringList{"Gr\u00FC\u00DFe v1", "Leet", "My Key v1.0", "Spaces", "Tom & Jerry"};
+    // Letter case counts only between names that are otherwise the same, and then after accents.
+    QTest::newRow("case and accents last")
+        << english << QStringList{"zeta", "R\u00E9sum\u00E9", "Resume", "resume", "Alpha", "beta"}
+        << QStringList{"Alpha", "beta", "resume", "Resume", "R\u00E9sum\u00E9", "zeta"};
+    QTest::newRow("accented capital among its letter")
+        << english << QStringList{"Zeta", "\u00C9lan", "eagle", "Ezra"}
+        << QStringList{"eagle", "\u00C9lan", "Ezra", "Zeta"};
+    QTest::newRow("numbers by value")
+        << english << QStringList{"Key v10", "Key v2", "Key v1.10", "Key v1.9"}
+        << QStringList{"Key v1.9", "Key v1.10", "Key v2", "Key v10"};
+    // Ties keep the order in which they came, which is the order of their file names.
+    QTest::newRow("ties in the order added")
+        << english << QStringList{"Same", "Other", "Same", "Same"}
+        << QStringList{"Other", "Same", "Same", "Same"};
+    QTest::newRow("C locale sorts as English")
+        << QLocale::c() << QStringList{"zeta", "\u00C9lan", "Alpha", "eagle"}
+        << QStringList{"Alpha", "eagle", "\u00C9lan", "zeta"};
+}
+
+void QtPlatformTest::ListsKeepEntriesInTheOrderTheyShow() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, shown);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    QComboBox combo;
+    QListWidget listWidget;
+    QtComboList comboList(combo);
+    QtListBox listBox(listWidget);
+    QLocale::setDefault(previous);
+
+    for (glyphix::ListControl* list :
+         std::initializer_list<glyphix::ListControl*>{&comboList, &listBox}) {
+        for (qsizetype i = 0; i < added.size(); ++i) {
+            list->AddItem(added[i].toLatin1().toStdString());
+            list->SetItemData(list->NewIndex(), static_cast<std::int32_t>(i));
+        }
+        QCOMPARE(list->Count(), shown.size());
+        for (int row = 0; row < list->Count(); ++row) {
+            const QString text =
+                list == &comboList ? combo.itemText(row) : listWidget.item(row)->text();
+            QCOMPARE(text, shown[row]);
+            // Each entry's item data still names the record it was added for.
+            QCOMPARE(added.value(list->ItemData(row)), text);
+        }
+        QCOMPARE(list->ListIndex(), -1);
+    }
+    // Ties stay in the order added: the item data of equal entries rise.
+    for (int row = 1; row < comboList.Count(); ++row) {
+        if (combo.itemText(row) == combo.itemText(row - 1))
+            QVERIFY(comboList.ItemData(row) > comboList.ItemData(row - 1));
+    }
 }
 
 void QtPlatformTest::SettingsKeepWindows1252TextAsUnicode() {
