@@ -8,7 +8,7 @@ QLocale CollationLocale() {
     const QLocale locale;
     // The C locale compares code points, every capital letter before every small one and 'É'
     // after 'z'; English adds nothing of its own to Unicode's default order of names.
-    if (locale.language() == QLocale::C) return QLocale(QLocale::English);
+    if (locale.language() == QLocale::C) return {QLocale::English};
     return locale;
 }
 
