@@ -1,0 +1,46 @@
+#include "keys/key_code.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "keys/charset.h"
+#include "keys/compiled_key.h"
+
+namespace glyphix {
+namespace {
+
+constexpr char32_t kLastScalarValue = 0x10FFFF;
+
+bool IsScalarValue(std::int64_t value) {
+    return value >= 0 && value <= kLastScalarValue && (value < 0xD800 || value > 0xDFFF);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> KeyCodeOf(char32_t character) {
+    if (const std::optional<unsigned char> byte = UnicodeToCp1252(character)) return *byte;
+    // Below 256 the codes are Windows-1252's, so a character it lacks there has none.
+    if (character < 0x100 || !IsScalarValue(character)) return std::nullopt;
+    return static_cast<std::int32_t>(character);
+}
+
+std::optional<char32_t> CharacterOfKeyCode(std::int64_t code) {
+    if (code >= 0 && code <= 0xFF) return Cp1252ToUnicode(static_cast<unsigned char>(code));
+    if (!IsScalarValue(code)) return std::nullopt;
+    return static_cast<char32_t>(code);
+}
+
+char32_t LargestStorableCharacter(std::size_t pairCount) {
+    // A count outside 1..32,768 has no pair factor; the nearest one stands for it.
+    const std::int64_t factor = PairFactor(std::clamp<std::size_t>(pairCount, 1, kMaxPairsPerKey));
+    const std::int64_t largest = std::numeric_limits<std::int32_t>::max() / factor;
+    // At most 2^31 / 32,767, which is above the surrogates, so the limit is a character itself.
+    return static_cast<char32_t>(std::min<std::int64_t>(largest, kLastScalarValue));
+}
+
+bool CanStoreCharacter(char32_t character, std::size_t pairCount) {
+    const std::optional<std::int32_t> code = KeyCodeOf(character);
+    return code && static_cast<char32_t>(*code) <= LargestStorableCharacter(pairCount);
+}
+
+}  // namespace glyphix
