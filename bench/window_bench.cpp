@@ -14,10 +14,10 @@
 
 #include "bench_inputs.h"
 #include "core/key_tables.h"
-#include "glyphix/program_info.h"
 #include "keys/compiled_key.h"
 #include "process_memory.h"
 #include "windows/frm_translate.h"
+#include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 
 namespace glyphix::bench {
@@ -31,7 +31,7 @@ void ClickEncode(benchmark::State& state, const BenchKey* key) {
         state.SkipWithError("can't write the key");
         return;
     }
-    QSettings(QStringFromUtf8(kProgramName), QStringFromUtf8(kProgramName))
+    QSettings(SettingsFileInUse(), QSettings::IniFormat)
         .setValue(QStringLiteral("Settings/LastKey"), QString::fromStdString(key->Name));
 
     ResetKeyTables();
@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    UseSettingsFile(settingsDir.filePath(QStringLiteral("glyphix.conf")));
 
     using glyphix::bench::BenchKey;
     for (const BenchKey* key : {&glyphix::bench::LeetKey(), &glyphix::bench::MixedKey()}) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/directory_search.h"
+#include "core/home_folder.h"
 #include "core/messages.h"
 #include "keys/file_handle.h"
 
@@ -177,7 +178,7 @@ KeyFolderEnvironment ReadKeyFolderEnvironment(fs::path executableDirectory) {
         if (!error) environment.KeyDir = absolute.string();
     }
     environment.XdgDataHome = EnvironmentText("XDG_DATA_HOME");
-    environment.Home = EnvironmentText("HOME");
+    environment.Home = HomeFolder();
     environment.ExecutableDirectory = std::move(executableDirectory);
     return environment;
 }

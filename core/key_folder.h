@@ -19,12 +19,12 @@ KeyFolderLayout BuildLayout();
 struct KeyFolderEnvironment {
     std::string KeyDir;       // GLYPHIX_KEY_DIR
     std::string XdgDataHome;  // XDG_DATA_HOME
-    std::string Home;         // HOME
+    std::string Home;         // HOME, else the password database's (HomeFolder)
     std::filesystem::path ExecutableDirectory;
 };
 
-// GLYPHIX_KEY_DIR (made absolute against the working directory), XDG_DATA_HOME and HOME from the
-// process's environment, an unset variable as the empty text.
+// GLYPHIX_KEY_DIR (made absolute against the working directory) and XDG_DATA_HOME from the
+// process's environment, an unset variable as the empty text, and the home folder (HomeFolder).
 KeyFolderEnvironment ReadKeyFolderEnvironment(std::filesystem::path executableDirectory);
 
 // Why the key folder is where it is; this decides what its first use does.

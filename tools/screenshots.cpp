@@ -21,6 +21,7 @@
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
 #include "windows/frm_translate.h"
+#include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -109,8 +110,9 @@ int main(int argc, char* argv[]) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     QCoreApplication::setOrganizationName(QStringFromUtf8(glyphix::kProgramName));
     QCoreApplication::setApplicationName(QStringFromUtf8(glyphix::kProgramName));
+    UseSettingsFile(settingsDir.filePath(QStringLiteral("glyphix.conf")));
     // The main window opens with the sample key already chosen, as on a later start.
-    QSettings(QStringFromUtf8(glyphix::kProgramName), QStringFromUtf8(glyphix::kProgramName))
+    QSettings(SettingsFileInUse(), QSettings::IniFormat)
         .setValue(QStringLiteral("Settings/LastKey"), kShownKey);
     AcceptMessageBoxes();
 

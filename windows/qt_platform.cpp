@@ -122,10 +122,29 @@ void QtMessageBox::ShowMessage(std::string_view utf8Text) {
     QApplication::restoreOverrideCursor();
 }
 
-std::string QtSettingsStore::ReadSetting(std::string_view application, std::string_view section,
+namespace {
+
+QString& ProgramSettingsFile() {
+    static QString file;
+    return file;
+}
+
+}  // namespace
+
+void UseSettingsFile(const QString& file) {
+    ProgramSettingsFile() = file;
+}
+
+QString SettingsFileInUse() {
+    return ProgramSettingsFile();
+}
+
+QtSettingsStore::QtSettingsStore() : file_(ProgramSettingsFile()) {}
+
+std::string QtSettingsStore::ReadSetting(std::string_view /*application*/, std::string_view section,
                                          std::string_view name) {
-    const QString app = QStringFromUtf8(application);
-    const QSettings settings(app, app);
+    if (file_.isEmpty()) return {};
+    const QSettings settings(file_, QSettings::IniFormat);
     std::string value;
     // A value edited by hand to hold a character that no key name can hold matches no key; the
     // empty text says the same, since key names are never empty.
@@ -135,10 +154,10 @@ std::string QtSettingsStore::ReadSetting(std::string_view application, std::stri
     return value;
 }
 
-void QtSettingsStore::WriteSetting(std::string_view application, std::string_view section,
+void QtSettingsStore::WriteSetting(std::string_view /*application*/, std::string_view section,
                                    std::string_view name, const std::string& value) {
-    const QString app = QStringFromUtf8(application);
-    QSettings settings(app, app);
+    if (file_.isEmpty()) return;
+    QSettings settings(file_, QSettings::IniFormat);
     settings.setValue(SettingsKey(section, name), QStringFromCp1252(value));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
+#include <utility>
 
 #include "core/platform.h"
 #include "windows/shown_order.h"
@@ -77,15 +79,29 @@ private:
     QWidget* parent_;
 };
 
-// The settings store in QSettings: organisation and application both the given application
-// name, the value under "section/name". Values are kept as Unicode text.
+// The settings store in one INI file (QSettings' IniFormat), the value under "section/name",
+// kept as Unicode text. The file is the program's own, so the application name isn't part of
+// where a value lies. Without a file (an empty path) nothing is read or kept.
 class QtSettingsStore : public glyphix::SettingsStore {
 public:
+    // The program's settings file, as UseSettingsFile chose it.
+    QtSettingsStore();
+    explicit QtSettingsStore(QString file) : file_(std::move(file)) {}
+
     std::string ReadSetting(std::string_view application, std::string_view section,
                             std::string_view name) override;
     void WriteSetting(std::string_view application, std::string_view section, std::string_view name,
                       const std::string& value) override;
+
+private:
+    QString file_;
 };
+
+// Makes file the program's settings file, for every QtSettingsStore made after. Until the start
+// procedure (or a test) chooses one there is none, so nothing can reach a user's settings by
+// chance.
+void UseSettingsFile(const QString& file);
+QString SettingsFileInUse();
 
 // The program-wide override cursor.
 class QtWaitPointer : public glyphix::WaitPointer {

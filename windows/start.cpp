@@ -9,6 +9,7 @@
 #include "glyphix/program_info.h"
 #include "windows/frm_translate.h"
 #include "windows/program_icon.h"
+#include "windows/program_settings.h"
 #include "windows/qt_platform.h"
 #include "windows/start_check.h"
 #include "windows/text_convert.h"
@@ -42,11 +43,12 @@ int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
     // A message about the key folder comes before the main window exists; with the program's
     // icon for the application it still shows the icon every box of the program shows.
     QApplication::setWindowIcon(ProgramIcon());
+    const std::filesystem::path executableDirectory =
+        PathFromQString(QCoreApplication::applicationDirPath());
+    ChooseProgramSettings(layout, glyphix::ReadSettingsEnvironment(executableDirectory));
     QtMessageBox startMessages(nullptr);
     frmTranslate window(StartKeyFolder(
-        layout,
-        glyphix::ReadKeyFolderEnvironment(PathFromQString(QCoreApplication::applicationDirPath())),
-        startMessages));
+        layout, glyphix::ReadKeyFolderEnvironment(executableDirectory), startMessages));
     // Placed before Load, so that a message of the Load event stands over the window's place.
     window.adjustSize();
     if (const QScreen* screen = window.screen()) {

@@ -4,7 +4,9 @@
 #include "core/key_folder.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,6 +142,17 @@ TEST(KeyFolder, EnvironmentIsReadWithARelativeKeyDirMadeAbsolute) {
 
     const ScopedVariable noKeyDir("GLYPHIX_KEY_DIR", nullptr);
     EXPECT_EQ(ReadKeyFolderEnvironment("/opt/g").KeyDir, "");
+}
+
+TEST(KeyFolder, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_STRNE(user->pw_dir, "");
+    for (const char* home : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(home == nullptr ? "HOME unset" : "HOME empty");
+        const ScopedVariable variable("HOME", home);
+        EXPECT_EQ(ReadKeyFolderEnvironment("/usr/bin").Home, user->pw_dir);
+    }
 }
 
 unsigned Mode(const fs::path& path) {

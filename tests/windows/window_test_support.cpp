@@ -106,20 +106,21 @@ void UseTemporarySettings() {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    UseSettingsFile(settingsDir.filePath(QStringLiteral("glyphix.conf")));
 }
 
 void ClearProgramSettings() {
-    QSettings settings(QStringLiteral("Glyphix!"), QStringLiteral("Glyphix!"));
+    QSettings settings(SettingsFileInUse(), QSettings::IniFormat);
     settings.clear();
 }
 
 QString LastKeySetting() {
-    const QSettings settings(QStringLiteral("Glyphix!"), QStringLiteral("Glyphix!"));
+    const QSettings settings(SettingsFileInUse(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Settings/LastKey")).toString();
 }
 
 void SetLastKeySetting(const QString& keyName) {
-    QSettings settings(QStringLiteral("Glyphix!"), QStringLiteral("Glyphix!"));
+    QSettings settings(SettingsFileInUse(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Settings/LastKey"), keyName);
 }
 

@@ -1,0 +1,61 @@
+#include "core/settings_file.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "core/home_folder.h"
+
+namespace glyphix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The base of the user's config files; empty when none can be told.
+fs::path ConfigHome(const SettingsEnvironment& environment) {
+    // freedesktop base directories are absolute; a relative one is ignored like an empty one.
+    fs::path configHome(environment.XdgConfigHome);
+    if (configHome.is_absolute()) return configHome;
+    const fs::path home(environment.Home);
+    if (!home.is_absolute()) return {};
+    return home / ".config";
+}
+
+}  // namespace
+
+SettingsEnvironment ReadSettingsEnvironment(fs::path executableDirectory) {
+    SettingsEnvironment environment;
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME")) {
+        environment.XdgConfigHome = configHome;
+    }
+    environment.Home = HomeFolder();
+    // QSettings replaces its file through a new file beside it, so the folder must be writable,
+    // not only the file.
+    environment.ExecutableDirectoryWritable =
+        !executableDirectory.empty() && ::access(executableDirectory.c_str(), W_OK) == 0;
+    environment.ExecutableDirectory = std::move(executableDirectory);
+    return environment;
+}
+
+fs::path UserSettingsFile(const SettingsEnvironment& environment) {
+    const fs::path base = ConfigHome(environment);
+    if (base.empty()) return {};
+    return base / "glyphix" / kSettingsFileName;
+}
+
+fs::path FormerSettingsFile(const SettingsEnvironment& environment) {
+    const fs::path base = ConfigHome(environment);
+    if (base.empty()) return {};
+    return base / "Glyphix!" / "Glyphix!.conf";
+}
+
+fs::path SettingsFile(KeyFolderLayout layout, const SettingsEnvironment& environment) {
+    if (layout == KeyFolderLayout::Portable && environment.ExecutableDirectoryWritable) {
+        return environment.ExecutableDirectory / kSettingsFileName;
+    }
+    return UserSettingsFile(environment);
+}
+
+}  // namespace glyphix

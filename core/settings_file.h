@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/key_folder.h"
+
+namespace glyphix {
+
+// What the place of the settings file depends on, read once from the process.
+struct SettingsEnvironment {
+    std::string XdgConfigHome;  // XDG_CONFIG_HOME
+    std::string Home;           // HomeFolder()
+    std::filesystem::path ExecutableDirectory;
+    // Whether this process may make and replace files in ExecutableDirectory.
+    bool ExecutableDirectoryWritable = false;
+};
+
+SettingsEnvironment ReadSettingsEnvironment(std::filesystem::path executableDirectory);
+
+// The name of the settings file, in the user's config folder and in a portable copy's folder.
+inline constexpr std::string_view kSettingsFileName = "glyphix.conf";
+
+// The user's settings file: $XDG_CONFIG_HOME/glyphix/glyphix.conf, with ~/.config standing in
+// for an XDG_CONFIG_HOME that is empty or not absolute. Empty when there is no absolute HOME to
+// fall back on either: the settings are then neither read nor kept.
+std::filesystem::path UserSettingsFile(const SettingsEnvironment& environment);
+
+// Where earlier versions kept the settings of every copy, installed or portable:
+// $XDG_CONFIG_HOME/Glyphix!/Glyphix!.conf, a name that bash can't take even in double quotes.
+// Empty like UserSettingsFile.
+std::filesystem::path FormerSettingsFile(const SettingsEnvironment& environment);
+
+// The settings file of the layout. The portable layout keeps glyphix.conf in the program's own
+// folder, so that the folder is all of the program and two copies never share a setting; a
+// folder the process can't write falls back to the user's file. The system layout uses the
+// user's file.
+std::filesystem::path SettingsFile(KeyFolderLayout layout, const SettingsEnvironment& environment);
+
+}  // namespace glyphix

@@ -1,0 +1,111 @@
+// The settings file the start procedure chooses, and what it takes over from the file of earlier
+// versions.
+
+#include "windows/program_settings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "window_test_support.h"
+#include "windows/qt_platform.h"
+#include "windows/text_convert.h"
+
+namespace {
+
+const QString kLastKey = QStringLiteral("Settings/LastKey");
+
+void WriteLastKey(const QString& file, const QString& keyName) {
+    QSettings(file, QSettings::IniFormat).setValue(kLastKey, keyName);
+}
+
+QVariant LastKeyIn(const QString& file) {
+    return QSettings(file, QSettings::IniFormat).value(kLastKey);
+}
+
+}  // namespace
+
+class ProgramSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { UseTemporarySettings(); }
+
+    void FormerLastKeyIsTakenOnceWhenTheFileHasNone();
+    void TheLayoutChoosesTheFileAndTheStoreUsesIt_data();
+    void TheLayoutChoosesTheFileAndTheStoreUsesIt();
+};
+
+void ProgramSettingsTest::FormerLastKeyIsTakenOnceWhenTheFileHasNone() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("glyphix/glyphix.conf"));
+    const QString former = dir.filePath(QStringLiteral("Glyphix!/Glyphix!.conf"));
+
+    // No former file: nothing is written.
+    AdoptFormerLastKey(file, former);
+    QVERIFY(!QFile::exists(file));
+
+    WriteLastKey(former, QStringLiteral("Caf\u00e9 Key"));
+    const QByteArray formerBytes = [&] {
+        QFile in(former);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    AdoptFormerLastKey(file, former);
+    QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Caf\u00e9 Key"));
+
+    // From now on the file's own value holds, and the former file stays as it was.
+    WriteLastKey(file, QStringLiteral("Leet"));
+    AdoptFormerLastKey(file, former);
+    QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Leet"));
+    QFile in(former);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), formerBytes);
+
+    // A file that holds other settings but no LastKey still takes the former one.
+    const QString other = dir.filePath(QStringLiteral("other.conf"));
+    QSettings(other, QSettings::IniFormat).setValue(QStringLiteral("Settings/Else"), 1);
+    AdoptFormerLastKey(other, former);
+    QCOMPARE(LastKeyIn(other).toString(), QStringLiteral("Caf\u00e9 Key"));
+}
+
+void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt_data() {
+    QTest::addColumn<bool>("portable");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<QString>("expected");  // relative to the test's folder
+
+    QTest::newRow("system") << false << true << "config/glyphix/glyphix.conf";
+    QTest::newRow("portable") << true << true << "program/glyphix.conf";
+    QTest::newRow("portable, folder not writable")
+        << true << false << "config/glyphix/glyphix.conf";
+}
+
+void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt() {
+    QFETCH(bool, portable);
+    QFETCH(bool, folderWritable);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    glyphix::SettingsEnvironment environment;
+    environment.XdgConfigHome = PathFromQString(dir.filePath(QStringLiteral("config"))).string();
+    environment.Home = PathFromQString(dir.filePath(QStringLiteral("home"))).string();
+    environment.ExecutableDirectory = PathFromQString(dir.filePath(QStringLiteral("program")));
+    environment.ExecutableDirectoryWritable = folderWritable;
+    WriteLastKey(dir.filePath(QStringLiteral("config/Glyphix!/Glyphix!.conf")),
+                 QStringLiteral("Leet"));
+
+    ChooseProgramSettings(
+        portable ? glyphix::KeyFolderLayout::Portable : glyphix::KeyFolderLayout::System,
+        environment);
+    const QString file = dir.filePath(expected);
+    QCOMPARE(SettingsFileInUse(), file);
+    QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Leet"));
+
+    QtSettingsStore store;
+    store.WriteSetting("Glyphix!", "Settings", "LastKey", "Caesar Shift");
+    QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Caesar Shift"));
+    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string("Caesar Shift"));
+}
+
+QTEST_MAIN(ProgramSettingsTest)
+#include "program_settings_test.moc"

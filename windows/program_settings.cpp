@@ -1,0 +1,26 @@
+#include "windows/program_settings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "core/key_catalogue.h"
+#include "windows/qt_platform.h"
+#include "windows/text_convert.h"
+
+void AdoptFormerLastKey(const QString& file, const QString& formerFile) {
+    if (file.isEmpty() || formerFile.isEmpty() || !QFileInfo::exists(formerFile)) return;
+    const QString key = QStringFromUtf8(glyphix::kSettingsSection) + u'/' +
+                        QStringFromUtf8(glyphix::kLastKeySetting);
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.contains(key)) return;
+    const QSettings former(formerFile, QSettings::IniFormat);
+    if (!former.contains(key)) return;
+    settings.setValue(key, former.value(key));
+}
+
+void ChooseProgramSettings(glyphix::KeyFolderLayout layout,
+                           const glyphix::SettingsEnvironment& environment) {
+    const QString file = QStringFromPath(glyphix::SettingsFile(layout, environment));
+    AdoptFormerLastKey(file, QStringFromPath(glyphix::FormerSettingsFile(environment)));
+    UseSettingsFile(file);
+}
