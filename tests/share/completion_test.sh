@@ -2,10 +2,11 @@
 # The bash completion of glyphix-cli, driven as bash drives it: each command line of the table
 # is split into words as readline splits it, the completion function runs, and what it offers
 # must be exactly the expected words.
-# usage: completion_test.sh GLYPHIX_CLI COMPLETION_FILE
+# usage: completion_test.sh GLYPHIX_CLI COMPLETION_FILE GLYPHIX_CLI_OF_THE_SYSTEM_LAYOUT
 set -euo pipefail
 program="$(realpath "$1")"
 completion="$2"
+system_program="$(realpath "$3")"
 
 if [ ! -r /usr/share/bash-completion/bash_completion ]; then
     echo "bash-completion is not installed (scripts/lib/setup.sh installs it)" >&2
@@ -72,7 +73,15 @@ cases=(
     "$program |check|compile|decode|encode|list|sources"
     "$program en|encode"
     "$program --r|--raw"
-    "$program list --|--all|--dir|--file|--help|--input|--key|--names|--output|--raw|--version"
+    "$program --|--dir|--help|--raw|--version"
+    "$program list --|--dir|--help|--names|--raw"
+    "$program sources -|--dir|--help|--names|--raw|-d|-h"
+    "$program compile --|--all|--dir|--help"
+    "$program encode --|--dir|--file|--help|--input|--key|--output|--raw"
+    "$program -d $quoted_keys decode -|--dir|--file|--help|--input|--key|--output|--raw|-d|-h|-i|-k|-o"
+    "$program check --|--dir|--help|--raw"
+    "$program --dir $quoted_keys encode --file |Morse.dek|Pig.dek|sub"
+    "$program --dir $quoted_keys encode --file P|Pig.dek"
     "$program --dir $quoted_keys encode --key |Morse|Pig\\ Latin"
     "$program --dir $quoted_keys encode --key P|Pig\\ Latin"
     "$program --dir=$quoted_keys decode --key=M|Morse"
@@ -98,5 +107,35 @@ for entry in "${cases[@]}"; do
         failures=$((failures + 1))
     fi
 done
+
+# An installed glyphix-cli makes the user's key folder on first use; Tab must not. Its tree as
+# the package lays it out, and a user whose HOME is fresh.
+tree="$work/tree"
+mkdir -p "$tree/bin" "$tree/share/glyphix" "$work/home"
+cp "$system_program" "$tree/bin/glyphix-cli"
+cp "$keys/Morse.eky" "$keys/Morse.dek" "$tree/share/glyphix/"
+(
+    export HOME="$work/home"
+    unset XDG_DATA_HOME GLYPHIX_KEY_DIR
+    line="$tree/bin/glyphix-cli encode --key "
+    offered="$(complete_line "$line")"
+    if [ -n "$offered" ] || [ -e "$HOME/.local" ]; then
+        echo "FAILED: '$line' offered '$offered' or made $HOME/.local before the key folder existed" >&2
+        exit 1
+    fi
+    # The working directory's source keys still; the key folder's none.
+    offered="$(complete_line "$tree/bin/glyphix-cli compile " | tr '\n' '|')"
+    if [ "$offered" != "local.eky|sub|" ] || [ -e "$HOME/.local" ]; then
+        echo "FAILED: compile offered '$offered' before the key folder existed" >&2
+        exit 1
+    fi
+    "$tree/bin/glyphix-cli" list >/dev/null
+    offered="$(complete_line "$line")"
+    if [ "$offered" != "Morse" ]; then
+        echo "FAILED: '$line' offered '$offered' once the key folder existed" >&2
+        exit 1
+    fi
+) || failures=$((failures + 1))
+
 echo "$((${#cases[@]} - failures)) of ${#cases[@]} command lines complete as expected"
 [ "$failures" -eq 0 ]
