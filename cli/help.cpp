@@ -71,12 +71,17 @@ COMMANDS
 
     check FILE
         Reads a source key (FILE as for compile), says how it read it (Windows-1252 or
-        UTF-8, and its line ends), names by number each line that is neither a header line
-        nor a pair, and reports, one line each, what keeps decoding from giving back what
-        was encoded: two pairs with the same coded text, an empty coded text, a plain text
-        that an earlier pair's plain text is part of (as 'elite' after 'e'), a plain text
-        given twice, and a coded text that an earlier pair's coded text is part of. Pairs
-        are numbered from 1 in file order.
+        UTF-8, and its line ends), and reports its problems one line each, as "line 4:
+        error: ..." or "line 4: warning: ...". Errors keep the key from compiling or lose a
+        pair: no key name, no pairs, more than 32,768 pairs, a character or a text too long
+        for the key to hold, a line with nothing before its comma, and a pair whose plain
+        and coded texts earlier pairs both take, so that it does nothing. Warnings say where
+        decoding won't give back what was encoded: a line that is neither a header line nor
+        a pair, two pairs with the same coded text, an empty coded text, a plain text that
+        an earlier pair's plain text is part of (as 'elite' after 'e'), a plain text given
+        twice, a coded text that an earlier pair's coded text is part of, and a coded text
+        of characters that no pair codes, which a text may hold as it is (with 'ß,ss', "ss"
+        decodes to "ß"). Pairs are numbered from 1 in file order.
 
 OPTIONS
     -d DIR, --dir DIR
@@ -123,9 +128,9 @@ OPTIONS
     as it is shown, too.
 
 EXIT STATUS
-    0   Success; for check, no problem was found.
+    0   Success; for check, no error was found (there may be warnings).
     1   An error: a missing or damaged key, a file that can't be read or written, input that
-        isn't valid UTF-8, a key that didn't compile; for check, a problem was found.
+        isn't valid UTF-8, a key that didn't compile; for check, an error was found.
     2   The command line is wrong; for check also a FILE that can't be found or read.
 
     Results go to standard output. Every error, and every reason why a key wasn't compiled,
@@ -152,7 +157,7 @@ EXAMPLES
         Lists the compiled keys in ~/keys.
 
     glyphix-cli check Leet.eky
-        Reports the pairs of Leet.eky that don't decode back.
+        Reports what keeps Leet.eky from compiling and the pairs that don't decode back.
 
 FILES
     The key folder DIR is the first of:

@@ -44,9 +44,11 @@ CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const K
     }
     const std::vector<CodePair>& pairs = read->Pairs;
     if (pairs.empty()) return finish(CompileStatus::NoPairs, std::string(kNoDataMessage));
-    // The pair factor is a signed 16-bit number, so a larger key can't be stored.
-    if (pairs.size() > kMaxPairsPerKey) {
-        return finish(CompileStatus::TooManyPairs, TooManyPairsMessage(sourceText, pairs.size()));
+    // The pair factor is a signed 16-bit number, so a larger key can't be stored; the reader
+    // keeps no more pairs than that and counts the rest.
+    if (read->PairCount > kMaxPairsPerKey) {
+        return finish(CompileStatus::TooManyPairs,
+                      TooManyPairsMessage(sourceText, read->PairCount));
     }
 
     const Result<CompiledKey> key = BuildCompiledKey(header.KeyName, header.Version, pairs);

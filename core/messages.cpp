@@ -96,4 +96,93 @@ std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound) 
            (notFound ? "could not be found" : "is not a directory");
 }
 
+namespace {
+
+std::string Quoted(const ShownPair& pair) {
+    return "pair " + Counted(pair.Number) + " '" + pair.Plain + "," + pair.Coded + "'";
+}
+
+std::string InQuotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+std::string TooManyPairsProblem(std::size_t pairCount) {
+    return "the key has " + Counted(pairCount) +
+           " pairs, too many to compile: a key holds at most " + Counted(kMaxPairsPerKey) +
+           " pairs";
+}
+
+std::string UnstorableCharacterProblem(const UnstorableCharacter& character) {
+    if (character.InvalidUtf8) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(character.Character));
+        return std::string("the byte ") + byte +
+               " isn't UTF-8, though the file starts with a UTF-8 byte-order mark";
+    }
+    return "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
+           ") can't be stored in a key; keys hold only Windows-1252 characters";
+}
+
+std::string TextNotCodedProblem(std::string_view what, const Error& reason) {
+    return std::string(what) + " can't be coded: " + reason.Message;
+}
+
+std::string EmptyPlainSideProblem(const ShownPair* pair) {
+    if (pair == nullptr) return "nothing stands before the comma, so the line is no pair";
+    return Quoted(*pair) + " has an empty plain side, so it is no pair and is left out";
+}
+
+std::string CommaInPlainSideProblem(const ShownPair& pair) {
+    return Quoted(pair) +
+           " has a comma in its plain side: the first comma ends the plain side, so the line "
+           "reads as another pair";
+}
+
+std::string PairHiddenProblem(const ShownPair& pair, const ShownPair& plainTaker,
+                              const ShownPair* codedTaker) {
+    std::string text = Quoted(pair) + " does nothing: " + Quoted(plainTaker) +
+                       " comes first and takes the plain text " + InQuotes(plainTaker.Plain);
+    if (codedTaker == nullptr) return text + ", and an empty coded side never decodes";
+    return text +
+           (codedTaker->Number == plainTaker.Number ? ", and" : ", and " + Quoted(*codedTaker)) +
+           " the coded text " + InQuotes(codedTaker->Coded);
+}
+
+std::string LineSkippedProblem() {
+    return "the line is neither a header line nor a pair: it has no comma";
+}
+
+std::string SameCodedSideProblem(const ShownPair& pair, const ShownPair& earlier) {
+    return Quoted(pair) + " has the same coded side as " + Quoted(earlier) + ": decoding " +
+           InQuotes(pair.Coded) + " always gives " + InQuotes(earlier.Plain);
+}
+
+std::string EmptyCodedSideProblem(const ShownPair& pair) {
+    return Quoted(pair) + " has an empty coded side: encoding deletes " + InQuotes(pair.Plain) +
+           " and decoding can't restore it";
+}
+
+std::string PlainSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier) {
+    return Quoted(pair) + " never encodes: " + Quoted(earlier) + " comes first and replaces " +
+           InQuotes(earlier.Plain) + " inside " + InQuotes(pair.Plain);
+}
+
+std::string PlainSideRepeatedProblem(const ShownPair& pair, const ShownPair& earlier) {
+    return Quoted(pair) + " repeats the plain side of " + Quoted(earlier) + ": encoding " +
+           InQuotes(pair.Plain) + " always gives " + InQuotes(earlier.Coded);
+}
+
+std::string CodedSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier) {
+    return Quoted(pair) + " doesn't decode: " + Quoted(earlier) + " comes first and decodes the " +
+           InQuotes(earlier.Coded) + " inside " + InQuotes(pair.Coded);
+}
+
+std::string CodedSideInPlainTextProblem(const ShownPair& pair) {
+    return Quoted(pair) + ": no pair codes the characters of " + InQuotes(pair.Coded) +
+           ", so a text holding it keeps it when encoded, and decoding turns it into " +
+           InQuotes(pair.Plain);
+}
+
 }  // namespace glyphix

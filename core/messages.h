@@ -74,4 +74,36 @@ std::string SampleNotCopiedReason(const std::string& samplePathText, std::string
 // directory" when notFound is false.
 std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound);
 
+// The problems that the check of a source key finds, one line each, without a full stop: pairs
+// are numbered from 1 and shown as their source lines, in UTF-8 ("pair 2 'elite,l33t'").
+struct ShownPair {
+    std::size_t Number = 0;
+    std::string Plain;
+    std::string Coded;
+};
+inline constexpr std::string_view kNameMissingProblem =
+    "the key has no name: add a line such as [keyname=My Key]";
+inline constexpr std::string_view kNoPairsProblem =
+    "the key holds no pairs: add lines such as a,%8f& (the plain text, a comma, the coded text)";
+std::string TooManyPairsProblem(std::size_t pairCount);
+// "'ж' (U+0436) can't be stored in a key; keys hold only Windows-1252 characters", or for a byte
+// that isn't UTF-8 in a file marked as UTF-8, "the byte 0xE9 isn't UTF-8, though ...".
+std::string UnstorableCharacterProblem(const UnstorableCharacter& character);
+// what is "the key name", "the version" or "the plain side of pair 3", reason the codec's.
+std::string TextNotCodedProblem(std::string_view what, const Error& reason);
+// pair is none for a line of the file, which the reader took for no pair.
+std::string EmptyPlainSideProblem(const ShownPair* pair);
+std::string CommaInPlainSideProblem(const ShownPair& pair);
+// coded is none when the pair's coded side is empty.
+std::string PairHiddenProblem(const ShownPair& pair, const ShownPair& plainTaker,
+                              const ShownPair* codedTaker);
+// The line itself is named beside the message.
+std::string LineSkippedProblem();
+std::string SameCodedSideProblem(const ShownPair& pair, const ShownPair& earlier);
+std::string EmptyCodedSideProblem(const ShownPair& pair);
+std::string PlainSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier);
+std::string PlainSideRepeatedProblem(const ShownPair& pair, const ShownPair& earlier);
+std::string CodedSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier);
+std::string CodedSideInPlainTextProblem(const ShownPair& pair);
+
 }  // namespace glyphix

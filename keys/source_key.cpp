@@ -1,6 +1,7 @@
 #include "keys/source_key.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "keys/ascii_case.h"
 #include "keys/charset.h"
+#include "keys/compiled_key.h"
 #include "keys/file_handle.h"
 
 namespace glyphix {
@@ -197,19 +199,23 @@ public:
         if (!text.empty() && text.front() == '[') return;
         const std::size_t commaAt = text.find(',');
         if (commaAt == std::string::npos) {
-            if (text.find_first_not_of(' ') != std::string::npos) {
-                result_.Skipped.push_back({line.Number, false});
-            }
+            if (text.find_first_not_of(' ') != std::string::npos) Skip({line.Number, false});
             return;
         }
         const auto [fromBegin, fromEnd] = Trimmed(text, 0, commaAt);
         if (fromBegin == fromEnd) {
-            result_.Skipped.push_back({line.Number, true});
+            Skip({line.Number, true});
+            return;
+        }
+        // Counted, not kept, past what a key can hold: the key is refused either way.
+        if (++result_.PairCount > kMaxPairsPerKey) {
+            if (result_.FirstPairNotKeptLine == 0) result_.FirstPairNotKeptLine = line.Number;
             return;
         }
         const auto [toBegin, toEnd] = Trimmed(text, commaAt + 1, text.size());
         result_.Pairs.push_back(CodePair{text.substr(fromBegin, fromEnd - fromBegin),
                                          text.substr(toBegin, toEnd - toBegin)});
+        result_.PairLines.push_back(line.Number);
         // Trimming takes only spaces and the comma is ASCII, so every substitute is in the pair.
         if (!result_.Unstorable && !line.Substitutes.empty()) {
             result_.Unstorable = line.Unstorable(line.Substitutes.front());
@@ -219,6 +225,19 @@ public:
     SourceKeyPairs& Value() { return result_; }
 
 private:
+    // Keeps the first lines of each kind, so that one kind can't crowd out the other.
+    void Skip(SkippedLine skipped) {
+        ++result_.SkippedCount;
+        std::size_t& kept = skipped.EmptyPlainSide ? keptEmptyPlainSides_ : keptWithoutComma_;
+        if (kept < kMaxSkippedLinesKept) {
+            ++kept;
+            result_.Skipped.push_back(skipped);
+        }
+    }
+
+    std::size_t keptEmptyPlainSides_ = 0;
+    std::size_t keptWithoutComma_ = 0;
+
     SourceKeyPairs result_;
 };
 
@@ -236,12 +255,20 @@ Result<std::string> ReadBytes(const std::filesystem::path& path, Enough enough) 
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) return SystemError("open", path, errno);
     std::string bytes;
+    // Room for the whole file at once, so that a large one is never held twice while its
+    // buffer grows.
+    struct stat status {};
+    if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    }
     // Doubling the chunk keeps the rescans of enough linear in the file's size in all.
     std::size_t chunk = std::size_t{16} * 1024;
     for (;;) {
         const std::size_t had = bytes.size();
-        bytes.resize(had + chunk);
-        const ssize_t got = ::read(file.Get(), bytes.data() + had, chunk);
+        const std::size_t room = bytes.capacity() - had;
+        const std::size_t want = room > 0 ? std::min(chunk, room) : chunk;
+        bytes.resize(had + want);
+        const ssize_t got = ::read(file.Get(), bytes.data() + had, want);
         if (got < 0) {
             if (errno == EINTR) {
                 bytes.resize(had);
@@ -284,6 +311,7 @@ SourceKeyPairs ParseSourceKeyPairs(std::string_view bytes) {
         return true;
     });
     // The key name and version are stored too, as the header reader reads them.
+    result.Header = header.Value().Header;
     const std::optional<UnstorableCharacter> inHeader = header.Value().Unstorable;
     if (inHeader && (!result.Unstorable || inHeader->Line < result.Unstorable->Line)) {
         result.Unstorable = inHeader;

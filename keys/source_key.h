@@ -55,24 +55,40 @@ struct SkippedLine {
 
 // The key name and version, and where an unstorable character stands in one of them.
 struct SourceKeyHeader {
-    KeyHeader Header;
+    KeyHeader Header{};
     std::optional<UnstorableCharacter> Unstorable;
 
     friend bool operator==(const SourceKeyHeader&, const SourceKeyHeader&) = default;
 };
 
 // What a compile takes from a source key: its pairs in file order (none when it has none).
+// The reader keeps no more pairs than a key can hold and no more skipped lines than
+// kMaxSkippedLinesKept of each kind, and counts the rest, so a file of millions of lines costs
+// little more than its bytes.
 struct SourceKeyPairs {
+    // The first kMaxPairsPerKey pairs.
     std::vector<CodePair> Pairs;
     // The first character, by line, that can't be stored in what a compile takes from the file:
     // a pair, or the key name or the version as the header reader reads them.
     std::optional<UnstorableCharacter> Unstorable;
     SourceForm Form;
-    // Blank lines (nothing but spaces) are not listed.
+    // Blank lines (nothing but spaces) are not listed; SkippedCount counts those not kept too.
     std::vector<SkippedLine> Skipped;
+    std::size_t SkippedCount = 0;
+    // The line of each pair of Pairs (from 1), or empty when the pairs come from elsewhere.
+    std::vector<std::size_t> PairLines{};
+    // All pair lines of the file, kept or not, and the line of the first one not kept.
+    std::size_t PairCount = 0;
+    std::size_t FirstPairNotKeptLine = 0;
+    // The key name and version, as the header reader reads them.
+    KeyHeader Header{};
 
     friend bool operator==(const SourceKeyPairs&, const SourceKeyPairs&) = default;
 };
+
+// How many skipped lines of each kind a reading keeps; a message about each is enough for the
+// first ones.
+inline constexpr std::size_t kMaxSkippedLinesKept = 100;
 
 // The key name and version of a source key's bytes; reading stops on the line where both are
 // known. Either may be empty.

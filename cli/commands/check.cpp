@@ -4,17 +4,36 @@
 
 #include "cli/commands/commands.h"
 #include "cli/file_argument.h"
-#include "cli/key_check.h"
+#include "cli/key_form.h"
 #include "cli/report.h"
+#include "core/key_check.h"
 #include "core/messages.h"
-#include "keys/code_pair.h"
+#include "keys/charset.h"
 #include "keys/result.h"
 #include "keys/source_key.h"
 
 namespace glyphix::cli {
+namespace {
 
-// The problems found are check's result, on standard output with status 1; a file that can't be
-// checked is a reason on standard error with status 2.
+// "line 4: warning: ...", as compilers write theirs, so that an editor can jump to the line.
+std::string ProblemLine(const Context& context, const KeyProblem& problem) {
+    std::string line;
+    if (problem.Line != 0) line = "line " + std::to_string(problem.Line) + ": ";
+    line += problem.Kind == ProblemKind::Error ? "error: " : "warning: ";
+    if (context.Raw) {
+        // The messages are UTF-8; --raw writes the key's 8-bit text wherever it can.
+        Result<std::string> raw = Utf8ToCp1252(problem.Message);
+        line += raw ? *raw : problem.Message;
+    } else {
+        line += problem.Message;
+    }
+    return line + "\n";
+}
+
+}  // namespace
+
+// The problems found are check's result, on standard output, with status 1 when one of them is
+// an error; a file that can't be checked is a reason on standard error with status 2.
 int RunCheck(const Context& context, const Options& options) {
     const std::string& argument = options.Operands.front();
     Result<std::filesystem::path> path = FindFile(context, argument);
@@ -25,27 +44,11 @@ int RunCheck(const Context& context, const Options& options) {
 
     // How the file was read comes first, so that a surprise in the rest has its reason in view.
     std::string output = FormText(read->Form) + "\n";
-    // Pairs with a character in place of one the key can't hold would only mislead.
-    if (read->Unstorable) {
-        output += UnstorableCharacterMessage(path->string(), *read->Unstorable) + "\n";
-        return WriteOutput(output) == kSuccess ? kFailure : kCantCheck;
-    }
-    bool found = false;
-    for (const SkippedLine& skipped : read->Skipped) {
-        output += SkippedLineText(skipped) + "\n";
-        found = true;
-    }
-    const std::vector<CodePair>& pairs = read->Pairs;
-    if (pairs.empty()) {
-        output += argument + " holds no pairs\n";
-        found = true;
-    }
-    for (const KeyProblem& problem : CheckKey(pairs)) {
-        output += context.Shown(ProblemText(problem, pairs)) + "\n";
-        found = true;
-    }
+    const std::vector<KeyProblem> problems = CheckSourceKey(*read);
+    for (const KeyProblem& problem : problems)
+        output += ProblemLine(context, problem);
     if (WriteOutput(output) != kSuccess) return kCantCheck;
-    return found ? kFailure : kSuccess;
+    return HasError(problems) ? kFailure : kSuccess;
 }
 
 }  // namespace glyphix::cli

@@ -382,49 +382,63 @@ TEST_F(CliProcess, HelpIsAManualPageAndVersionIsOneLine) {
 }
 
 TEST_F(CliProcess, CheckReportsProblemsOneLineEach) {
+    // Only warnings: the key compiles and keeps every pair, but "3" and "7" in a text decode to
+    // "e" and "t".
     AddSource("Leet.eky", kLeetSource);
-    const Outcome clean = RunInDir({"check", "Leet.eky"});
+    const Outcome warned = RunInDir({"check", "Leet.eky"});
+    EXPECT_EQ(warned.Status, 0) << warned.Err;
+    EXPECT_EQ(warned.Out,
+              "read as Windows-1252 with CR LF line ends\n"
+              "line 3: warning: pair 2 'e,3': no pair codes the characters of '3', so a text "
+              "holding it keeps it when encoded, and decoding turns it into 'e'\n"
+              "line 4: warning: pair 3 't,7': no pair codes the characters of '7', so a text "
+              "holding it keeps it when encoded, and decoding turns it into 't'\n");
+
+    AddSource("Clean.eky", SourceKey({"[keyname=Clean]", "a,b", "b,a"}));
+    const Outcome clean = RunInDir({"check", "Clean.eky"});
     EXPECT_EQ(clean.Status, 0) << clean.Err;
     EXPECT_EQ(clean.Out, "read as Windows-1252 with CR LF line ends\n");
 
-    AddSource("Bad.eky", SourceKey({"[keyname=Bad]", "e,3", "elite,l33t", "x,", "\xE9,3"}));
+    AddSource("Bad.eky", SourceKey({"[keyname=Bad]", "e,l", "elite,l33t", "x,", "\xE9,l", "l,x"}));
     const Outcome bad = RunInDir({"check", (dir_ / "Bad.eky").string()});
     EXPECT_EQ(bad.Status, 1);
     EXPECT_EQ(bad.Out,
               "read as Windows-1252 with CR LF line ends\n"
-              "pair 2 'elite,l33t' never encodes: pair 1 'e,3' comes first and replaces 'e' "
-              "inside 'elite'\n"
-              "pair 2 'elite,l33t' doesn't decode: pair 1 'e,3' comes first and decodes the '3' "
-              "inside 'l33t'\n"
-              "pair 3 'x,' has an empty coded side: encoding deletes 'x' and decoding can't "
-              "restore it\n"
-              "pair 4 '\xC3\xA9,3' has the same coded side as pair 1 'e,3': decoding '3' always "
-              "gives 'e'\n");
+              "line 3: error: pair 2 'elite,l33t' does nothing: pair 1 'e,l' comes first and "
+              "takes the plain text 'e', and the coded text 'l'\n"
+              "line 4: warning: pair 3 'x,' has an empty coded side: encoding deletes 'x' and "
+              "decoding can't restore it\n"
+              "line 5: warning: pair 4 '\xC3\xA9,l' has the same coded side as pair 1 'e,l': "
+              "decoding 'l' always gives 'e'\n");
 
     AddSource("Header.eky", SourceKey({"[keyname=Header]"}));
     const Outcome header = RunInDir({"check", "Header.eky"});
     EXPECT_EQ(header.Status, 1);
     EXPECT_EQ(header.Out,
               "read as Windows-1252 with CR LF line ends\n"
-              "Header.eky holds no pairs\n");
+              "error: the key holds no pairs: add lines such as a,%8f& (the plain text, a comma, "
+              "the coded text)\n");
 }
 
-// 0: nothing found; 1: problems found; 2: nothing could be checked.
+// 0: no error found, though warnings may be; 1: an error found; 2: nothing could be checked.
 TEST_F(CliProcess, CheckTellsProblemsFromFilesItCantCheck) {
     AddSource("Leet.eky", kLeetSource);
-    AddSource("Bad.eky", SourceKey({"[keyname=Bad]", "x,"}));
+    AddSource("Clean.eky", SourceKey({"[keyname=Clean]", "a,b", "b,a"}));
+    AddSource("Nameless.eky", SourceKey({"x,y", "y,x"}));
     fs::create_directory(dir_ / "Folder.eky");
     struct Case {
         std::vector<std::string> Args;
         int Status;
+        bool Reports;
     };
     const Case cases[] = {
-        {{"check", "Leet.eky"}, 0},
-        {{"check", "Bad.eky"}, 1},
-        {{"check", "Gone.eky"}, 2},
-        {{"check", "Folder.eky"}, 2},
-        {{"check"}, 2},
-        {{"check", "Leet.eky", "Bad.eky"}, 2},
+        {{"check", "Clean.eky"}, 0, false},
+        {{"check", "Leet.eky"}, 0, true},
+        {{"check", "Nameless.eky"}, 1, true},
+        {{"check", "Gone.eky"}, 2, false},
+        {{"check", "Folder.eky"}, 2, false},
+        {{"check"}, 2, false},
+        {{"check", "Leet.eky", "Clean.eky"}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.back());
@@ -433,7 +447,7 @@ TEST_F(CliProcess, CheckTellsProblemsFromFilesItCantCheck) {
         // How the file was read (one line) and the problems are the result; anything else is
         // a reason.
         EXPECT_EQ(outcome.Out.empty(), c.Status == 2) << outcome.Out;
-        EXPECT_EQ(outcome.Out.find('\n') + 1 < outcome.Out.size(), c.Status == 1) << outcome.Out;
+        EXPECT_EQ(outcome.Out.find('\n') + 1 < outcome.Out.size(), c.Reports) << outcome.Out;
         EXPECT_EQ(outcome.Err.empty(), c.Status != 2) << outcome.Err;
     }
     const Outcome noDir = Run({"--dir", (root_ / "nowhere").string(), "check", "Leet.eky"});
@@ -593,8 +607,8 @@ TEST_F(CliProcess, KeysSavedAsUtf8WithLfLineEndsCheckAndCompile) {
     EXPECT_EQ(checked.Status, 1) << checked.Err;
     EXPECT_EQ(checked.Out,
               "read as UTF-8 with LF line ends\n"
-              "line 4 is neither a header line nor a pair: it has no comma\n"
-              "line 5 is neither a header line nor a pair: nothing stands before its comma\n");
+              "line 4: warning: the line is neither a header line nor a pair: it has no comma\n"
+              "line 5: error: nothing stands before the comma, so the line is no pair\n");
 
     const Outcome compiled = RunInDir({"compile", "Linux.eky"});
     EXPECT_EQ(compiled.Status, 0) << compiled.Err;
@@ -609,7 +623,10 @@ TEST_F(CliProcess, KeysSavedAsUtf8WithLfLineEndsCheckAndCompile) {
                                 "only Windows-1252 characters.";
     const Outcome checkedRussian = RunInDir({"check", russian});
     EXPECT_EQ(checkedRussian.Status, 1) << checkedRussian.Err;
-    EXPECT_EQ(checkedRussian.Out, "read as UTF-8 with LF line ends\n" + refusal + "\n");
+    EXPECT_EQ(checkedRussian.Out,
+              "read as UTF-8 with LF line ends\n"
+              "line 2: error: '\xD0\xB0' (U+0430) can't be stored in a key; keys hold only "
+              "Windows-1252 characters\n");
     const Outcome refused = RunInDir({"compile", "Russian.eky"});
     EXPECT_EQ(refused.Status, 1);
     EXPECT_EQ(refused.Out, "");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
 #include <thread>
 
+#include "keys/compiled_key.h"
 #include "temp_dir.h"
 
 namespace glyphix {
@@ -88,6 +90,16 @@ struct FormCase {
     SourceKeyPairs Pairs;
 };
 
+// The parts of a reading that the form cases give.
+SourceKeyPairs FormPart(SourceKeyPairs read) {
+    read.SkippedCount = 0;
+    read.PairLines.clear();
+    read.PairCount = 0;
+    read.FirstPairNotKeptLine = 0;
+    read.Header = {};
+    return read;
+}
+
 UnstorableCharacter Unstorable(std::size_t line, char32_t character, bool invalid = false) {
     return {line, character, invalid};
 }
@@ -161,8 +173,36 @@ TEST(SourceKey, ReadersTakeFilesAsTheirEditorsMeantThem) {
     for (const FormCase& c : kFormCases) {
         SCOPED_TRACE(c.Label);
         EXPECT_EQ(ParseSourceKeyHeader(c.Bytes), c.Header);
-        EXPECT_EQ(ParseSourceKeyPairs(c.Bytes), c.Pairs);
+        EXPECT_EQ(FormPart(ParseSourceKeyPairs(c.Bytes)), c.Pairs);
     }
+}
+
+// Where each pair stood, the header, and the counts past what a reading keeps.
+TEST(SourceKey, PairReaderTellsLinesAndCountsWhatItDoesntKeep) {
+    const SourceKeyPairs read =
+        ParseSourceKeyPairs("[keyname=K]\n\na,b\nno comma\n[version=2]\n ,x\nc,d\n");
+    EXPECT_EQ(read.PairLines, (std::vector<std::size_t>{3, 7}));
+    EXPECT_EQ(read.PairCount, 2u);
+    EXPECT_EQ(read.FirstPairNotKeptLine, 0u);
+    EXPECT_EQ(read.Header, (KeyHeader{"K", "2"}));
+    EXPECT_EQ(read.SkippedCount, 2u);
+
+    // One pair past the limit, and many lines of both skipped kinds.
+    std::string bytes;
+    for (std::size_t i = 0; i <= kMaxPairsPerKey; ++i)
+        bytes += "a,b\n";
+    for (std::size_t i = 0; i < 3 * kMaxSkippedLinesKept; ++i)
+        bytes += "x\n,y\n";
+    const SourceKeyPairs full = ParseSourceKeyPairs(bytes);
+    EXPECT_EQ(full.Pairs.size(), kMaxPairsPerKey);
+    EXPECT_EQ(full.PairLines.size(), kMaxPairsPerKey);
+    EXPECT_EQ(full.PairCount, kMaxPairsPerKey + 1);
+    EXPECT_EQ(full.FirstPairNotKeptLine, kMaxPairsPerKey + 1);
+    EXPECT_EQ(full.SkippedCount, 6 * kMaxSkippedLinesKept);
+    ASSERT_EQ(full.Skipped.size(), 2 * kMaxSkippedLinesKept);
+    EXPECT_EQ(std::count_if(full.Skipped.begin(), full.Skipped.end(),
+                            [](const SkippedLine& line) { return line.EmptyPlainSide; }),
+              static_cast<std::ptrdiff_t>(kMaxSkippedLinesKept));
 }
 
 TEST(SourceKey, AHeaderIsSettledOnlyWhenNoLaterByteCanChangeIt) {

@@ -1,0 +1,321 @@
+#include "core/key_check.h"
+
+#include <algorithm>
+#include <bitset>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+
+#include "core/earlier_texts.h"
+#include "core/messages.h"
+#include "keys/charset.h"
+#include "keys/code_pair.h"
+#include "keys/compiled_key.h"
+#include "keys/string_codec.h"
+
+namespace glyphix {
+namespace {
+
+using KeyText = decltype(CodePair::FromText);
+using KeyChar = KeyText::value_type;
+using TextView = std::basic_string_view<KeyChar>;
+constexpr std::size_t kNoText = EarlierTexts::kNoText;
+
+char32_t CharacterOf(KeyChar c) {
+    if constexpr (sizeof(KeyChar) == 1) {
+        return Cp1252ToUnicode(static_cast<unsigned char>(c));
+    } else {
+        return static_cast<char32_t>(c);
+    }
+}
+
+std::string Utf8OfKeyText(TextView text) {
+    if constexpr (sizeof(KeyChar) == 1) {
+        return Cp1252ToUtf8(text);
+    } else {
+        std::string out;
+        for (KeyChar c : text)
+            out += Utf8Of(CharacterOf(c));
+        return out;
+    }
+}
+
+// Whether a key of pairCount pairs can hold the character. Keys hold the Windows-1252 set
+// whatever their size.
+bool KeyCanHold(char32_t character, std::size_t /*pairCount*/) {
+    return UnicodeToCp1252(character).has_value();
+}
+
+// The characters that the plain sides hold.
+class CharacterSet {
+public:
+    void Add(TextView text) {
+        for (KeyChar c : text) {
+            if constexpr (sizeof(KeyChar) == 1) {
+                bytes_.set(static_cast<unsigned char>(c));
+            } else {
+                wide_.insert(c);
+            }
+        }
+    }
+
+    bool HoldsAnyOf(TextView text) const {
+        return std::any_of(text.begin(), text.end(), [&](KeyChar c) {
+            if constexpr (sizeof(KeyChar) == 1) {
+                return bytes_.test(static_cast<unsigned char>(c));
+            } else {
+                return wide_.contains(c);
+            }
+        });
+    }
+
+private:
+    std::bitset<256> bytes_;
+    std::unordered_set<KeyChar> wide_;
+};
+
+struct PairViewHash {
+    std::size_t operator()(const std::pair<TextView, TextView>& pair) const {
+        const std::size_t plain = std::hash<TextView>{}(pair.first);
+        return plain ^ (std::hash<TextView>{}(pair.second) + 0x9E3779B97F4A7C15U + (plain << 6) +
+                        (plain >> 2));
+    }
+};
+
+class Checker {
+public:
+    explicit Checker(const SourceKeyPairs& key)
+        : key_(key), pairCount_(std::max(key.PairCount, key.Pairs.size())) {}
+
+    std::vector<KeyProblem> Run() {
+        CheckKeyWide();
+        std::vector<bool> compared(key_.Pairs.size(), true);
+        for (std::size_t i = 0; i < key_.Pairs.size(); ++i)
+            compared[i] = CheckOwnTexts(i);
+        for (const SkippedLine& skipped : key_.Skipped) {
+            if (skipped.EmptyPlainSide) {
+                Add(ProblemCause::EmptyPlainSide, std::nullopt, skipped.Line,
+                    EmptyPlainSideProblem(nullptr));
+            } else {
+                Add(ProblemCause::LineSkipped, std::nullopt, skipped.Line, LineSkippedProblem());
+            }
+        }
+        if (key_.SkippedCount > key_.Skipped.size()) {
+            Add(ProblemCause::LineSkipped, std::nullopt, 0,
+                "and " + std::to_string(key_.SkippedCount - key_.Skipped.size()) +
+                    " more lines that are neither header lines nor pairs");
+        }
+        // A stand-in for a character that can't be read would only mislead the comparisons.
+        if (!key_.Unstorable) ComparePairs(compared);
+
+        // Key-wide problems first, then by line; for one line, in the order found.
+        std::stable_sort(problems_.begin() + static_cast<std::ptrdiff_t>(keyWide_), problems_.end(),
+                         [](const KeyProblem& a, const KeyProblem& b) { return a.Line < b.Line; });
+        return std::move(problems_);
+    }
+
+private:
+    KeyProblem& Add(ProblemCause cause, std::optional<std::size_t> pair, std::size_t line,
+                    std::string message) {
+        KeyProblem& problem = problems_.emplace_back();
+        problem.Kind = KindOf(cause);
+        problem.Cause = cause;
+        problem.Pair = pair;
+        problem.Line = line;
+        problem.Message = std::move(message);
+        return problem;
+    }
+
+    std::size_t LineOf(std::size_t pair) const {
+        return pair < key_.PairLines.size() ? key_.PairLines[pair] : 0;
+    }
+
+    ShownPair Shown(std::size_t pair) const {
+        return {pair + 1, Utf8OfKeyText(key_.Pairs[pair].FromText),
+                Utf8OfKeyText(key_.Pairs[pair].ToText)};
+    }
+
+    void CheckKeyWide() {
+        if (key_.Header.KeyName.empty()) {
+            Add(ProblemCause::NameMissing, std::nullopt, 0, std::string(kNameMissingProblem));
+        }
+        if (pairCount_ == 0) {
+            Add(ProblemCause::NoPairs, std::nullopt, 0, std::string(kNoPairsProblem));
+        }
+        if (pairCount_ > kMaxPairsPerKey) {
+            const std::size_t line = key_.FirstPairNotKeptLine != 0 ? key_.FirstPairNotKeptLine
+                                                                    : LineOf(kMaxPairsPerKey);
+            Add(ProblemCause::TooManyPairs, kMaxPairsPerKey, line, TooManyPairsProblem(pairCount_));
+        }
+        CheckCoded(key_.Header.KeyName, NameFactor, "the key name", std::nullopt, 0);
+        CheckCoded(key_.Header.Version, VersionFactor, "the version", std::nullopt, 0);
+        keyWide_ = problems_.size();
+        if (key_.Unstorable) {
+            const std::size_t line = key_.Unstorable->Line;
+            const auto at = std::lower_bound(key_.PairLines.begin(), key_.PairLines.end(), line);
+            std::optional<std::size_t> pair;
+            if (at != key_.PairLines.end() && *at == line) {
+                pair = static_cast<std::size_t>(at - key_.PairLines.begin());
+            }
+            Add(ProblemCause::UnstorableCharacter, pair, line,
+                UnstorableCharacterProblem(*key_.Unstorable));
+        }
+    }
+
+    // The codec's own rule, so that the check refuses what a compile refuses.
+    void CheckCoded(const KeyText& text, std::int16_t factor, const std::string& what,
+                    std::optional<std::size_t> pair, std::size_t line) {
+        if (Result<CodeArray> codes = EncodeString(text, factor); !codes) {
+            Add(ProblemCause::TextNotCoded, pair, line, TextNotCodedProblem(what, codes.error()));
+        }
+    }
+
+    // The problems of one pair on its own; whether it takes part in the comparisons.
+    bool CheckOwnTexts(std::size_t i) {
+        const CodePair& pair = key_.Pairs[i];
+        const std::size_t line = LineOf(i);
+        if (pair.FromText.find_first_not_of(KeyChar{' '}) == KeyText::npos) {
+            const ShownPair shown = Shown(i);
+            Add(ProblemCause::EmptyPlainSide, i, line, EmptyPlainSideProblem(&shown));
+            return false;
+        }
+        if (pair.FromText.find(KeyChar{','}) != KeyText::npos) {
+            Add(ProblemCause::CommaInPlainSide, i, line, CommaInPlainSideProblem(Shown(i)));
+            return false;
+        }
+        for (const KeyText* text : {&pair.FromText, &pair.ToText}) {
+            for (KeyChar c : *text) {
+                if (const char32_t character = CharacterOf(c); !KeyCanHold(character, pairCount_)) {
+                    Add(ProblemCause::UnstorableCharacter, i, line,
+                        UnstorableCharacterProblem({line, character, false}));
+                    return false;
+                }
+            }
+        }
+        if (pairCount_ <= kMaxPairsPerKey) {
+            const std::int16_t factor = PairFactor(pairCount_);
+            const std::string number = std::to_string(i + 1);
+            CheckCoded(pair.FromText, factor, "the plain side of pair " + number, i, line);
+            CheckCoded(pair.ToText, factor, "the coded side of pair " + number, i, line);
+        }
+        return true;
+    }
+
+    void ComparePairs(const std::vector<bool>& compared) {
+        const std::vector<CodePair>& pairs = key_.Pairs;
+        std::vector<TextView> plains(pairs.size());
+        std::vector<TextView> codeds(pairs.size());
+        CharacterSet plainCharacters;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (!compared[i]) continue;
+            plains[i] = pairs[i].FromText;
+            // The engine never searches for an empty coded side, so it takes nothing from a
+            // later one.
+            codeds[i] = pairs[i].ToText;
+            plainCharacters.Add(plains[i]);
+        }
+        const std::vector<EarlierTexts> plain = FindEarlierTexts(plains);
+        const std::vector<EarlierTexts> coded = FindEarlierTexts(codeds);
+        std::unordered_set<std::pair<TextView, TextView>, PairViewHash> seen;
+
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (!compared[i]) continue;
+            const bool repeatsAPair = !seen.emplace(plains[i], codeds[i]).second;
+            const std::size_t line = LineOf(i);
+            const std::size_t plainTaker = std::min(plain[i].Same, plain[i].Inside);
+            const std::size_t codedTaker = std::min(coded[i].Same, coded[i].Inside);
+            const bool codedEmpty = codeds[i].empty();
+            // A pair given twice decodes to the same plain side, so losing the repeat loses
+            // nothing; it is worth a warning only.
+            if (plainTaker != kNoText && (codedEmpty || codedTaker != kNoText) && !repeatsAPair) {
+                const ShownPair taker = Shown(plainTaker);
+                const ShownPair other = codedEmpty ? ShownPair{} : Shown(codedTaker);
+                KeyProblem& problem =
+                    Add(ProblemCause::PairHidden, i, line,
+                        PairHiddenProblem(Shown(i), taker, codedEmpty ? nullptr : &other));
+                problem.EarlierPair = plainTaker;
+                if (!codedEmpty) problem.OtherPair = codedTaker;
+                continue;
+            }
+            const auto warn = [&](ProblemCause cause, std::size_t earlier, auto message) {
+                Add(cause, i, line, message(Shown(i), Shown(earlier))).EarlierPair = earlier;
+            };
+            if (coded[i].Same != kNoText && pairs[coded[i].Same].FromText != pairs[i].FromText) {
+                warn(ProblemCause::SameCodedSide, coded[i].Same, SameCodedSideProblem);
+            }
+            if (codedEmpty) {
+                Add(ProblemCause::EmptyCodedSide, i, line, EmptyCodedSideProblem(Shown(i)));
+            }
+            if (plain[i].Inside != kNoText) {
+                warn(ProblemCause::PlainSideConsumed, plain[i].Inside, PlainSideConsumedProblem);
+            }
+            if (plain[i].Same != kNoText) {
+                warn(ProblemCause::PlainSideRepeated, plain[i].Same, PlainSideRepeatedProblem);
+            }
+            if (coded[i].Inside != kNoText) {
+                warn(ProblemCause::CodedSideConsumed, coded[i].Inside, CodedSideConsumedProblem);
+            }
+            if (!codedEmpty && !plainCharacters.HoldsAnyOf(codeds[i])) {
+                Add(ProblemCause::CodedSideInPlainText, i, line,
+                    CodedSideInPlainTextProblem(Shown(i)));
+            }
+        }
+    }
+
+    const SourceKeyPairs& key_;
+    const std::size_t pairCount_;
+    std::vector<KeyProblem> problems_;
+    std::size_t keyWide_ = 0;
+};
+
+}  // namespace
+
+ProblemKind KindOf(ProblemCause cause) {
+    switch (cause) {
+        case ProblemCause::NameMissing:
+        case ProblemCause::NoPairs:
+        case ProblemCause::TooManyPairs:
+        case ProblemCause::UnstorableCharacter:
+        case ProblemCause::TextNotCoded:
+        case ProblemCause::EmptyPlainSide:
+        case ProblemCause::CommaInPlainSide:
+        case ProblemCause::PairHidden:
+            return ProblemKind::Error;
+        case ProblemCause::LineSkipped:
+        case ProblemCause::SameCodedSide:
+        case ProblemCause::EmptyCodedSide:
+        case ProblemCause::PlainSideConsumed:
+        case ProblemCause::PlainSideRepeated:
+        case ProblemCause::CodedSideConsumed:
+        case ProblemCause::CodedSideInPlainText:
+            return ProblemKind::Warning;
+    }
+    return ProblemKind::Error;
+}
+
+bool RefusesCompile(ProblemCause cause) {
+    switch (cause) {
+        case ProblemCause::NameMissing:
+        case ProblemCause::NoPairs:
+        case ProblemCause::TooManyPairs:
+        case ProblemCause::UnstorableCharacter:
+        case ProblemCause::TextNotCoded:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key) {
+    return Checker(key).Run();
+}
+
+bool HasError(const std::vector<KeyProblem>& problems) {
+    return std::any_of(problems.begin(), problems.end(), [](const KeyProblem& problem) {
+        return problem.Kind == ProblemKind::Error;
+    });
+}
+
+}  // namespace glyphix

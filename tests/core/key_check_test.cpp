@@ -1,0 +1,277 @@
+#include "core/key_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/substitution_engine.h"
+#include "keys/compiled_key.h"
+
+namespace glyphix {
+namespace {
+
+using Pairs = std::vector<CodePair>;
+using enum ProblemCause;
+
+// What a problem is about, without its wording.
+struct Found {
+    ProblemCause Cause;
+    std::optional<std::size_t> Pair;
+    std::optional<std::size_t> EarlierPair = std::nullopt;
+    std::optional<std::size_t> OtherPair = std::nullopt;
+
+    friend bool operator==(const Found&, const Found&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& found) {
+    out << "{cause " << static_cast<int>(found.Cause);
+    if (found.Pair) out << ", pair " << *found.Pair;
+    if (found.EarlierPair) out << ", earlier " << *found.EarlierPair;
+    if (found.OtherPair) out << ", other " << *found.OtherPair;
+    return out << "}";
+}
+
+// A named key of these pairs, on lines 2 on, as the reader gives it.
+SourceKeyPairs Key(const Pairs& pairs) {
+    SourceKeyPairs key;
+    key.Header = {"Test", "1"};
+    key.Pairs = pairs;
+    key.PairCount = pairs.size();
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        key.PairLines.push_back(i + 2);
+    return key;
+}
+
+std::vector<Found> FoundIn(const SourceKeyPairs& key) {
+    std::vector<Found> found;
+    for (const KeyProblem& problem : CheckSourceKey(key))
+        found.push_back({problem.Cause, problem.Pair, problem.EarlierPair, problem.OtherPair});
+    return found;
+}
+
+// Keys whose coded sides use only characters that some plain side codes, so that the warning
+// about coded sides that plain text holds stays out of the way of the others.
+TEST(KeyCheck, FindsEachKindOfProblemBetweenPairs) {
+    struct Case {
+        const char* Name;
+        Pairs KeyPairs;
+        std::vector<Found> Problems;
+    };
+    const Case cases[] = {
+        {"clean key", {{"elite", "tile"}, {"t", "l"}, {"l", "t"}, {"e", "i"}, {"i", "e"}}, {}},
+        {"same coded side", {{"a", "b"}, {"b", "c"}, {"c", "c"}}, {{SameCodedSide, 2, 1}}},
+        {"empty coded side", {{"a", "a"}, {"x", ""}}, {{EmptyCodedSide, 1}}},
+        {"plain side consumed",
+         {{"e", "e"}, {"elite", "lit"}, {"l", "l"}, {"i", "i"}, {"t", "t"}},
+         {{PlainSideConsumed, 1, 0}}},
+        {"plain side repeated",
+         {{"ab", "ba"}, {"ba", "ab"}, {"ab", "aa"}},
+         {{PlainSideRepeated, 2, 0}}},
+        {"coded side consumed", {{"a", "a"}, {"b", "ab"}}, {{CodedSideConsumed, 1, 0}}},
+        // A later, shorter side inside an earlier one does no harm: the longer one goes first.
+        {"later sides inside earlier ones", {{"ab", "ab"}, {"a", "a"}, {"b", "b"}}, {}},
+        // A pair given twice decodes to the same plain side; only the repeat is worth a word.
+        {"pair given twice", {{"a", "a"}, {"a", "a"}}, {{PlainSideRepeated, 1, 0}}},
+        {"earliest consuming pair is named",
+         {{"t", "t"}, {"e", "e"}, {"elite", "li"}, {"l", "l"}, {"i", "i"}},
+         {{PlainSideConsumed, 2, 0}}},
+        // Hidden: neither side can ever be used, so the pair is as good as lost.
+        {"both sides taken by one pair",
+         {{"e", "i"}, {"elite", "lit"}, {"l", "l"}, {"t", "t"}, {"i", "e"}},
+         {{PairHidden, 1, 0, 0}}},
+        {"sides taken by different pairs",
+         {{"e", "lt"}, {"l", "i"}, {"elite", "ti"}},
+         {{PairHidden, 2, 0, 1}}},
+        {"plain side repeated, coded side empty",
+         {{"a", "a"}, {"a", ""}},
+         {{PairHidden, 1, 0, std::nullopt}}},
+        {"plain side repeated, coded side the same as another's",
+         {{"a", "a"}, {"b", "b"}, {"a", "b"}},
+         {{PairHidden, 2, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FoundIn(Key(c.KeyPairs)), c.Problems);
+    }
+}
+
+// Whether the engine encodes the pair's plain side to its coded side and decodes it back.
+bool PairWorksBothWays(const Pairs& pairs, const CodePair& pair) {
+    return TranslateWith(pairs, std::string_view(pair.FromText), true) == pair.ToText &&
+           TranslateWith(pairs, std::string_view(pair.ToText), false) == pair.FromText;
+}
+
+// What the check reports must be what the engine does: the pair it names doesn't work both
+// ways, a hidden pair works neither way, and every pair of a clean key works both ways.
+TEST(KeyCheck, ReportedPairsReallyFailInTheEngine) {
+    const Pairs keys[] = {
+        {{"a", "&yu"}, {"b", "ui("}, {"c", "ui("}},
+        {{"a", "1"}, {"x", ""}},
+        {{"e", "3"}, {"elite", "l33t"}},
+        {{"a", "1"}, {"a", "2"}},
+        {{"a", "1"}, {"b", "12"}},
+        {{"e", "3"}, {"t", "7"}, {"elite", "3l7"}},
+    };
+    for (const Pairs& pairs : keys) {
+        const std::vector<KeyProblem> problems = CheckSourceKey(Key(pairs));
+        ASSERT_FALSE(problems.empty());
+        for (const KeyProblem& problem : problems) {
+            ASSERT_TRUE(problem.Pair);
+            const CodePair& subject = pairs[*problem.Pair];
+            SCOPED_TRACE(subject.FromText + "," + subject.ToText);
+            const auto encoded = [&](const std::string& text) {
+                return TranslateWith(pairs, std::string_view(text), true);
+            };
+            const auto decoded = [&](const std::string& text) {
+                return TranslateWith(pairs, std::string_view(text), false);
+            };
+            if (problem.Cause == CodedSideInPlainText) {
+                // The coded side, written as plain text, doesn't come back.
+                EXPECT_NE(decoded(encoded(subject.ToText)), subject.ToText);
+            } else if (problem.Cause == PairHidden) {
+                EXPECT_NE(encoded(subject.FromText), subject.ToText);
+                EXPECT_NE(decoded(subject.ToText), subject.FromText);
+            } else {
+                EXPECT_FALSE(PairWorksBothWays(pairs, subject));
+            }
+        }
+    }
+    const Pairs clean{{"elite", "tile"}, {"t", "l"}, {"l", "t"}, {"e", "i"}, {"i", "e"}};
+    ASSERT_TRUE(CheckSourceKey(Key(clean)).empty());
+    for (const CodePair& pair : clean)
+        EXPECT_TRUE(PairWorksBothWays(clean, pair)) << pair.FromText;
+}
+
+// With 'ß,ss', "ss" in a text survives encoding (nothing codes an 's') and decodes to "ß".
+TEST(KeyCheck, CodedSideThatPlainTextHoldsIsAWarning) {
+    const Pairs pairs{{"\xDF", "ss"}, {"a", "@"}, {"@", "a"}};
+    EXPECT_EQ(FoundIn(Key(pairs)), (std::vector<Found>{{CodedSideInPlainText, 0}}));
+    EXPECT_EQ(TranslateWith(pairs, std::string_view("class"), true), "cl@ss");
+    EXPECT_EQ(TranslateWith(pairs, std::string_view("cl@ss"), false), "cla\xDF");
+    // Once some pair codes an 's', "ss" can't stand in an encoded text unchanged.
+    EXPECT_TRUE(FoundIn(Key({{"\xDF", "ss"}, {"s", "\xDF"}})).empty());
+}
+
+TEST(KeyCheck, KeyWideAndRowProblemsAreErrors) {
+    SourceKeyPairs nameless = Key({{"a", "a"}});
+    nameless.Header.KeyName.clear();
+    SourceKeyPairs empty = Key({});
+    // As the Key Editor holds them: rows that a file can't hold as they are.
+    const SourceKeyPairs rows = Key({{"a", "a"}, {"  ", "x"}, {"b,c", "b"}, {"b", "b"}});
+    SourceKeyPairs skipped = Key({{"a", "a"}});
+    skipped.Skipped = {{3, true}, {4, false}};
+    skipped.SkippedCount = 2;
+
+    struct Case {
+        const char* Name;
+        const SourceKeyPairs& Checked;
+        std::vector<Found> Problems;
+    };
+    const Case cases[] = {
+        {"name missing", nameless, {{NameMissing, std::nullopt}}},
+        {"no pairs", empty, {{NoPairs, std::nullopt}}},
+        {"empty plain side and comma", rows, {{EmptyPlainSide, 1}, {CommaInPlainSide, 2}}},
+        {"lines the reader skipped",
+         skipped,
+         {{EmptyPlainSide, std::nullopt}, {LineSkipped, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FoundIn(c.Checked), c.Problems);
+        EXPECT_TRUE(HasError(CheckSourceKey(c.Checked)));
+    }
+    EXPECT_TRUE(HasError(CheckSourceKey(rows)));
+    EXPECT_FALSE(HasError(CheckSourceKey(Key({{"a", "1"}}))));
+}
+
+TEST(KeyCheck, WhatACompileRefusesIsAnError) {
+    // 32,769 pairs, each its own two-letter text.
+    Pairs many;
+    for (std::size_t i = 0; i <= kMaxPairsPerKey; ++i) {
+        const std::string text{
+            static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26 % 26),
+            static_cast<char>('a' + i / 676 % 26), static_cast<char>('a' + i / 17576)};
+        many.push_back({text, text});
+    }
+    const std::vector<KeyProblem> tooMany = CheckSourceKey(Key(many));
+    ASSERT_FALSE(tooMany.empty());
+    EXPECT_EQ(tooMany.front().Cause, TooManyPairs);
+    EXPECT_EQ(tooMany.front().Pair, kMaxPairsPerKey);
+    EXPECT_EQ(tooMany.front().Line, kMaxPairsPerKey + 2);
+    EXPECT_EQ(tooMany.front().Message,
+              "the key has 32,769 pairs, too many to compile: a key holds at most 32,768 pairs");
+
+    // Under the factor of a full key a text of 70,000 characters leaves the 32-bit range.
+    many.pop_back();
+    many[5].FromText = std::string(70000, 'q');
+    const std::vector<KeyProblem> tooLong = CheckSourceKey(Key(many));
+    ASSERT_FALSE(tooLong.empty());
+    EXPECT_EQ(tooLong.front().Cause, TextNotCoded);
+    EXPECT_EQ(tooLong.front().Pair, 5u);
+    EXPECT_EQ(tooLong.front().Line, 7u);
+    EXPECT_EQ(tooLong.front().Message,
+              "the plain side of pair 6 can't be coded: a text of 70,000 characters is too long "
+              "to code under factor 32,767: its codes would leave the signed 32-bit range");
+    EXPECT_TRUE(HasError(tooLong));
+    EXPECT_TRUE(RefusesCompile(TextNotCoded));
+    EXPECT_FALSE(RefusesCompile(PairHidden));
+}
+
+TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
+    SourceKeyPairs key = Key({{"a", "&yu"},
+                              {"b", "ui("},
+                              {"c", "ui("},
+                              {"e", "3"},
+                              {"elite", "l33t"},
+                              {"x", ""},
+                              {"x", "9"},
+                              {"y", "3z"}});
+    key.PairLines = {2, 3, 4, 6, 7, 8, 9, 10};
+    key.Skipped = {{5, false}};
+    key.SkippedCount = 1;
+    const std::vector<std::string> expected{
+        // The long messages are wrapped across lines, not missing a comma.
+        // NOLINTBEGIN(bugprone-suspicious-missing-comma)
+        "pair 3 'c,ui(' has the same coded side as pair 2 'b,ui(': decoding 'ui(' always gives "
+        "'b'",
+        "the line is neither a header line nor a pair: it has no comma",
+        "pair 4 'e,3': no pair codes the characters of '3', so a text holding it keeps it when "
+        "encoded, and decoding turns it into 'e'",
+        "pair 5 'elite,l33t' does nothing: pair 4 'e,3' comes first and takes the plain text "
+        "'e', and the coded text '3'",
+        "pair 6 'x,' has an empty coded side: encoding deletes 'x' and decoding can't restore it",
+        "pair 7 'x,9' repeats the plain side of pair 6 'x,': encoding 'x' always gives ''",
+        "pair 7 'x,9': no pair codes the characters of '9', so a text holding it keeps it when "
+        "encoded, and decoding turns it into 'x'",
+        "pair 8 'y,3z' doesn't decode: pair 4 'e,3' comes first and decodes the '3' inside '3z'",
+        "pair 8 'y,3z': no pair codes the characters of '3z', so a text holding it keeps it when "
+        "encoded, and decoding turns it into 'y'",
+        // NOLINTEND(bugprone-suspicious-missing-comma)
+    };
+    std::vector<std::string> texts;
+    std::vector<std::size_t> lines;
+    for (const KeyProblem& problem : CheckSourceKey(key)) {
+        texts.push_back(problem.Message);
+        lines.push_back(problem.Line);
+    }
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+}
+
+// Long sides in a small key, and sides that share long runs, are found wherever they lie.
+TEST(KeyCheck, TextsAreFoundInsideLongSides) {
+    const std::string longPlain = std::string(5000, 'q') + "needle" + std::string(5000, 'q');
+    const std::string longCoded = std::string(3000, '1') + "23" + std::string(3000, '1');
+    const Pairs pairs{{"needle", "23"}, {"needlework", "4"}, {longPlain, longCoded}};
+    std::vector<Found> found;
+    for (const Found& problem : FoundIn(Key(pairs))) {
+        if (problem.Cause != CodedSideInPlainText) found.push_back(problem);
+    }
+    EXPECT_EQ(found, (std::vector<Found>{{PlainSideConsumed, 1, 0}, {PairHidden, 2, 0, 0}}));
+}
+
+}  // namespace
+}  // namespace glyphix
