@@ -119,6 +119,28 @@ std::uint64_t Random::Next() {
     return z ^ (z >> 31);
 }
 
+std::string CraftedCheckKey(std::size_t bytes) {
+    // Both sides of n pairs, n letters long on average: 2 n^2 bytes.
+    std::size_t n = 1;
+    while (2 * (n + 1) * (n + 1) <= bytes)
+        ++n;
+    Random random(bytes);
+    std::string key = "[keyname=Crafted]\r\n[version=1]\r\n";
+    key.reserve(bytes + 4 * n + key.size());
+    const auto side = [&] {
+        const std::size_t length = n / 2 + random.Below(n + 1);
+        for (std::size_t k = 0; k < length; ++k)
+            key.push_back(static_cast<char>('a' + random.Below(26)));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        side();
+        key.push_back(',');
+        side();
+        key += "\r\n";
+    }
+    return key;
+}
+
 std::string SizeLabel(std::size_t bytes) {
     if (bytes >= 1'000'000 && bytes % 1'000'000 == 0)
         return std::to_string(bytes / 1'000'000) + "MB";

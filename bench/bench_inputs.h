@@ -43,6 +43,12 @@ std::string ProseText(std::size_t bytes);
 // nearly every character is replaced when encoding.
 std::string DenseText(const std::vector<CodePair>& pairs, std::size_t bytes);
 
+// A source key of about bytes bytes (CR LF lines, a header first) made to be hard to check: n
+// pairs of random lower-case letters, each side of a length drawn from n/2 to 3n/2, so that
+// nearly every length occurs and none lies inside another by chance; a file four times as large
+// has twice the pairs, each twice as long.
+std::string CraftedCheckKey(std::size_t bytes);
+
 // A small deterministic generator (splitmix64): the same numbers on every machine.
 class Random {
 public:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -46,7 +45,13 @@ std::vector<EarlierTexts> FindEarlierTexts(const std::vector<std::basic_string_v
     // The first text ending at the node's string or at any of its suffixes.
     std::vector<Index> firstEnding{kNone};
 
+    // The root's children by character, for the 8-bit texts whose failure links mostly end
+    // there: one load in place of a search.
+    std::vector<Index> rootChild(sizeof(Char) == 1 ? 256 : 0, kNone);
     const auto child = [&](Index node, Char character) -> Index {
+        if constexpr (sizeof(Char) == 1) {
+            if (node == 0) return rootChild[static_cast<unsigned char>(character)];
+        }
         const auto begin = edge.begin() + childBegin[node];
         const auto end = edge.begin() + childBegin[node + 1];
         const auto found = std::lower_bound(begin, end, character);
@@ -62,21 +67,34 @@ std::vector<EarlierTexts> FindEarlierTexts(const std::vector<std::basic_string_v
         Index End;
         Index FirstOnPath;
     };
+    // A node for each character at most, and the root.
+    edge.reserve(total + 1);
+    childBegin.reserve(total + 2);
+    failure.reserve(total + 1);
+    firstEnding.reserve(total + 1);
     std::vector<Index> order;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!texts[i].empty()) order.push_back(static_cast<Index>(i));
     }
-    std::deque<Pending> pending{{0, 0, static_cast<Index>(order.size()), kNone}};
+    // One level of the trie at a time, the next one made while this one is split.
+    std::vector<Pending> level{{0, 0, static_cast<Index>(order.size()), kNone}};
+    std::vector<Pending> next;
     std::size_t depth = 0;
-    std::size_t levelLeft = 1;
-    std::size_t nextLevel = 0;
-    while (!pending.empty()) {
-        const Pending node = pending.front();
-        pending.pop_front();
+    for (std::size_t index = 0;; ++index) {
+        if (index == level.size()) {
+            if (next.empty()) break;
+            level.swap(next);
+            next.clear();
+            index = 0;
+            ++depth;
+        }
+        const Pending node = level[index];
         childBegin.push_back(static_cast<Index>(edge.size()));
         const auto at = [&](Index text) { return texts[text][depth]; };
-        std::sort(order.begin() + node.Begin, order.begin() + node.End,
-                  [&](Index a, Index b) { return at(a) < at(b); });
+        if (node.End - node.Begin > 1) {
+            std::sort(order.begin() + node.Begin, order.begin() + node.End,
+                      [&](Index a, Index b) { return at(a) < at(b); });
+        }
         for (Index groupBegin = node.Begin; groupBegin < node.End;) {
             const Char character = at(order[groupBegin]);
             Index groupEnd = groupBegin;
@@ -87,8 +105,8 @@ std::vector<EarlierTexts> FindEarlierTexts(const std::vector<std::basic_string_v
             Index link = 0;
             if (node.Node != 0) {
                 for (Index f = failure[node.Node];; f = failure[f]) {
-                    if (const Index next = child(f, character); next != kNone) {
-                        link = next;
+                    if (const Index target = child(f, character); target != kNone) {
+                        link = target;
                         break;
                     }
                     if (f == 0) break;
@@ -112,15 +130,12 @@ std::vector<EarlierTexts> FindEarlierTexts(const std::vector<std::basic_string_v
             edge.push_back(character);
             failure.push_back(link);
             firstEnding.push_back(std::min(own, firstEnding[link]));
-            pending.push_back({made, static_cast<Index>(goOn - order.begin()), groupEnd,
-                               std::min(node.FirstOnPath, firstEnding[made])});
-            ++nextLevel;
+            if constexpr (sizeof(Char) == 1) {
+                if (node.Node == 0) rootChild[static_cast<unsigned char>(character)] = made;
+            }
+            next.push_back({made, static_cast<Index>(goOn - order.begin()), groupEnd,
+                            std::min(node.FirstOnPath, firstEnding[made])});
             groupBegin = groupEnd;
-        }
-        if (--levelLeft == 0) {
-            ++depth;
-            levelLeft = nextLevel;
-            nextLevel = 0;
         }
     }
     return result;
