@@ -172,15 +172,20 @@ void RunTranslation(benchmark::State& state, Method method, Input input) {
     state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
-// The window's path: the text as UTF-16, the key's texts widened for every call. With
+// The window's path: the text as UTF-16, as the window holds it, made code points for the
+// engine and the result made UTF-16 again, the key's texts widened for every call. With
 // outsideTheSet, the text ends in a character that the 8-bit set can't hold, so that the whole
-// translation takes the UTF-16 engine.
+// translation takes the wide engine.
+std::u16string TranslateUtf16(const Input& input, std::u16string_view text) {
+    return Utf32ToUtf16(TranslateWith(input.Key->Pairs, Utf16ToUtf32(text), input.Encode));
+}
+
 void RunUtf16Engine(benchmark::State& state, Input input, bool outsideTheSet) {
     std::u16string text = Cp1252ToUtf16(TextOf(input));
     if (outsideTheSet) text += u'\u4E2D';
     std::u16string result;
     for (auto _ : state) {
-        result = TranslateWith(input.Key->Pairs, text, input.Encode);
+        result = TranslateUtf16(input, text);
         benchmark::DoNotOptimize(result.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -208,7 +213,12 @@ void RunMemory(benchmark::State& state, Input input) {
     for (auto _ : state) {
         ResetPeakResident();
         const std::size_t base = ResidentBytes();
-        Text result = TranslateWith(input.Key->Pairs, text, input.Encode);
+        Text result;
+        if constexpr (std::is_same_v<Text, std::string>) {
+            result = TranslateWith(input.Key->Pairs, text, input.Encode);
+        } else {
+            result = TranslateUtf16(input, text);
+        }
         benchmark::DoNotOptimize(result.data());
         peak = static_cast<double>(PeakResidentBytes());
         overBase = (peak - static_cast<double>(base)) / static_cast<double>(narrow.size());

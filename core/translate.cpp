@@ -9,7 +9,7 @@ std::string Translate(std::string_view sSource, bool bWay) {
     return TranslateWith(gCodePairs, sSource, bWay);
 }
 
-std::u16string Translate(std::u16string_view sSource, bool bWay) {
+std::u32string Translate(std::u32string_view sSource, bool bWay) {
     return TranslateWith(gCodePairs, sSource, bWay);
 }
 

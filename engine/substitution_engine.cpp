@@ -1,10 +1,12 @@
 #include "engine/substitution_engine.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/internal/engine_key.h"
 #include "engine/internal/pieces.h"
 #include "engine/internal/substitution_pass.h"
 #include "engine/internal/substitution_step.h"
@@ -13,76 +15,90 @@
 namespace glyphix {
 namespace {
 
-template <typename Char, typename Pairs>
-std::vector<SubstitutionStep<Char>> StepsOf(const Pairs& pairs, bool bWay) {
-    std::vector<SubstitutionStep<Char>> steps;
-    steps.reserve(pairs.size());
-    for (const auto& pair : pairs) {
-        const std::basic_string_view<Char> search = bWay ? pair.FromText : pair.ToText;
-        const std::basic_string_view<Char> replacement = bWay ? pair.ToText : pair.FromText;
-        // An empty search text is found at every position, and with an empty plain side a
-        // refused occurrence is found again where it was: either would never end.
-        if (search.empty() || pair.FromText.empty()) continue;
-        steps.push_back({search, replacement, pair.FromText.size()});
-    }
-    return steps;
-}
-
-template <typename Char, typename Pairs>
-std::basic_string<Char> Run(const Pairs& pairs, std::basic_string<Char> sSource, bool bWay) {
-    std::vector<SubstitutionStep<Char>> steps = StepsOf<Char>(pairs, bWay);
+template <typename Char>
+std::basic_string<Char> Run(const EngineKey<Char>& key, std::basic_string<Char> sSource,
+                            bool bWay) {
+    const std::vector<SubstitutionStep<Char>> steps = key.Steps(bWay);
     if (PiecesPayOff(steps, sSource.size())) {
         return RunInPieces(steps, std::move(sSource), kPieceLength);
     }
     return RunWhole(steps, std::move(sSource));
 }
 
-template <typename Char, typename Pairs>
-std::basic_string<Char> RunCutInto(const Pairs& pairs, std::basic_string_view<Char> sSource,
+template <typename Char>
+std::basic_string<Char> RunCutInto(const EngineKey<Char>& key, std::basic_string<Char> sSource,
                                    bool bWay, std::size_t pieceLength) {
-    std::vector<SubstitutionStep<Char>> steps = StepsOf<Char>(pairs, bWay);
-    if (!NoneWritesNothing(steps)) return RunWhole(steps, std::basic_string<Char>(sSource));
-    return RunInPieces(steps, std::basic_string<Char>(sSource), pieceLength);
+    const std::vector<SubstitutionStep<Char>> steps = key.Steps(bWay);
+    if (!NoneWritesNothing(steps)) return RunWhole(steps, std::move(sSource));
+    return RunInPieces(steps, std::move(sSource), pieceLength);
 }
 
-struct Utf16Pair {
-    std::u16string FromText;
-    std::u16string ToText;
-};
+// The code points of a text as Windows-1252 bytes, when the set holds every one of them.
+std::optional<std::string> BytesOf(std::u32string_view text) {
+    std::string bytes(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes[i] = static_cast<char>(c);
+            continue;
+        }
+        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
+        if (!byte) return std::nullopt;
+        bytes[i] = static_cast<char>(*byte);
+    }
+    return bytes;
+}
 
-std::vector<Utf16Pair> WidePairs(const std::vector<CodePair>& pairs) {
-    std::vector<Utf16Pair> wide;
-    wide.reserve(pairs.size());
-    for (const CodePair& pair : pairs)
-        wide.push_back({Cp1252ToUtf16(pair.FromText), Cp1252ToUtf16(pair.ToText)});
-    return wide;
+std::u32string CodePointsOf(std::string_view bytes) {
+    std::u32string text(bytes.size(), U'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        text[i] = Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]));
+    return text;
 }
 
 }  // namespace
 
-std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay) {
-    return Run<char>(pairs, std::string(sSource), bWay);
+std::string TranslateKey(const EngineKey<char>& key, std::string sSource, bool bWay) {
+    return Run(key, std::move(sSource), bWay);
 }
 
-std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+std::u32string TranslateKey(const EngineKey<char32_t>& key, std::u32string sSource, bool bWay) {
+    return Run(key, std::move(sSource), bWay);
+}
+
+std::string TranslateKeyInPieces(const EngineKey<char>& key, std::string sSource, bool bWay,
+                                 std::size_t pieceLength) {
+    return RunCutInto(key, std::move(sSource), bWay, pieceLength);
+}
+
+std::u32string TranslateKeyInPieces(const EngineKey<char32_t>& key, std::u32string sSource,
+                                    bool bWay, std::size_t pieceLength) {
+    return RunCutInto(key, std::move(sSource), bWay, pieceLength);
+}
+
+std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay) {
+    return Run(EngineKeyOf<char>(pairs), std::string(sSource), bWay);
+}
+
+std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay) {
     // A text that the 8-bit set holds whole goes through the 8-bit engine, whose search is the
-    // faster one and whose text takes half the memory; the bijection makes the result the same
-    // character for character.
-    if (Result<std::string> narrow = Utf16ToCp1252(sSource)) {
-        return Cp1252ToUtf16(Run<char>(pairs, std::move(*narrow), bWay));
+    // faster one and whose text takes a quarter of the memory; the bijection makes the result
+    // the same character for character.
+    if (std::optional<std::string> bytes = BytesOf(sSource)) {
+        return CodePointsOf(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
     }
-    return Run<char16_t>(WidePairs(pairs), std::u16string(sSource), bWay);
+    return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay);
 }
 
 std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,
                               bool bWay, std::size_t pieceLength) {
-    return RunCutInto<char>(pairs, sSource, bWay, pieceLength);
+    return RunCutInto(EngineKeyOf<char>(pairs), std::string(sSource), bWay, pieceLength);
 }
 
-std::u16string TranslateInPieces(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+std::u32string TranslateInPieces(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                                  bool bWay, std::size_t pieceLength) {
-    return RunCutInto<char16_t>(WidePairs(pairs), sSource, bWay, pieceLength);
+    return RunCutInto(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay, pieceLength);
 }
 
 }  // namespace glyphix

@@ -24,19 +24,21 @@ inline constexpr std::size_t kPairsFoundNowhereBeforeSummary = 8;
 // a pair.
 std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay);
 
-// The same on UTF-16 text: key texts are mapped through the Windows-1252 bijection, and a
-// character that the 8-bit set can't hold never matches, so it comes out unchanged.
-std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+// The same on text of code points, where every character counts as one whatever its value
+// (positions, lengths and the point where a search goes on): key texts are mapped through the
+// Windows-1252 bijection, and a character that the 8-bit set can't hold never matches, so it
+// comes out unchanged. The front ends convert UTF-8 and UTF-16 to this form at their edge.
+std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay);
 
 // The same translation worked through in pieces of about pieceLength characters, cut behind a
 // character that no search text holds, whatever the key's size or the text's length; the
 // result is always TranslateWith's. TranslateWith takes this way itself for a long text and a
 // key of many pairs; the tests and the fuzzer take it with short pieces, where every piece's
-// end is met. The UTF-16 form stays UTF-16 throughout.
+// end is met. The wide form stays wide throughout.
 std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,
                               bool bWay, std::size_t pieceLength);
-std::u16string TranslateInPieces(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+std::u32string TranslateInPieces(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                                  bool bWay, std::size_t pieceLength);
 
 }  // namespace glyphix

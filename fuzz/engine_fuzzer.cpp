@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/internal/engine_key.h"
 #include "engine/substitution_engine.h"
 #include "fuzz_check.h"
 #include "keys/charset.h"
@@ -21,14 +22,16 @@ constexpr std::size_t kMaxPairs = 12;
 constexpr std::size_t kMaxKeyText = 40;
 constexpr std::size_t kMaxSource = 400;
 
-// Bytes as UTF-16 text: each byte is its Windows-1252 character, except that 0x01 makes the
-// next byte a character from U+0100 up, most of which the 8-bit set can't hold.
-std::u16string WideText(const std::string& bytes) {
-    std::u16string text;
+// Bytes as code points: each byte is its Windows-1252 character, except that 0x01 makes the
+// next byte a character from U+0100 up, most of which the 8-bit set can't hold, and 0x02 one
+// from U+1F600 up, beyond the Basic Multilingual Plane.
+std::u32string WideText(const std::string& bytes) {
+    std::u32string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == 0x01 && i + 1 < bytes.size()) {
-            text.push_back(static_cast<char16_t>(0x100 + static_cast<unsigned char>(bytes[++i])));
+        if ((byte == 0x01 || byte == 0x02) && i + 1 < bytes.size()) {
+            const char32_t from = byte == 0x01 ? 0x100 : 0x1F600;
+            text.push_back(from + static_cast<unsigned char>(bytes[++i]));
         } else {
             text.push_back(glyphix::Cp1252ToUnicode(byte));
         }
@@ -60,11 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source = input.ConsumeRandomLengthString(kMaxSource);
 
     if (wide) {
-        const std::u16string text = WideText(source);
-        const std::u16string expected = testing::LiteralTranslate(pairs, text, bWay);
-        GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::u16string_view(text), bWay) == expected);
-        GLYPHIX_FUZZ_CHECK(TranslateInPieces(pairs, std::u16string_view(text), bWay, pieceLength) ==
+        const std::u32string text = WideText(source);
+        const std::u32string expected = testing::LiteralTranslate(pairs, text, bWay);
+        GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::u32string_view(text), bWay) == expected);
+        GLYPHIX_FUZZ_CHECK(TranslateInPieces(pairs, std::u32string_view(text), bWay, pieceLength) ==
                            expected);
+        // The same bytes read as code points in the key too: key texts of any character.
+        EngineKey<char32_t> key;
+        std::vector<testing::LiteralPair<std::u32string>> literal;
+        for (const CodePair& pair : pairs) {
+            literal.push_back({WideText(pair.FromText), WideText(pair.ToText)});
+            key.Add(literal.back().FromText, literal.back().ToText);
+        }
+        const std::u32string anyExpected = testing::LiteralTranslate(literal, text, bWay);
+        GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay) == anyExpected);
+        GLYPHIX_FUZZ_CHECK(TranslateKeyInPieces(key, text, bWay, pieceLength) == anyExpected);
     } else {
         const std::string expected = testing::LiteralTranslate(pairs, source, bWay);
         GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::string_view(source), bWay) == expected);

@@ -58,6 +58,11 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
+// A code point as UTF-32 text holds it, or U+FFFD for what no code point is.
+char32_t ValidCodePoint(char32_t c) {
+    return c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c;
+}
+
 // Calls sink(codePoint) for each character of well-formed UTF-8. Stops at the first ill-formed
 // sequence and names the offset of its first byte; sink returns an Error to stop early.
 template <class Sink>
@@ -219,6 +224,49 @@ std::string Utf16ToUtf8(std::u16string_view text) {
         }
         AppendUtf8(out, c);
     }
+    return out;
+}
+
+Result<std::u32string> Utf8ToUtf32(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    Result<void> done = ForEachUtf8CodePoint(utf8, [&](char32_t c) -> Result<void> {
+        out.push_back(c);
+        return {};
+    });
+    if (!done) return done.error();
+    return out;
+}
+
+std::string Utf32ToUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : text)
+        AppendUtf8(out, ValidCodePoint(c));
+    return out;
+}
+
+std::u32string Utf16ToUtf32(std::u16string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            c = kReplacement;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::u16string Utf32ToUtf16(std::u32string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char32_t c : text)
+        AppendUtf16(out, ValidCodePoint(c));
     return out;
 }
 

@@ -37,6 +37,14 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 Error InvalidUtf8At(std::size_t offset);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Code points (UTF-32), the form in which the engine counts characters, to and from UTF-8 and
+// UTF-16. Utf8ToUtf32 refuses invalid UTF-8 as Utf8ToUtf16 does; a lone surrogate in UTF-16,
+// and in UTF-32 a surrogate or a value above U+10FFFF, becomes U+FFFD.
+[[nodiscard]] Result<std::u32string> Utf8ToUtf32(std::string_view utf8);
+std::string Utf32ToUtf8(std::u32string_view text);
+std::u32string Utf16ToUtf32(std::u16string_view text);
+std::u16string Utf32ToUtf16(std::u32string_view text);
+
 // The well-formed UTF-8 sequence that starts at byte at of utf8: its length, with its code point
 // in character; 0 for an ill-formed sequence, leaving character as it was.
 std::size_t DecodeUtf8Sequence(std::string_view utf8, std::size_t at, char32_t& character);

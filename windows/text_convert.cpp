@@ -28,6 +28,14 @@ QString QStringFromUtf16(std::u16string_view text) {
                    static_cast<qsizetype>(text.size()));
 }
 
+std::u32string CodePointsOf(const QString& text) {
+    return glyphix::Utf16ToUtf32(Utf16View(text));
+}
+
+QString QStringFromCodePoints(std::u32string_view text) {
+    return QStringFromUtf16(glyphix::Utf32ToUtf16(text));
+}
+
 std::filesystem::path PathFromQString(const QString& path) {
     return {QFile::encodeName(path).toStdString()};
 }

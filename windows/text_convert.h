@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Between Qt's UTF-16 strings and the core's texts: Windows-1252 bytes for key names and
-// settings, UTF-8 for messages, UTF-16 for the text that is translated.
+// settings, UTF-8 for messages, code points (UTF-32) for the text that is translated.
 
 QString QStringFromCp1252(std::string_view bytes);
 
@@ -20,6 +20,10 @@ QString QStringFromUtf8(std::string_view utf8);
 std::u16string_view Utf16View(const QString& text);
 
 QString QStringFromUtf16(std::u16string_view text);
+
+// The text's characters as code points, a lone surrogate as U+FFFD, and back.
+std::u32string CodePointsOf(const QString& text);
+QString QStringFromCodePoints(std::u32string_view text);
 
 // Paths as the file system spells them: Qt's local 8-bit file name encoding.
 std::filesystem::path PathFromQString(const QString& path);

@@ -93,9 +93,9 @@ Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Optio
 Result<std::string> TranslateBytes(const std::vector<CodePair>& pairs, std::string bytes, bool bWay,
                                    bool raw, std::string_view sourceName) {
     if (raw) return TranslateWith(pairs, std::string_view(bytes), bWay);
-    // Text that the 8-bit set holds whole skips UTF-16: the 8-bit engine is the faster one, and
+    // Text that the 8-bit set holds whole goes as bytes: the 8-bit engine is the faster one, and
     // the bijection makes its result the same. Anything else, invalid UTF-8 included, takes the
-    // UTF-16 path, which also names the offset of a bad byte.
+    // path of code points, which also names the offset of a bad byte.
     std::string result;
     if (std::string narrow; AppendUtf8AsCp1252(bytes, narrow).Stop == Utf8Stop::End) {
         std::string().swap(bytes);
@@ -104,15 +104,15 @@ Result<std::string> TranslateBytes(const std::vector<CodePair>& pairs, std::stri
         AppendCp1252AsUtf8(translated, result);
         return result;
     }
-    std::u16string unicode;
+    std::u32string unicode;
     if (const Utf8Converted converted = AppendUtf8AsWide(bytes, unicode);
         converted.Stop != Utf8Stop::End) {
         return Error{std::string(sourceName) + ": " + InvalidUtf8At(converted.Bytes).Message};
     }
     std::string().swap(bytes);
-    std::u16string translated = TranslateWith(pairs, std::u16string_view(unicode), bWay);
-    std::u16string().swap(unicode);
-    AppendWideAsUtf8(std::u16string_view(translated), result);
+    std::u32string translated = TranslateWith(pairs, std::u32string_view(unicode), bWay);
+    std::u32string().swap(unicode);
+    AppendWideAsUtf8(std::u32string_view(translated), result);
     return result;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 namespace glyphix {
 namespace {
@@ -19,11 +18,6 @@ constexpr std::size_t kLongestPiece = std::size_t{1} << 20;
 // whose search texts are runs of them holds an occurrence of many of them at every position;
 // such a piece goes by the pass-by-pass steps instead.
 constexpr std::size_t kOccurrenceCostPerCharacter = 4;
-
-template <typename Char>
-std::size_t ValueOf(Char c) {
-    return static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c));
-}
 
 template <typename Char>
 bool SharesNoCharacter(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
@@ -42,7 +36,7 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
       first_(steps.size(), 0),
       count_(steps.size(), 0),
       occurringBits_((steps.size() + kWordBits - 1) / kWordBits, 0),
-      produced_((std::size_t{1} << (8 * sizeof(Char))) / kWordBits, 0) {
+      produced_((set.Classes() + kWordBits - 1) / kWordBits, 0) {
     apart_.reserve(steps.size());
     replacementAt_.reserve(steps.size());
     for (const SubstitutionStep<Char>& step : steps) {
@@ -122,8 +116,8 @@ bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t step) const {
     if (!apart_[step]) return false;
     const View search = steps_[step].Search;
     return std::none_of(search.begin(), search.end(), [this](Char c) {
-        const std::size_t value = ValueOf(c);
-        return (produced_[value / kWordBits] >> (value % kWordBits) & 1) != 0;
+        const std::size_t cls = set_.ClassOf(c);
+        return (produced_[cls / kWordBits] >> (cls % kWordBits) & 1) != 0;
     });
 }
 
@@ -219,9 +213,8 @@ void OccurrenceTranslation<Char>::MarkReplaced(std::size_t begin, std::size_t le
 template <typename Char>
 void OccurrenceTranslation<Char>::NoteProduced(View replacement) {
     for (const Char c : replacement) {
-        if (!set_.HoldsCharacter(c)) continue;
-        const std::size_t value = ValueOf(c);
-        produced_[value / kWordBits] |= std::uint64_t{1} << (value % kWordBits);
+        const std::size_t cls = set_.ClassOf(c);
+        if (cls != 0) produced_[cls / kWordBits] |= std::uint64_t{1} << (cls % kWordBits);
     }
 }
 
@@ -287,6 +280,6 @@ std::pair<std::basic_string<Char>, ProducedMask> OccurrenceTranslation<Char>::Te
 }
 
 template class OccurrenceTranslation<char>;
-template class OccurrenceTranslation<char16_t>;
+template class OccurrenceTranslation<char32_t>;
 
 }  // namespace glyphix

@@ -109,11 +109,12 @@ private:
     // For the first character of each replacement, its index in replaced_.
     std::vector<std::uint32_t> replacedAt_;
     std::vector<Replaced> replaced_;
-    // One bit a character value that a replacement wrote and some search text holds.
+    // One bit a character that a replacement wrote and some search text holds, by its number in
+    // the set (SearchTextSet::ClassOf).
     std::vector<std::uint64_t> produced_;
 };
 
 extern template class OccurrenceTranslation<char>;
-extern template class OccurrenceTranslation<char16_t>;
+extern template class OccurrenceTranslation<char32_t>;
 
 }  // namespace glyphix

@@ -131,7 +131,7 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
 
 template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
                                  std::size_t);
-template std::u16string RunInPieces(const std::vector<SubstitutionStep<char16_t>>&, std::u16string,
+template std::u32string RunInPieces(const std::vector<SubstitutionStep<char32_t>>&, std::u32string,
                                     std::size_t);
 
 }  // namespace glyphix

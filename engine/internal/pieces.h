@@ -46,7 +46,7 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
 
 extern template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
                                         std::size_t);
-extern template std::u16string RunInPieces(const std::vector<SubstitutionStep<char16_t>>&,
-                                           std::u16string, std::size_t);
+extern template std::u32string RunInPieces(const std::vector<SubstitutionStep<char32_t>>&,
+                                           std::u32string, std::size_t);
 
 }  // namespace glyphix

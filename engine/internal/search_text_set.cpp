@@ -2,26 +2,20 @@
 
 #include <algorithm>
 #include <deque>
-#include <type_traits>
 
 namespace glyphix {
 
 template <typename Char>
 std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<View>& texts) {
     SearchTextSet set;
-    constexpr std::size_t kValues = std::size_t{1} << (8 * sizeof(Char));
-    set.classOf_.assign(kValues, 0);
-    std::size_t classes = 1;
     std::size_t characters = 0;
     for (const View text : texts) {
         characters += text.size();
         for (const Char c : text) {
-            std::uint16_t& cls =
-                set.classOf_[static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c))];
-            if (cls == 0) cls = static_cast<std::uint16_t>(classes++);
+            if (!set.classes_.Add(c)) return std::nullopt;
         }
     }
-    set.classes_ = classes;
+    const std::size_t classes = set.classes_.Count();
 
     // The trie; 0 marks a transition not yet made, as no transition leads back to the root.
     // Room for the largest trie the texts can make, of one state a character and the root, or
@@ -94,9 +88,10 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
 template <typename Char>
 void SearchTextSet<Char>::MarkOccurring(View text, std::vector<std::uint32_t>& stamps,
                                         std::uint32_t stamp) {
+    const std::size_t classes = classes_.Count();
     std::uint32_t state = 0;
     for (const Char c : text) {
-        state = next_[state * classes_ + ClassOf(c)];
+        state = next_[state * classes + ClassOf(c)];
         // Every text that ends here ends at a state of the fail chain; a state already reached
         // in this call has had its chain marked.
         for (std::uint32_t at = state; at != 0 && reached_[at] != stamp; at = fail_[at]) {
@@ -108,6 +103,6 @@ void SearchTextSet<Char>::MarkOccurring(View text, std::vector<std::uint32_t>& s
 }
 
 template class SearchTextSet<char>;
-template class SearchTextSet<char16_t>;
+template class SearchTextSet<char32_t>;
 
 }  // namespace glyphix

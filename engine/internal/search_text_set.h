@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <vector>
+
+#include "engine/internal/character_classes.h"
 
 namespace glyphix {
 
@@ -38,15 +39,12 @@ public:
     bool ForEachOccurrence(View text, Found found) const {
         // Held in locals: found may write to memory, which would otherwise make every step of
         // the walk read the members again.
-        const std::uint16_t* const classOf = classOf_.data();
+        const typename CharacterClasses<Char>::Lookup classOf = classes_.Look();
         const std::uint32_t* const next = next_.data();
         const Endings* const endingsAt = endingsAt_.data();
         const Ending* const endings = endings_.data();
-        const std::size_t classes = classes_;
-        const auto classAt = [classOf, text](std::size_t pos) -> std::size_t {
-            return classOf[static_cast<std::size_t>(
-                static_cast<std::make_unsigned_t<Char>>(text[pos]))];
-        };
+        const std::size_t classes = classes_.Count();
+        const auto classAt = [classOf, text](std::size_t pos) { return classOf(text[pos]); };
         std::uint32_t state = 0;
         for (std::size_t pos = 0; pos < text.size(); ++pos) {
             // Most text is made of characters that no search text holds, which lead from the
@@ -69,17 +67,18 @@ public:
     // Whether some search text holds c.
     bool HoldsCharacter(Char c) const { return ClassOf(c) != 0; }
 
+    // Each character that some search text holds has a number of its own from 1 to below
+    // Classes(); every other character has 0.
+    std::size_t ClassOf(Char c) const { return classes_.Of(c); }
+    std::size_t Classes() const { return classes_.Count(); }
+
 private:
     SearchTextSet() = default;
-    std::size_t ClassOf(Char c) const {
-        return classOf_[static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(c))];
-    }
 
     static constexpr std::uint32_t kNoText = UINT32_MAX;
 
-    std::vector<std::uint16_t> classOf_;
-    std::size_t classes_ = 0;
-    // next_[state * classes_ + class]; state 0 is the root.
+    CharacterClasses<Char> classes_;
+    // next_[state * classes + class], classes being classes_.Count(); state 0 is the root.
     std::vector<std::uint32_t> next_;
     std::vector<std::uint32_t> fail_;
     // Every text that ends at a state or at a state of its fail chain, each state's in one
@@ -103,6 +102,6 @@ private:
 };
 
 extern template class SearchTextSet<char>;
-extern template class SearchTextSet<char16_t>;
+extern template class SearchTextSet<char32_t>;
 
 }  // namespace glyphix

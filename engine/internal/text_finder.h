@@ -131,59 +131,59 @@ private:
 #endif
 };
 
-// UTF-16 has no memmem. A search text of up to 16 characters is found by its first and last
-// character, checking the ones between only where both agree: with SSE2 at 8 starts at once,
+// Code points have no memmem. A search text of up to 16 characters is found by its first and last
+// character, checking the ones between only where both agree: with SSE2 at 4 starts at once,
 // otherwise by the library's find, which scans for the first character and compares. Either
 // costs at most the search text's length at a start, so it stays linear; a longer search text
 // gets a Boyer-Moore searcher instead.
 template <>
-class TextFinder<char16_t> {
+class TextFinder<char32_t> {
 public:
-    explicit TextFinder(std::u16string_view needle)
+    explicit TextFinder(std::u32string_view needle)
         : needle_(needle), long_(LongSearcher(needle)) {}
 
-    std::size_t Find(std::u16string_view hay, std::size_t from) const {
+    std::size_t Find(std::u32string_view hay, std::size_t from) const {
         if (from > hay.size() || needle_.size() > hay.size() - from) return kNone;
         if (!long_) return ShortFind(hay, from);
-        const char16_t* end = hay.data() + hay.size();
-        const char16_t* hit = (*long_)(hay.data() + from, end).first;
+        const char32_t* end = hay.data() + hay.size();
+        const char32_t* hit = (*long_)(hay.data() + from, end).first;
         return hit == end ? kNone : static_cast<std::size_t>(hit - hay.data());
     }
 
 private:
-    using Searcher = std::boyer_moore_searcher<const char16_t*>;
+    using Searcher = std::boyer_moore_searcher<const char32_t*>;
     static constexpr std::size_t kShortNeedle = 16;
 
     // Made in the initializer rather than emplaced later: GCC 12 with the sanitizers warned
     // that emplace might destroy a searcher that was never made.
-    static std::optional<Searcher> LongSearcher(std::u16string_view needle) {
+    static std::optional<Searcher> LongSearcher(std::u32string_view needle) {
         if (needle.size() <= kShortNeedle) return std::nullopt;
         return Searcher(needle.data(), needle.data() + needle.size());
     }
 
 #if GLYPHIX_HAS_SSE2_SEARCH
-    std::size_t ShortFind(std::u16string_view hay, std::size_t from) const {
+    std::size_t ShortFind(std::u32string_view hay, std::size_t from) const {
         const std::size_t length = needle_.size();
         if (length == 0) return from;
-        const char16_t* chars = hay.data();
+        const char32_t* chars = hay.data();
         // Starts up to lastStart leave room for the whole search text.
         const std::size_t lastStart = hay.size() - length;
-        const __m128i first = _mm_set1_epi16(static_cast<short>(needle_.front()));
-        const __m128i last = _mm_set1_epi16(static_cast<short>(needle_.back()));
+        const __m128i first = _mm_set1_epi32(static_cast<int>(needle_.front()));
+        const __m128i last = _mm_set1_epi32(static_cast<int>(needle_.back()));
         const std::size_t middle = length < 2 ? 0 : length - 2;
         std::size_t start = from;
-        for (; start + 7 <= lastStart; start += 8) {
+        for (; start + 3 <= lastStart; start += 4) {
             const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + start));
             const __m128i tails =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + start + length - 1));
-            // Two mask bits a character; the lower of each pair marks the start.
+            // Four mask bits a character; the lowest of each four marks the start.
             auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-                                  _mm_cmpeq_epi16(heads, first), _mm_cmpeq_epi16(tails, last)))) &
-                              0x5555u;
+                                  _mm_cmpeq_epi32(heads, first), _mm_cmpeq_epi32(tails, last)))) &
+                              0x1111u;
             while (candidates != 0) {
                 const std::size_t at =
-                    start + static_cast<std::size_t>(std::countr_zero(candidates)) / 2;
-                if (std::u16string_view(chars + at + 1, middle) == needle_.substr(1, middle))
+                    start + static_cast<std::size_t>(std::countr_zero(candidates)) / 4;
+                if (std::u32string_view(chars + at + 1, middle) == needle_.substr(1, middle))
                     return at;
                 candidates &= candidates - 1;
             }
@@ -191,12 +191,12 @@ private:
         return hay.find(needle_, start);
     }
 #else
-    std::size_t ShortFind(std::u16string_view hay, std::size_t from) const {
+    std::size_t ShortFind(std::u32string_view hay, std::size_t from) const {
         return hay.find(needle_, from);
     }
 #endif
 
-    std::u16string_view needle_;
+    std::u32string_view needle_;
     std::optional<Searcher> long_;
 };
 

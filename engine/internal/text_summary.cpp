@@ -28,8 +28,8 @@ unsigned ByteOf(char c) {
     return static_cast<unsigned char>(c);
 }
 
-unsigned ByteOf(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+unsigned ByteOf(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned>(c);
     const std::optional<unsigned char> byte = UnicodeToCp1252(c);
     return byte ? *byte : kOutside;
 }
@@ -116,7 +116,7 @@ void TextSummary::Add(std::string_view text) {
     AddPieces(text);
 }
 
-void TextSummary::Add(std::u16string_view text) {
+void TextSummary::Add(std::u32string_view text) {
     AddPieces(text);
 }
 
@@ -124,7 +124,7 @@ bool TextSummary::MayHold(std::string_view text) const {
     return HoldsPieces(text);
 }
 
-bool TextSummary::MayHold(std::u16string_view text) const {
+bool TextSummary::MayHold(std::u32string_view text) const {
     return HoldsPieces(text);
 }
 

@@ -12,9 +12,8 @@ namespace glyphix {
 // summary lacks occurs nowhere in what was added. Pieces are only ever added, so the summary
 // stays a superset as the text loses them, and "may hold" can be wrong where "can't" never is.
 //
-// Characters are those of the 8-bit set. In UTF-16 text a character that the set can't hold is
-// part of no key text, so the pieces that hold one are left out; a search text that holds one
-// is never ruled out.
+// Characters are those of the 8-bit set. In wide text the pieces that hold a character that the
+// set can't hold are left out, and a search text that holds one is never ruled out.
 class TextSummary {
 public:
     // What one summary holds, whatever the size of the texts added.
@@ -24,11 +23,11 @@ public:
 
     // Adds every piece of text.
     void Add(std::string_view text);
-    void Add(std::u16string_view text);
+    void Add(std::u32string_view text);
 
     // False when text can't occur in anything added.
     bool MayHold(std::string_view text) const;
-    bool MayHold(std::u16string_view text) const;
+    bool MayHold(std::u32string_view text) const;
 
 private:
     template <typename Char>

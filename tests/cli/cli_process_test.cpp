@@ -284,6 +284,24 @@ TEST_F(CliProcess, CharactersOutsideTheKeysSetPassThrough) {
     EXPECT_EQ(RunInDir({"decode", "--key", "Leet"}, coded).Out, text);
 }
 
+TEST_F(CliProcess, AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn) {
+    // The search goes on three characters behind each 'aaa', so the 'aaa' behind é, or behind
+    // the emoji, which is one character too, is passed over.
+    AddCompiled("Three.eky", SourceKey({"[keyname=Three]", "aaa,X"}));
+    EXPECT_EQ(RunInDir({"encode", "--key", "Three"},
+                       "aaa\xC3\xA9"
+                       "aaa")
+                  .Out,
+              "X\xC3\xA9"
+              "aaa");
+    EXPECT_EQ(RunInDir({"encode", "--key", "Three"},
+                       "aaa\xF0\x9F\x98\x80"
+                       "aaa")
+                  .Out,
+              "X\xF0\x9F\x98\x80"
+              "aaa");
+}
+
 TEST_F(CliProcess, RawReadsAndWritesEightBitBytes) {
     // é is 0xE9 in the 8-bit set and C3 A9 in UTF-8; the key maps it to '#'.
     AddCompiled("Accent.eky", SourceKey({"[keyname=Accent]", "\xE9,#", "\x80,E"}));

@@ -23,7 +23,7 @@ private:
 TEST_F(ActiveKey, TranslateReadsActiveKey) {
     gCodePairs = {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}};
     EXPECT_EQ(Translate("elite tea", true), "l33t 73a");
-    EXPECT_EQ(Translate(u"l33t 73a", false), u"elite tea");
+    EXPECT_EQ(Translate(U"l33t 73a", false), U"elite tea");
     gCodePairs = {{"a", "&yu"}, {"b", "ui("}, {"c", "ui("}};
     EXPECT_EQ(Translate("&yuui(ui(", false), "abb");
 }

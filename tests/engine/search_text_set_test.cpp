@@ -82,34 +82,41 @@ TEST(SearchTextSet, EachCallMarksWhatItsTextHolds) {
 }
 
 TEST(SearchTextSet, HoldsTheCharactersOfItsTextsAndNoOthers) {
-    const std::vector<std::u16string_view> texts = {u"ab", u"\u4E2Dz"};
-    std::optional<SearchTextSet<char16_t>> set = SearchTextSet<char16_t>::Build(texts);
+    const std::vector<std::u32string_view> texts = {U"ab", U"\u4E2Dz", U"\U0001F600\U0010FFFF"};
+    std::optional<SearchTextSet<char32_t>> set = SearchTextSet<char32_t>::Build(texts);
     ASSERT_TRUE(set);
-    for (const char16_t c : std::u16string_view(u"abz\u4E2D"))
+    for (const char32_t c : std::u32string_view(U"abz\u4E2D\U0001F600\U0010FFFF"))
         EXPECT_TRUE(set->HoldsCharacter(c));
-    for (const char16_t c : std::u16string_view(u"c \u4E2E\uFFFF"))
+    // Neighbours in value, in the same blocks of the table and in others, and values beyond the
+    // last code point, which no character is.
+    for (const char32_t c : {U'c', U' ', U'\u4E2E', U'\uFFFF', U'\U0001F601', U'\U0010FFFE',
+                             char32_t{0x110000}, char32_t{0xFFFFFFFF}})
         EXPECT_FALSE(set->HoldsCharacter(c));
+    // A text holding a value beyond the last code point can't be given a class: the set refuses
+    // it, and its callers do without.
+    const std::u32string beyond{U'a', char32_t{0x110000}};
+    EXPECT_FALSE(SearchTextSet<char32_t>::Build({U"ab", beyond}));
 }
 
-std::u16string RandomText(std::mt19937& rng, std::u16string_view alphabet, std::size_t maxLength) {
-    std::u16string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), u' ');
-    for (char16_t& c : text)
+std::u32string RandomText(std::mt19937& rng, std::u32string_view alphabet, std::size_t maxLength) {
+    std::u32string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), U' ');
+    for (char32_t& c : text)
         c = alphabet[rng() % alphabet.size()];
     return text;
 }
 
 TEST(SearchTextSet, MatchesAPlainSearchOnRandomTexts) {
     std::mt19937 rng(99);
-    // UTF-16 with characters far apart in value, so that the classes, not the values, index the
-    // transitions.
-    const std::u16string_view alphabet = u"ab\u00E9\u4E2D\uFFFF";
+    // Code points far apart in value, beyond the Basic Multilingual Plane too, so that the
+    // classes, not the values, index the transitions.
+    const std::u32string_view alphabet = U"ab\u00E9\u4E2D\uFFFF\U0001F600\U0010FFFF";
     for (int i = 0; i < 2000; ++i) {
-        std::vector<std::u16string> owned(1 + rng() % 12);
-        for (std::u16string& text : owned)
+        std::vector<std::u32string> owned(1 + rng() % 12);
+        for (std::u32string& text : owned)
             text = RandomText(rng, alphabet, 5);
-        const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
-        const std::u16string text = RandomText(rng, alphabet, 40);
-        ASSERT_EQ(FoundBySet<char16_t>(texts, text), FoundByFind<char16_t>(texts, text))
+        const std::vector<std::u32string_view> texts(owned.begin(), owned.end());
+        const std::u32string text = RandomText(rng, alphabet, 40);
+        ASSERT_EQ(FoundBySet<char32_t>(texts, text), FoundByFind<char32_t>(texts, text))
             << "case " << i;
     }
 }
@@ -118,9 +125,9 @@ TEST(SearchTextSet, MatchesAPlainSearchOnRandomTexts) {
 // the order of their ends.
 using Occurrence = std::pair<std::size_t, std::size_t>;
 
-std::vector<Occurrence> OccurrencesByWalk(const SearchTextSet<char16_t>& set,
-                                          const std::vector<std::u16string_view>& texts,
-                                          std::u16string_view text, std::size_t stopAfter) {
+std::vector<Occurrence> OccurrencesByWalk(const SearchTextSet<char32_t>& set,
+                                          const std::vector<std::u32string_view>& texts,
+                                          std::u32string_view text, std::size_t stopAfter) {
     std::vector<Occurrence> found;
     const bool wentThrough =
         set.ForEachOccurrence(text, [&](std::uint32_t i, std::size_t start, std::size_t length) {
@@ -132,8 +139,8 @@ std::vector<Occurrence> OccurrencesByWalk(const SearchTextSet<char16_t>& set,
     return found;
 }
 
-std::vector<Occurrence> OccurrencesByTrying(const std::vector<std::u16string_view>& texts,
-                                            std::u16string_view text) {
+std::vector<Occurrence> OccurrencesByTrying(const std::vector<std::u32string_view>& texts,
+                                            std::u32string_view text) {
     std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> byEnd;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
@@ -154,15 +161,15 @@ TEST(SearchTextSet, WalksEveryOccurrenceAsAPlainSearchFindsThem) {
     std::mt19937 rng(7);
     // Few characters, so that texts are often each other's suffixes or the same text twice;
     // the space is held by no text and passed by at the root.
-    const std::u16string_view alphabet = u"ab\u4E2D ";
+    const std::u32string_view alphabet = U"ab\u4E2D ";
     for (int i = 0; i < 2000; ++i) {
-        std::vector<std::u16string> owned(1 + rng() % 8);
-        for (std::u16string& text : owned)
-            text = RandomText(rng, u"ab\u4E2D", 4);
-        const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
-        std::optional<SearchTextSet<char16_t>> set = SearchTextSet<char16_t>::Build(texts);
+        std::vector<std::u32string> owned(1 + rng() % 8);
+        for (std::u32string& text : owned)
+            text = RandomText(rng, U"ab\u4E2D", 4);
+        const std::vector<std::u32string_view> texts(owned.begin(), owned.end());
+        std::optional<SearchTextSet<char32_t>> set = SearchTextSet<char32_t>::Build(texts);
         ASSERT_TRUE(set);
-        const std::u16string text = RandomText(rng, alphabet, 30);
+        const std::u32string text = RandomText(rng, alphabet, 30);
         std::vector<Occurrence> expected = OccurrencesByTrying(texts, text);
         std::vector<Occurrence> walked = OccurrencesByWalk(*set, texts, text, SIZE_MAX);
         ASSERT_EQ(walked.size(), expected.size()) << "case " << i;
@@ -189,12 +196,12 @@ TEST(SearchTextSet, WalksEveryOccurrenceAsAPlainSearchFindsThem) {
 
 TEST(SearchTextSet, RefusesASetTooLargeForItsTable) {
     // Every character its own class and every text its own states: well past the limit.
-    std::vector<std::u16string> owned;
-    for (char16_t c = 1; owned.size() < 4096; ++c)
+    std::vector<std::u32string> owned;
+    for (char32_t c = 1; owned.size() < 4096; ++c)
         owned.emplace_back(300, c);
-    const std::vector<std::u16string_view> texts(owned.begin(), owned.end());
-    EXPECT_FALSE(SearchTextSet<char16_t>::Build(texts));
-    EXPECT_TRUE(SearchTextSet<char16_t>::Build({texts.begin(), texts.begin() + 4}));
+    const std::vector<std::u32string_view> texts(owned.begin(), owned.end());
+    EXPECT_FALSE(SearchTextSet<char32_t>::Build(texts));
+    EXPECT_TRUE(SearchTextSet<char32_t>::Build({texts.begin(), texts.begin() + 4}));
 
     // Four million characters, but all behind one shared beginning: a trie of some 5,000 states.
     const std::string beginning(1000, 'x');
@@ -214,13 +221,13 @@ TEST(SearchTextSet, RefusesASetTooLargeForItsTable) {
 
 TEST(SearchTextSet, RefusesTextsThatEndTogetherTooOften) {
     // 'a', 'aa', 'aaa' ...: the n-th state ends n texts, some two million in all.
-    const std::u16string run(2100, u'a');
-    std::vector<std::u16string_view> texts;
+    const std::u32string run(2100, U'a');
+    std::vector<std::u32string_view> texts;
     for (std::size_t length = 1; length <= run.size(); ++length)
-        texts.push_back(std::u16string_view(run).substr(0, length));
-    EXPECT_FALSE(SearchTextSet<char16_t>::Build(texts));
+        texts.push_back(std::u32string_view(run).substr(0, length));
+    EXPECT_FALSE(SearchTextSet<char32_t>::Build(texts));
     texts.resize(1000);
-    EXPECT_TRUE(SearchTextSet<char16_t>::Build(texts));
+    EXPECT_TRUE(SearchTextSet<char32_t>::Build(texts));
 }
 
 }  // namespace

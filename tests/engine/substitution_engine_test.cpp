@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/internal/engine_key.h"
 #include "engine/internal/search_features.h"
 #include "keys/charset.h"
 #include "tests/support/literal_translate.h"
@@ -58,27 +59,59 @@ const Case kCases[] = {
     {"EmptyTableLeavesText", {CodePair{}}, "abc", true, "abc"},
 };
 
+// The code points of Windows-1252 bytes.
+std::u32string Wide(std::string_view bytes) {
+    std::u32string text;
+    for (const char byte : bytes)
+        text += Cp1252ToUnicode(static_cast<unsigned char>(byte));
+    return text;
+}
+
 TEST(SubstitutionEngine, CasesInEveryForm) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(TranslateWith(c.Pairs, c.Source, c.BWay), c.Expected);
-        EXPECT_EQ(TranslateWith(c.Pairs, Cp1252ToUtf16(c.Source), c.BWay),
-                  Cp1252ToUtf16(c.Expected));
+        EXPECT_EQ(TranslateWith(c.Pairs, Wide(c.Source), c.BWay), Wide(c.Expected));
         // The differential test below trusts the literal version, so it must meet the table too.
         EXPECT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
     }
 }
 
-TEST(SubstitutionEngine, Utf16CharactersOutsideTheSetNeverMatch) {
+TEST(SubstitutionEngine, WideCharactersOutsideTheSetNeverMatch) {
     // 0x80 is the euro sign and 0x9A is s with caron in Windows-1252; U+0080 and U+009A, the C1
     // controls with those values, are not in the set and must not be taken for those bytes.
     const std::vector<CodePair> pairs = {{"\x80", "E"}, {"a", "\x9A"}};
-    EXPECT_EQ(TranslateWith(pairs, std::u16string(u"\u20AC\u0080a\U0001F600"), true),
-              u"E\u0080\u0161\U0001F600");
-    EXPECT_EQ(TranslateWith(pairs, std::u16string(u"\u0161\u009AE\u4E2D"), false),
-              u"a\u009A\u20AC\u4E2D");
+    EXPECT_EQ(TranslateWith(pairs, std::u32string(U"\u20AC\u0080a\U0001F600"), true),
+              U"E\u0080\u0161\U0001F600");
+    EXPECT_EQ(TranslateWith(pairs, std::u32string(U"\u0161\u009AE\u4E2D"), false),
+              U"a\u009A\u20AC\u4E2D");
     // A character outside the set between the halves of a plain side breaks the occurrence.
-    EXPECT_EQ(TranslateWith({{"ab", "X"}}, std::u16string(u"a\u0100bab"), true), u"a\u0100bX");
+    EXPECT_EQ(TranslateWith({{"ab", "X"}}, std::u32string(U"a\u0100bab"), true), U"a\u0100bX");
+}
+
+// Positions count characters, and a character beyond the Basic Multilingual Plane is one, so the
+// search goes on as far behind it as behind any other: encoding 'aaa' leaves the 'aaa' behind the
+// emoji inside the search's step, and decoding, the 'c' that the first pair wrote is refused and
+// the search goes on three characters on, past the last 'c'. Whole and in pieces alike.
+TEST(SubstitutionEngine, ACharacterBeyondTheBasicPlaneCountsAsOne) {
+    const struct {
+        std::vector<CodePair> Pairs;
+        std::u32string Source;
+        bool BWay;
+        std::u32string Expected;
+    } cases[] = {
+        {{{"aaa", "X"}}, U"aaa\U0001F600aaa", true, U"X\U0001F600aaa"},
+        {{{"aaa", "X"}}, U"aaa\u00E9aaa", true, U"X\u00E9aaa"},
+        {{{"aaa", "X"}}, U"aaa\U0001F600\U0001F600aaa", true, U"X\U0001F600\U0001F600X"},
+        {{{"c", "Z"}, {"aaa", "c"}}, U"Z\U0001F600c", false, U"c\U0001F600c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf32ToUtf8(c.Source));
+        EXPECT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
+        EXPECT_EQ(TranslateWith(c.Pairs, c.Source, c.BWay), c.Expected);
+        for (const std::size_t pieceLength : {std::size_t{1}, std::size_t{2}, std::size_t{5}})
+            EXPECT_EQ(TranslateInPieces(c.Pairs, c.Source, c.BWay, pieceLength), c.Expected);
+    }
 }
 
 TEST(SubstitutionEngine, CallerTextUnchanged) {
@@ -134,21 +167,22 @@ TEST(SubstitutionEngine, MatchesLiteralStepsOnRandomKeys) {
     }
 }
 
-TEST(SubstitutionEngine, Utf16MatchesLiteralStepsOnRandomKeys) {
+TEST(SubstitutionEngine, WideMatchesLiteralStepsOnRandomKeys) {
     // Key bytes include 0x80 and 0x9A; the texts hold their Windows-1252 characters and also
-    // the C1 controls U+0080 and U+009A and a character far outside the set. Every other case
+    // the C1 controls U+0080 and U+009A and characters far outside the set, one of them beyond
+    // the Basic Multilingual Plane, which counts as one character like any other. Every other case
     // draws mostly 'a' with long key texts, so that long search texts match too.
     struct Alphabets {
         std::string Key;
-        std::u16string Text;
+        std::u32string Text;
         std::size_t LongLength;
         int LongEvery;
         std::size_t TextLength;
     };
     const Alphabets alphabets[] = {
-        {"ab\x80\x9A", u"ab\u20AC\u0161\u0080\u009A\u4E2D", 6, 10, 40},
-        {"aaaaaaaaaaaaaaaaaaa\x80", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u20AC\u0080", 40, 2,
-         80}};
+        {"ab\x80\x9A", U"ab\u20AC\u0161\u0080\u009A\u4E2D\U0001F600", 6, 10, 40},
+        {"aaaaaaaaaaaaaaaaaaa\x80",
+         U"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u20AC\u0080\U0001F600", 40, 2, 80}};
     std::mt19937 rng(77);
     int failures = 0;
     for (int i = 0; i < 8000 && failures < 5; ++i) {
@@ -157,15 +191,55 @@ TEST(SubstitutionEngine, Utf16MatchesLiteralStepsOnRandomKeys) {
             RandomKey(rng, alphabet.Key, alphabet.LongLength, alphabet.LongEvery);
         const bool bWay = (i / 2) % 2 == 0;
         std::uniform_int_distribution<std::size_t> pick(0, alphabet.Text.size() - 1);
-        std::u16string text(std::uniform_int_distribution<std::size_t>(0, alphabet.TextLength)(rng),
-                            u' ');
-        for (char16_t& c : text)
+        std::u32string text(std::uniform_int_distribution<std::size_t>(0, alphabet.TextLength)(rng),
+                            U' ');
+        for (char32_t& c : text)
             c = alphabet.Text[pick(rng)];
-        const std::u16string expected = LiteralTranslate(pairs, text, bWay);
+        const std::u32string expected = LiteralTranslate(pairs, text, bWay);
         if (TranslateWith(pairs, text, bWay) != expected) {
-            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(text)
-                          << "': got '" << Utf16ToUtf8(TranslateWith(pairs, text, bWay))
-                          << "', expected '" << Utf16ToUtf8(expected) << "'";
+            ADD_FAILURE() << Describe(pairs, "", bWay) << " on wide text '" << Utf32ToUtf8(text)
+                          << "': got '" << Utf32ToUtf8(TranslateWith(pairs, text, bWay))
+                          << "', expected '" << Utf32ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
+}
+
+// Wide keys whose texts hold any code point, not only those of the 8-bit set: characters far
+// apart in value, beyond the Basic Multilingual Plane and the last code point too, whole and in
+// pieces (' ' is in no key text, so pieces may end there).
+TEST(SubstitutionEngine, WideKeysOfAnyCodePointMatchLiteralSteps) {
+    const std::u32string alphabet = U"a\u00E9\u4E2D\U0001F600\U0010FFFF";
+    const auto randomText = [&alphabet](std::mt19937& rng, std::size_t maxLength) {
+        std::u32string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), U' ');
+        for (char32_t& c : text)
+            c = alphabet[rng() % alphabet.size()];
+        return text;
+    };
+    const std::size_t pieceLengths[] = {1, 3, 8};
+    std::mt19937 rng(1001);
+    int failures = 0;
+    for (int i = 0; i < 6000 && failures < 5; ++i) {
+        EngineKey<char32_t> key;
+        std::vector<testing::LiteralPair<std::u32string>> literal;
+        for (std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(rng); n > 0; --n) {
+            literal.push_back({randomText(rng, 3), randomText(rng, 3)});
+            key.Add(literal.back().FromText, literal.back().ToText);
+        }
+        const bool bWay = i % 2 == 0;
+        std::u32string text = randomText(rng, 40);
+        for (char32_t& c : text) {
+            if (rng() % 5 == 0) c = U' ';
+        }
+        const std::u32string expected = LiteralTranslate(literal, text, bWay);
+        const std::size_t pieceLength = pieceLengths[(i / 2) % 3];
+        const std::u32string whole = TranslateKey(key, text, bWay);
+        const std::u32string pieces = TranslateKeyInPieces(key, text, bWay, pieceLength);
+        if (whole != expected || pieces != expected) {
+            ADD_FAILURE() << "text '" << Utf32ToUtf8(text) << "' " << (bWay ? "encoded" : "decoded")
+                          << ": got '" << Utf32ToUtf8(whole) << "', in pieces of " << pieceLength
+                          << " '" << Utf32ToUtf8(pieces) << "', expected '" << Utf32ToUtf8(expected)
+                          << "'";
             ++failures;
         }
     }
@@ -188,13 +262,20 @@ std::vector<CodePair> AfterPairsFoundNowhere(const std::vector<CodePair>& pairs)
     return key;
 }
 
-// A character that the 8-bit set can't hold, which sends a text down the UTF-16 path.
-constexpr char16_t kOutsideTheSet = u'\u4E2D';
+// A character that the 8-bit set can't hold, which sends a text down the wide path; one beyond
+// the Basic Multilingual Plane, which is one character however UTF-16 would write it.
+constexpr char32_t kOutsideTheSet = U'\U0001F600';
+
+// Characters outside the set, in the Basic Multilingual Plane and beyond it, picked at random.
+char32_t AnyOutsideTheSet(std::mt19937& rng) {
+    constexpr char32_t kOutside[] = {U'\u4E2D', U'\U0001F600', U'\U0010FFFF'};
+    return kOutside[rng() % 3];
+}
 
 // A pair can replace only source characters. A replacement that writes nothing brings the
 // characters on either side together, and what they form must count from then on, even where it
 // took two deletions; a coded side never makes a later pair possible. Each case in 8-bit text, in
-// UTF-16 text that the set holds, and in UTF-16 text that it doesn't.
+// wide text that the set holds, and in wide text that it doesn't.
 TEST(SubstitutionEngine, SummarySkipsOnlyPairsThatCantReplace) {
     const Case cases[] = {
         {"DeletionJoinsAPair", {{"b", ""}, {"ac", "X"}}, "abc", true, "X"},
@@ -215,9 +296,9 @@ TEST(SubstitutionEngine, SummarySkipsOnlyPairsThatCantReplace) {
         const std::vector<CodePair> key = AfterPairsFoundNowhere(c.Pairs);
         EXPECT_EQ(LiteralTranslate(key, c.Source, c.BWay), c.Expected);
         EXPECT_EQ(TranslateWith(key, c.Source, c.BWay), c.Expected);
-        EXPECT_EQ(TranslateWith(key, Cp1252ToUtf16(c.Source), c.BWay), Cp1252ToUtf16(c.Expected));
-        const std::u16string wide = Cp1252ToUtf16(c.Source) + kOutsideTheSet;
-        EXPECT_EQ(TranslateWith(key, wide, c.BWay), Cp1252ToUtf16(c.Expected) + kOutsideTheSet);
+        EXPECT_EQ(TranslateWith(key, Wide(c.Source), c.BWay), Wide(c.Expected));
+        const std::u32string wide = Wide(c.Source) + kOutsideTheSet;
+        EXPECT_EQ(TranslateWith(key, wide, c.BWay), Wide(c.Expected) + kOutsideTheSet);
     }
 }
 
@@ -243,17 +324,17 @@ TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
             continue;
         }
         // Characters outside the set here and there, beside the joins too.
-        std::u16string wide;
+        std::u32string wide;
         for (const char c : text) {
-            if (rng() % 8 == 0) wide += kOutsideTheSet;
+            if (rng() % 8 == 0) wide += AnyOutsideTheSet(rng);
             wide += Cp1252ToUnicode(static_cast<unsigned char>(c));
         }
-        const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
-        const std::u16string got = TranslateWith(pairs, wide, bWay);
+        const std::u32string expected = LiteralTranslate(pairs, wide, bWay);
+        const std::u32string got = TranslateWith(pairs, wide, bWay);
         if (got != expected) {
-            ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
-                          << "': got '" << Utf16ToUtf8(got) << "', expected '"
-                          << Utf16ToUtf8(expected) << "'";
+            ADD_FAILURE() << Describe(pairs, "", bWay) << " on wide text '" << Utf32ToUtf8(wide)
+                          << "': got '" << Utf32ToUtf8(got) << "', expected '"
+                          << Utf32ToUtf8(expected) << "'";
             ++failures;
         }
     }
@@ -310,7 +391,7 @@ std::string SearchTextsApart(std::mt19937& rng, const std::vector<CodePair>& pai
     return text;
 }
 
-// Translates text in pieces of pieceLength, as 8-bit text or, with bWide, as UTF-16 text in which
+// Translates text in pieces of pieceLength, as 8-bit text or, with bWide, as wide text in which
 // a character outside the set (which can end a piece too) stands in for some of its characters,
 // and reports where the result differs from the literal steps.
 bool PiecesMatchLiteral(std::mt19937& rng, const std::vector<CodePair>& pairs,
@@ -323,16 +404,17 @@ bool PiecesMatchLiteral(std::mt19937& rng, const std::vector<CodePair>& pairs,
                       << got << "', expected '" << expected << "'";
         return false;
     }
-    std::u16string wide;
+    std::u32string wide;
     for (const char c : text) {
-        wide += rng() % 6 == 0 ? kOutsideTheSet : Cp1252ToUnicode(static_cast<unsigned char>(c));
+        wide +=
+            rng() % 6 == 0 ? AnyOutsideTheSet(rng) : Cp1252ToUnicode(static_cast<unsigned char>(c));
     }
-    const std::u16string expected = LiteralTranslate(pairs, wide, bWay);
-    const std::u16string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
+    const std::u32string expected = LiteralTranslate(pairs, wide, bWay);
+    const std::u32string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
     if (got == expected) return true;
-    ADD_FAILURE() << Describe(pairs, "", bWay) << " on UTF-16 text '" << Utf16ToUtf8(wide)
-                  << "' in pieces of " << pieceLength << ": got '" << Utf16ToUtf8(got)
-                  << "', expected '" << Utf16ToUtf8(expected) << "'";
+    ADD_FAILURE() << Describe(pairs, "", bWay) << " on wide text '" << Utf32ToUtf8(wide)
+                  << "' in pieces of " << pieceLength << ": got '" << Utf32ToUtf8(got)
+                  << "', expected '" << Utf32ToUtf8(expected) << "'";
     return false;
 }
 
@@ -357,7 +439,7 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
         const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
         const std::string text =
             i % 2 == 0 ? RandomText(rng, "abc- ", 60) : SearchTextsApart(rng, pairs, bWay, 12);
-        // UTF-16 throughout in every fourth case.
+        // Wide throughout in every fourth case.
         if (!PiecesMatchLiteral(rng, pairs, text, bWay, pieceLength, i % 4 == 3)) ++failures;
     }
 }
@@ -416,8 +498,8 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
         const std::string source = bWay ? text : LiteralTranslate(key, text, true);
         const std::string expected = LiteralTranslate(key, source, bWay);
         EXPECT_EQ(TranslateWith(key, source, bWay), expected);
-        EXPECT_EQ(TranslateWith(key, Cp1252ToUtf16(source) + kOutsideTheSet, bWay),
-                  Cp1252ToUtf16(expected) + kOutsideTheSet);
+        EXPECT_EQ(TranslateWith(key, Wide(source) + kOutsideTheSet, bWay),
+                  Wide(expected) + kOutsideTheSet);
     }
 }
 
@@ -434,14 +516,14 @@ TEST(SubstitutionEngine, LargeTextsWhereEveryCharacterIsReplaced) {
               std::string(kSize, 'x'));
     EXPECT_EQ(TranslateWith(kLeet, Repeat("elite tea ", kSize / 10), true),
               Repeat("l33t 73a ", kSize / 10));
-    EXPECT_EQ(TranslateWith(kLeet, Cp1252ToUtf16(Repeat("l33t 73a ", kSize / 10)), false),
-              Cp1252ToUtf16(Repeat("elite tea ", kSize / 10)));
+    EXPECT_EQ(TranslateWith(kLeet, Wide(Repeat("l33t 73a ", kSize / 10)), false),
+              Wide(Repeat("elite tea ", kSize / 10)));
 }
 
 // A search text whose first and last characters agree at nearly every position of the text,
 // while the middle doesn't, is the worst case of the quick filter that finds search texts in
 // 8-bit text; it then hands over to a linear search. Occurrences before and after that point
-// must both be found, in both directions, and through the UTF-16 form too.
+// must both be found, in both directions, and through the wide form too.
 TEST(SubstitutionEngine, NearMissesEverywhereStillFindEveryOccurrence) {
     const std::string filler(100000, 'a');
     const std::string text = "aba" + filler + "aba" + filler + "abaa";
@@ -449,7 +531,7 @@ TEST(SubstitutionEngine, NearMissesEverywhereStillFindEveryOccurrence) {
     EXPECT_EQ(TranslateWith({{"aba", "X"}}, text, true), encoded);
     EXPECT_EQ(TranslateWith({{"aba", "X"}}, encoded, false), text);
     EXPECT_EQ(TranslateWith({{"X", "aba"}}, text, false), encoded);
-    EXPECT_EQ(TranslateWith({{"aba", "X"}}, Cp1252ToUtf16(text), true), Cp1252ToUtf16(encoded));
+    EXPECT_EQ(TranslateWith({{"aba", "X"}}, Wide(text), true), Wide(encoded));
     // Wherever the hand-over falls, the occurrence next to it is found.
     for (std::size_t at = 1800; at < 2400; ++at) {
         const std::string before(at, 'a');

@@ -45,21 +45,21 @@ TEST(TextSummary, RulesOutOnlyWhatNoAddedTextHolds) {
     }
 }
 
-TEST(TextSummary, Utf16CharactersOutsideTheSetBreakPieces) {
+TEST(TextSummary, WideCharactersOutsideTheSetBreakPieces) {
     TextSummary summary;
-    // The euro sign is byte 0x80 of the set; U+0080, the C1 control, and U+4E2D are outside it.
-    summary.Add(std::u16string(u"\u20ACa\u4E2Db\u0080c"));
-    EXPECT_TRUE(summary.MayHold(std::u16string_view(u"\u20ACa")));
+    // The euro sign is byte 0x80 of the set; U+0080, the C1 control, and U+1F600 are outside it.
+    summary.Add(std::u32string(U"\u20ACa\U0001F600b\u0080c"));
+    EXPECT_TRUE(summary.MayHold(std::u32string_view(U"\u20ACa")));
     EXPECT_TRUE(
         summary.MayHold(std::string_view("\x80"
                                          "a",
                                          2)));
     // The outside characters form no piece with their neighbours, and stand for no byte.
-    EXPECT_FALSE(summary.MayHold(std::u16string_view(u"ab")));
-    EXPECT_FALSE(summary.MayHold(std::u16string_view(u"bc")));
+    EXPECT_FALSE(summary.MayHold(std::u32string_view(U"ab")));
+    EXPECT_FALSE(summary.MayHold(std::u32string_view(U"bc")));
     EXPECT_FALSE(summary.MayHold(std::string_view("b\x80", 2)));
     // A search text with an outside character is never ruled out.
-    EXPECT_TRUE(summary.MayHold(std::u16string_view(u"x\u4E2Dy")));
+    EXPECT_TRUE(summary.MayHold(std::u32string_view(U"x\u4E2Dy")));
 }
 
 }  // namespace

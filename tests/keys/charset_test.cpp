@@ -85,6 +85,9 @@ TEST(Charset, InvalidUtf8IsReportedAtTheByteWhereItStarts) {
         const Result<std::u16string> utf16 = Utf8ToUtf16(c.Bytes);
         ASSERT_FALSE(utf16) << c.Label;
         EXPECT_EQ(utf16.error().Message, expected) << c.Label;
+        const Result<std::u32string> utf32 = Utf8ToUtf32(c.Bytes);
+        ASSERT_FALSE(utf32) << c.Label;
+        EXPECT_EQ(utf32.error().Message, expected) << c.Label;
         const Result<std::string> bytes = Utf8ToCp1252(c.Bytes);
         ASSERT_FALSE(bytes) << c.Label;
         EXPECT_EQ(bytes.error().Message, expected) << c.Label;
@@ -102,6 +105,25 @@ TEST(Charset, Utf8AndUtf16ConvertBothWays) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', char16_t{0xD800}, u'b', char16_t{0xDC00}}),
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
+}
+
+TEST(Charset, CodePointsConvertToAndFromUtf8AndUtf16) {
+    const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a, é, €, U+1F600
+    const std::u32string codePoints = U"a\u00E9\u20AC\U0001F600";
+    const Result<std::u32string> fromUtf8 = Utf8ToUtf32(utf8);
+    ASSERT_TRUE(fromUtf8) << fromUtf8.error().Message;
+    EXPECT_EQ(*fromUtf8, codePoints);
+    EXPECT_EQ(Utf32ToUtf8(codePoints), utf8);
+    EXPECT_EQ(Utf16ToUtf32(u"a\u00E9\u20AC\U0001F600"), codePoints);
+    EXPECT_EQ(Utf32ToUtf16(codePoints), u"a\u00E9\u20AC\U0001F600");
+
+    // What no code point is becomes U+FFFD: a lone surrogate in UTF-16 (either half, at the
+    // end too), a surrogate or a value beyond U+10FFFF in UTF-32.
+    EXPECT_EQ(Utf16ToUtf32(std::u16string{char16_t{0xDC00}, u'a', char16_t{0xD800}}),
+              U"\uFFFDa\uFFFD");
+    const std::u32string invalid{U'a', char32_t{0xD800}, char32_t{0x110000}};
+    EXPECT_EQ(Utf32ToUtf16(invalid), u"a\uFFFD\uFFFD");
+    EXPECT_EQ(Utf32ToUtf8(invalid), "a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -55,23 +55,22 @@ inline std::string LiteralTranslate(const std::vector<CodePair>& pairs, const st
                                     bool bWay) {
     std::vector<LiteralPair<std::string>> literal;
     literal.reserve(pairs.size());
-    literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
         literal.push_back({pair.FromText, pair.ToText});
     return LiteralTranslate(literal, sSource, bWay);
 }
 
-// The UTF-16 form: every byte of a key text stands for its Windows-1252 character.
-inline std::u16string LiteralTranslate(const std::vector<CodePair>& pairs,
-                                       const std::u16string& sSource, bool bWay) {
+// The form of code points, each one character: every byte of a key text stands for its
+// Windows-1252 character.
+inline std::u32string LiteralTranslate(const std::vector<CodePair>& pairs,
+                                       const std::u32string& sSource, bool bWay) {
     const auto widen = [](const std::string& bytes) {
-        std::u16string text;
+        std::u32string text;
         for (const char byte : bytes)
             text += Cp1252ToUnicode(static_cast<unsigned char>(byte));
         return text;
     };
-    std::vector<LiteralPair<std::u16string>> literal;
-    literal.reserve(pairs.size());
+    std::vector<LiteralPair<std::u32string>> literal;
     literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
         literal.push_back({widen(pair.FromText), widen(pair.ToText)});

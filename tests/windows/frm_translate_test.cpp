@@ -77,6 +77,7 @@ private slots:
     void CopyPutsResultOnClipboard();
     void CopyOfEmptyResultEmptiesClipboard();
     void TextOutsideTheKeysCharactersPassesThrough();
+    void AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn();
     void NoBreakSpacesSurviveAndLineSeparatorsBreakLines();
     void PickingTheSameEntryAgainReloadsIt();
     void KeyFileRemovedAfterListingKeepsActiveKey();
@@ -623,6 +624,20 @@ void FrmTranslateTest::TextOutsideTheKeysCharactersPassesThrough() {
     main.Source->setPlainText(encoded);
     QTest::mouseClick(main.DecodeButton, Qt::LeftButton);
     QCOMPARE(main.Result->toPlainText(), pasted);
+}
+
+// The search goes on three characters behind each 'aaa': the 'aaa' behind the emoji, one character
+// however UTF-16 writes it, is passed over.
+void FrmTranslateTest::AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn() {
+    ProgramDirectory dir;
+    SetLastKeySetting(QStringLiteral("Three"));
+    QVERIFY(dir.WriteCompiledKey("Three.dek", "Three", "", {{"aaa", "X"}}));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Source->setPlainText(QStringLiteral("aaa\U0001F600aaa"));
+    QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("X\U0001F600aaa"));
 }
 
 // QPlainTextEdit's toPlainText turns U+00A0 into a plain space; a no-break space is a character
