@@ -56,6 +56,7 @@ CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const K
 
     const Result<void> written = WriteCompiledKey(targetDirectory / outcome.CompiledFileName, *key);
     if (!written) return finish(CompileStatus::NotWritten, FileErrorMessage(written.error()));
+    outcome.PairCount = pairs.size();
     return finish(CompileStatus::Created, KeyCreatedMessage(outcome.CompiledFileName));
 }
 

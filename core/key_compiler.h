@@ -46,6 +46,8 @@ struct [[nodiscard]] CompileOutcome {
     std::string CompiledFileName;
     // What the user is told: "Key Created: Leet.dek", or what kept the key from being written.
     std::string Message;
+    // How many pairs the compiled key holds, once it is created.
+    std::size_t PairCount = 0;
 
     bool Created() const { return Status == CompileStatus::Created; }
 };

@@ -79,6 +79,11 @@ std::string KeyCreatedMessage(const std::string& compiledFileName) {
     return "Key Created: " + compiledFileName;
 }
 
+std::string KeyCreatedWithPairsMessage(const std::string& compiledFileName, std::size_t pairCount) {
+    return KeyCreatedMessage(compiledFileName) + ", holding " + Counted(pairCount) +
+           (pairCount == 1 ? " pair." : " pairs.");
+}
+
 std::string KeyFolderNotCreatedMessage(const std::string& folderText, std::string_view reason) {
     return "can't create the key folder " + folderText + ": " + std::string(reason);
 }

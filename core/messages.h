@@ -53,6 +53,9 @@ std::string UnstorableCharacterMessage(const std::string& pathText,
 // "Key Created: Leet.dek", with the bare compiled file name.
 std::string KeyCreatedMessage(const std::string& compiledFileName);
 
+// What the Key Editor tells of a compile: "Key Created: Leet.dek, holding 1,024 pairs."
+std::string KeyCreatedWithPairsMessage(const std::string& compiledFileName, std::size_t pairCount);
+
 // Why the key folder can't be used. Written as errors, without a full stop: glyphix-cli shows
 // them as they stand, the windows as sentences (FileErrorMessage).
 

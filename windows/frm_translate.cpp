@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
+#include "windows/key_editors.h"
 #include "windows/program_icon.h"
 #include "windows/source_text_box.h"
 #include "windows/text_box.h"
@@ -50,6 +52,7 @@ frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    keyEditors_ = std::make_unique<KeyEditors>(keyFolder_.Path, *this, messages_);
     CreateControls();
     CreateMenus();
     CreateConnections();
@@ -128,6 +131,16 @@ void frmTranslate::CreateMenus() {
     mnuKey_Compile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     mnuKey_OpenFolder = mnuKey->addAction(tr("Open Key &Folder"));
     mnuKey_OpenFolder->setObjectName(QStringLiteral("mnuKey_OpenFolder"));
+    mnuKey_Line1 = mnuKey->addSeparator();
+    mnuKey_Line1->setObjectName(QStringLiteral("mnuKey_Line1"));
+    mnuKey_NewKey = mnuKey->addAction(tr("&New Key…"));
+    mnuKey_NewKey->setObjectName(QStringLiteral("mnuKey_NewKey"));
+    mnuKey_NewKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuKey_EditKey = mnuKey->addAction(tr("&Edit Key…"));
+    mnuKey_EditKey->setObjectName(QStringLiteral("mnuKey_EditKey"));
+    mnuKey_EditKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuKey_OpenKeyFile = mnuKey->addAction(tr("&Open Key File…"));
+    mnuKey_OpenKeyFile->setObjectName(QStringLiteral("mnuKey_OpenKeyFile"));
 
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -159,6 +172,18 @@ void frmTranslate::CreateConnections() {
     });
     connect(mnuKey_OpenFolder, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpenFolder, [this] { mnuKey_OpenFolder_Click(); });
+    });
+    connect(mnuKey_NewKey, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { keyEditors_->NewKey(); });
+    });
+    connect(mnuKey_EditKey, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_EditKey_Click(); });
+    });
+    connect(mnuKey_OpenKeyFile, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { keyEditors_->OpenKeyFile(); });
+    });
+    connect(keyEditors_.get(), &KeyEditors::KeyCompiled, this, [this](const QString& fileName) {
+        RunEventHandler(messages_, kNoMemoryForKeys, [&] { ShowCompiledKey(fileName); });
     });
     connect(mnuHelp_MakingKeys, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuHelp_MakingKeys_Click(); });
@@ -233,7 +258,38 @@ void frmTranslate::cmdCopyToClipboard_Click() {
     clipboard->setText(text);
 }
 
+void frmTranslate::closeEvent(QCloseEvent* event) {
+    // An editor with changes the user wants to keep keeps the program open.
+    if (keyEditors_->CloseAll()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void frmTranslate::ShowCompiledKey(const QString& compiledFileName) {
+    static_cast<void>(catalogue_->LoadList());
+    const std::string fileName = PathFromQString(compiledFileName).string();
+    for (int index = 0; index < keyList_->Count(); ++index) {
+        const auto id = static_cast<std::size_t>(keyList_->ItemData(index));
+        if (id < glyphix::gKeyList.size() && glyphix::gKeyList[id].FileName == fileName) {
+            keyList_->SetListIndex(index);
+            return;
+        }
+    }
+}
+
+void frmTranslate::mnuKey_EditKey_Click() {
+    std::optional<glyphix::KeyEntry> chosen;
+    if (const int index = keyList_->ListIndex(); index >= 0) {
+        const auto id = static_cast<std::size_t>(keyList_->ItemData(index));
+        if (id < glyphix::gKeyList.size()) chosen = glyphix::gKeyList[id];
+    }
+    keyEditors_->EditKey(chosen);
+}
+
 void frmTranslate::mnuFile_Exit_Click() {
+    if (!keyEditors_->CloseAll()) return;
     QApplication::closeAllWindows();
     QCoreApplication::quit();
 }

@@ -14,6 +14,8 @@ class QPushButton;
 class QMenu;
 class QAction;
 class QKeyEvent;
+class QCloseEvent;
+class KeyEditors;
 
 namespace glyphix {
 class KeyCatalogue;
@@ -32,8 +34,14 @@ public:
     // tells the user when there are none. Runs once, before the window is first shown.
     void Load();
 
+    // The Key Editors opened from this window.
+    KeyEditors& Editors() { return *keyEditors_; }
+    // Lists the compiled keys again and selects, so loads, the one in this bare file name.
+    void ShowCompiledKey(const QString& compiledFileName);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -47,6 +55,7 @@ private:
     void mnuFile_Exit_Click();
     void mnuKey_Compile_Click();
     void mnuKey_OpenFolder_Click();
+    void mnuKey_EditKey_Click();
     void mnuHelp_MakingKeys_Click();
     void mnuHelp_About_Click();
 
@@ -68,6 +77,10 @@ private:
     QMenu* mnuKey = nullptr;
     QAction* mnuKey_Compile = nullptr;
     QAction* mnuKey_OpenFolder = nullptr;
+    QAction* mnuKey_Line1 = nullptr;
+    QAction* mnuKey_NewKey = nullptr;
+    QAction* mnuKey_EditKey = nullptr;
+    QAction* mnuKey_OpenKeyFile = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelp_MakingKeys = nullptr;
     QAction* mnuHelp_Line1 = nullptr;
@@ -78,4 +91,5 @@ private:
     QtSettingsStore settings_;
     QtWaitPointer waitPointer_;
     std::unique_ptr<glyphix::KeyCatalogue> catalogue_;
+    std::unique_ptr<KeyEditors> keyEditors_;
 };

@@ -122,6 +122,7 @@ TEST_F(KeyCompilerTest, CompileWritesTheKeyAndNamesTheBareFile) {
         EXPECT_EQ(outcome.Status, CompileStatus::Created);
         EXPECT_EQ(outcome.CompiledFileName, "Leet.dek");
         EXPECT_EQ(outcome.Message, "Key Created: Leet.dek");
+        EXPECT_EQ(outcome.PairCount, 3u);
     }
     EXPECT_EQ(messages_.Texts,
               (std::vector<std::string>{"Key Created: Leet.dek", "Key Created: Leet.dek"}));

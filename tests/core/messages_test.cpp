@@ -22,6 +22,9 @@ TEST(Messages, NameTheFullPathAndEndAsSentences) {
               "/k/Big.eky has 32,769 pairs, too many to compile: a key holds at most 32,768 "
               "pairs.");
     EXPECT_EQ(KeyCreatedMessage("Leet.dek"), "Key Created: Leet.dek");
+    EXPECT_EQ(KeyCreatedWithPairsMessage("Leet.dek", 1), "Key Created: Leet.dek, holding 1 pair.");
+    EXPECT_EQ(KeyCreatedWithPairsMessage("Big.dek", 32768),
+              "Key Created: Big.dek, holding 32,768 pairs.");
 }
 
 }  // namespace

@@ -1,0 +1,626 @@
+#include "windows/frm_key_editor.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <functional>
+
+#include "keys/compiled_key.h"
+#include "window_test_support.h"
+#include "windows/frm_choose_key.h"
+#include "windows/key_editors.h"
+#include "windows/key_pair_model.h"
+#include "windows/pair_table.h"
+
+Q_DECLARE_METATYPE(PairRows)
+
+// How a failed comparison shows a row.
+char* toString(const PairRow& row) {
+    return QTest::toString(QStringLiteral("(%1|%2)").arg(row.Plain, row.Coded));
+}
+
+namespace {
+
+// Types text into whatever has the focus, one key at a time, as a user does: the first key on a
+// table cell opens its editor, which takes the rest.
+void Type(const QString& text) {
+    for (const QChar character : text)
+        QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
+}
+
+// A key pressed where the focus is. Enter commits a cell only once the editor has seen it, on
+// the next turn of the event loop, which runs before this returns.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A Key Editor over a key folder of its own, shown and active, saving where the test says.
+struct Editor {
+    explicit Editor(const ProgramDirectory& dir, frmKeyEditor* window = nullptr)
+        : Window(window ? window : new frmKeyEditor(dir.FsPath())), Owned(!window) {
+        Window->SetSaveAsChooser([this](QWidget*, const QString& suggested) {
+            SuggestedPaths << suggested;
+            return SaveAsPath;
+        });
+        Ok = ShowActive(*Window) &&
+             QTest::qWaitFor([this] { return QApplication::activeWindow() == Window; });
+        Name = Window->findChild<QLineEdit*>(QStringLiteral("txtKeyName"));
+        Version = Window->findChild<QLineEdit*>(QStringLiteral("txtVersion"));
+        Table = Window->findChild<PairTable*>(QStringLiteral("tblPairs"));
+        Model = qobject_cast<KeyPairModel*>(Table->model());
+        Problems = Window->findChild<QListWidget*>(QStringLiteral("lstProblems"));
+        Sample = Window->findChild<QPlainTextEdit*>(QStringLiteral("txtSample"));
+        Encoded = Window->findChild<QPlainTextEdit*>(QStringLiteral("txtEncoded"));
+        Decoded = Window->findChild<QPlainTextEdit*>(QStringLiteral("txtDecoded"));
+        RoundTrip = Window->findChild<QLabel*>(QStringLiteral("lblRoundTrip"));
+    }
+    ~Editor() {
+        if (Owned && Window) {
+            Window->SetSaveAsChooser([](QWidget*, const QString&) { return QString(); });
+            delete Window.data();
+        }
+    }
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    PairRows Rows() const { return Model->Rows(); }
+    void Focus(int row, int column) const {
+        Table->setFocus();
+        Table->SelectRows({row}, column);
+    }
+    // The rows, typed in from the first cell on with Tab between the cells.
+    void TypeRows(const PairRows& rows) const {
+        Focus(0, KeyPairModel::PlainColumn);
+        for (const PairRow& row : rows) {
+            Type(row.Plain);
+            Press(Qt::Key_Tab);
+            Type(row.Coded);
+            Press(Qt::Key_Tab);
+        }
+    }
+    // A new key, typed in: name, version and pairs.
+    void TypeKey(const QString& name, const QString& version, const PairRows& rows) const {
+        Name->setFocus();
+        Type(name);
+        Press(Qt::Key_Tab);
+        Type(version);
+        TypeRows(rows);
+    }
+
+    QPointer<frmKeyEditor> Window;
+    bool Owned = true;
+    QString SaveAsPath;
+    QStringList SuggestedPaths;
+    QLineEdit* Name = nullptr;
+    QLineEdit* Version = nullptr;
+    PairTable* Table = nullptr;
+    KeyPairModel* Model = nullptr;
+    QListWidget* Problems = nullptr;
+    QPlainTextEdit* Sample = nullptr;
+    QPlainTextEdit* Encoded = nullptr;
+    QPlainTextEdit* Decoded = nullptr;
+    QLabel* RoundTrip = nullptr;
+    bool Ok = false;
+};
+
+const PairRows kLeetRows = {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}};
+
+// Clicks the button of the unsaved-changes box once it opens, and says what it asked.
+void AnswerUnsavedChanges(QMessageBox::StandardButton answer, QString* asked) {
+    WhenModalOpens<QMessageBox>([answer, asked](QMessageBox* box) {
+        *asked = box->text();
+        box->button(answer)->click();
+    });
+}
+
+}  // namespace
+
+class FrmKeyEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseTemporarySettings(); }
+    void init() { ClearProgramSettings(); }
+
+    void EveryControlIsNamedForScreenReaders();
+    void TabFillsTheTableRowByRowAndLeavesOnAnEmptyRow();
+    void EachEditIsUndoneAndRedone_data();
+    void EachEditIsUndoneAndRedone();
+    void TypingInTheNameFieldUndoesAsOneEdit();
+    void RowKeysStayInTheTable();
+    void CopiedRowsPasteBackExactly();
+    void PastedTextBecomesRows_data();
+    void PastedTextBecomesRows();
+    void InvisibleCharactersAreShownAndSpoken();
+    void TryItShowsTheRoundTripAndMarksWhereItDiffers();
+    void SaveWritesTheSourceKeyBytes_data();
+    void SaveWritesTheSourceKeyBytes();
+    void OpenReadsAKeyAndSaveKeepsIt();
+    void OpenRefusesWhatItCantRead();
+    void UnsavedChangesAskBeforeClosing_data();
+    void UnsavedChangesAskBeforeClosing();
+    void CompileAddsTheKeyToTheMainWindowSelected();
+    void EditKeyOpensTheSourceOfTheChosenKey();
+    void EditKeyOffersTheSourceKeysWhenNoneMatches();
+};
+
+void FrmKeyEditorTest::EveryControlIsNamedForScreenReaders() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("New Key[*] - Key Editor"));
+    QVERIFY(editor.Window->minimumSize() != editor.Window->maximumSize());
+    QCOMPARE(QApplication::focusWidget(), editor.Name);
+    QStringList unnamed;
+    for (QWidget* control : editor.Window->findChildren<QWidget*>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(control))
+            continue;
+        if (control->accessibleName().isEmpty()) unnamed << control->objectName();
+    }
+    QCOMPARE(unnamed, QStringList{});
+}
+
+void FrmKeyEditorTest::TabFillsTheTableRowByRowAndLeavesOnAnEmptyRow() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.TypeKey(QStringLiteral("Leet"), QStringLiteral("2"), kLeetRows);
+    // Tab has opened a fourth row; Tab twice more across it, left empty, leaves the table.
+    QCOMPARE(editor.Rows(), kLeetRows + PairRows{PairRow{}});
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdAddRow"));
+    QCOMPARE(editor.Rows().size(), 4);
+    QCOMPARE(editor.Name->text(), QStringLiteral("Leet"));
+    QCOMPARE(editor.Version->text(), QStringLiteral("2"));
+    QVERIFY(editor.Window->isWindowModified());
+}
+
+void FrmKeyEditorTest::EachEditIsUndoneAndRedone_data() {
+    QTest::addColumn<std::function<void(Editor&)>>("edit");
+    QTest::addColumn<PairRows>("after");
+    // Each starts on the rows of kLeetRows, the second row current.
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return std::function<void(Editor&)>([k, m](Editor&) { Press(k, m); });
+    };
+    QTest::newRow("edit a cell") << std::function<void(Editor&)>([](Editor&) {
+        Type(QStringLiteral("E"));
+        Press(Qt::Key_Return);
+    }) << PairRows{{"elite", "l33t"}, {"E", "3"}, {"t", "7"}};
+    QTest::newRow("Insert") << key(Qt::Key_Insert)
+                            << PairRows{{"elite", "l33t"}, {}, {"e", "3"}, {"t", "7"}};
+    QTest::newRow("Delete") << key(Qt::Key_Delete) << PairRows{{"elite", "l33t"}, {"t", "7"}};
+    QTest::newRow("Alt+Up") << key(Qt::Key_Up, Qt::AltModifier)
+                            << PairRows{{"e", "3"}, {"elite", "l33t"}, {"t", "7"}};
+    QTest::newRow("Alt+Down") << key(Qt::Key_Down, Qt::AltModifier)
+                              << PairRows{{"elite", "l33t"}, {"t", "7"}, {"e", "3"}};
+    QTest::newRow("two rows down") << std::function<void(Editor&)>([](Editor& e) {
+        e.Table->SelectRows({0, 1}, 0);
+        Press(Qt::Key_Down, Qt::AltModifier);
+    }) << PairRows{{"t", "7"}, {"elite", "l33t"}, {"e", "3"}};
+    QTest::newRow("Add Row button") << std::function<void(Editor&)>([](Editor& e) {
+        QTest::mouseClick(e.Window->findChild<QPushButton*>(QStringLiteral("cmdAddRow")),
+                          Qt::LeftButton);
+    }) << kLeetRows + PairRows{PairRow{}};
+    QTest::newRow("Delete Rows button, two rows") << std::function<void(Editor&)>([](Editor& e) {
+        e.Table->SelectRows({0, 2}, 0);
+        QTest::mouseClick(e.Window->findChild<QPushButton*>(QStringLiteral("cmdDeleteRows")),
+                          Qt::LeftButton);
+    }) << PairRows{{"e", "3"}};
+    QTest::newRow("Move Up button") << std::function<void(Editor&)>([](Editor& e) {
+        QTest::mouseClick(e.Window->findChild<QPushButton*>(QStringLiteral("cmdMoveUp")),
+                          Qt::LeftButton);
+    }) << PairRows{{"e", "3"}, {"elite", "l33t"}, {"t", "7"}};
+    QTest::newRow("cut") << key(Qt::Key_X, Qt::ControlModifier)
+                         << PairRows{{"elite", "l33t"}, {"t", "7"}};
+    QTest::newRow("paste") << std::function<void(Editor&)>([](Editor&) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\tX\ny\tY\n"));
+        Press(Qt::Key_V, Qt::ControlModifier);
+    }) << PairRows{{"elite", "l33t"}, {"x", "X"}, {"y", "Y"}, {"e", "3"}, {"t", "7"}};
+}
+
+void FrmKeyEditorTest::EachEditIsUndoneAndRedone() {
+    QFETCH(std::function<void(Editor&)>, edit);
+    QFETCH(PairRows, after);
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\ne,3\r\nt,7\r\n"));
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    MessageBoxCatcher catcher;
+    QVERIFY(
+        editor.Window->Open(dir.FilePath("Leet.eky"), *std::make_unique<QtMessageBox>(nullptr)));
+    // Opening leaves an empty row at the end to type into; these edits work without it.
+    editor.Model->RemoveRows({3}, {});
+    editor.Window->Save();
+    const PairRows before = editor.Rows();
+    QCOMPARE(before, kLeetRows);
+    QVERIFY(!editor.Window->isWindowModified());
+    editor.Focus(1, KeyPairModel::PlainColumn);
+
+    edit(editor);
+    QCOMPARE(editor.Rows(), after);
+    QVERIFY(editor.Window->isWindowModified());
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.Rows(), before);
+    QVERIFY(!editor.Window->isWindowModified());
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.Rows(), after);
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmKeyEditorTest::TypingInTheNameFieldUndoesAsOneEdit() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Name->setFocus();
+    Type(QStringLiteral("Leet"));
+    editor.TypeRows({{"a", "4"}});
+    editor.Name->setFocus();
+    Type(QStringLiteral(" 2"));
+    QCOMPARE(editor.Name->text(), QStringLiteral("Leet 2"));
+
+    // Ctrl+Z in the field takes back the key's last edit, the typing since the pair.
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.Name->text(), QStringLiteral("Leet"));
+    QCOMPARE(editor.Rows().front(), (PairRow{"a", "4"}));
+    Press(Qt::Key_Z, Qt::ControlModifier);  // the new row that Tab opened
+    Press(Qt::Key_Z, Qt::ControlModifier);  // "4"
+    Press(Qt::Key_Z, Qt::ControlModifier);  // "a"
+    QCOMPARE(editor.Rows(), PairRows{PairRow{}});
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.Name->text(), QString());
+    QVERIFY(!editor.Window->isWindowModified());
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor.Name->text(), QStringLiteral("Leet"));
+}
+
+// Delete and Insert in the name field edit the name; in the table they delete and insert rows.
+void FrmKeyEditorTest::RowKeysStayInTheTable() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.TypeRows(kLeetRows);
+    editor.Name->setFocus();
+    Type(QStringLiteral("Leet"));
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_Insert);
+    QCOMPARE(editor.Name->text(), QStringLiteral("eet"));
+    QCOMPARE(editor.Rows().size(), 4);
+
+    // While a cell is being edited, Delete deletes a letter.
+    editor.Focus(0, KeyPairModel::CodedColumn);
+    Press(Qt::Key_F2);
+    QVERIFY(editor.Table->IsEditing());
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_Return);
+    QCOMPARE(editor.Rows().front(), (PairRow{"elite", "33t"}));
+    QCOMPARE(editor.Rows().size(), 4);
+}
+
+void FrmKeyEditorTest::CopiedRowsPasteBackExactly() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    // Texts that plain "plain,coded" lines can't carry: a comma in the plain side, spaces at the
+    // ends, a tab.
+    const PairRows tricky = {{"a,b", " x "}, {" ", "\t"}, {"[", "y"}};
+    editor.Model->InsertRows(0, tricky, {});
+    editor.Table->setFocus();
+    editor.Table->SelectRows({0, 1, 2}, 0);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a,b, x \n ,\t\n[,y\n"));
+
+    editor.Focus(3, KeyPairModel::PlainColumn);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.Rows(), tricky + tricky + PairRows{PairRow{}});
+    QCOMPARE(editor.Table->SelectedRows(), (QList<int>{3, 4, 5}));
+}
+
+void FrmKeyEditorTest::PastedTextBecomesRows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<PairRows>("rows");
+    QTest::newRow("spreadsheet columns") << QStringLiteral("a\t4\r\ne\t3, or so\r\n\r\nt\t\r\n")
+                                         << PairRows{{"a", "4"}, {"e", "3, or so"}, {"t", ""}};
+    QTest::newRow("spreadsheet cells keep their spaces")
+        << QStringLiteral(" \t_\nonly plain\n") << PairRows{{" ", "_"}, {"only plain", ""}};
+    QTest::newRow("a key file's lines")
+        << QStringLiteral("[keyname=Leet]\r\n[version=1]\r\nelite , l33t\r\ne,3,x\rno comma\n,x\n")
+        << PairRows{{"elite", "l33t"}, {"e", "3,x"}};
+    QTest::newRow("nothing that is a pair") << QStringLiteral("hello\n[x,y]\n") << PairRows{};
+}
+
+void FrmKeyEditorTest::PastedTextBecomesRows() {
+    QFETCH(QString, text);
+    QFETCH(PairRows, rows);
+    QCOMPARE(RowsFromText(text), rows);
+
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Focus(0, 0);
+    QGuiApplication::clipboard()->setText(text);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.Rows(), rows + PairRows{PairRow{}});
+}
+
+void FrmKeyEditorTest::InvisibleCharactersAreShownAndSpoken() {
+    const auto shown = [](const QString& text) {
+        QStringList pieces;
+        for (const ShownPiece& piece : ShownPieces(text))
+            pieces << (piece.Mark ? QStringLiteral("[%1]").arg(piece.Text) : piece.Text);
+        return pieces.join(QString());
+    };
+    QCOMPARE(shown(QStringLiteral(" ")), QStringLiteral("[\u2423]"));
+    QCOMPARE(shown(QStringLiteral("a b\tc")), QStringLiteral("a[\u2423]b[\u21E5]c"));
+    QCOMPARE(shown(QStringLiteral("\r\u00A0\u200B\u00E9")),
+             QStringLiteral("[\u240D][\u237D][U+200B]\u00E9"));
+    QCOMPARE(shown(QStringLiteral("\U0001F600")), QStringLiteral("\U0001F600"));
+
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Model->InsertRows(0, {{" ", "_"}, {"a\u200B", ""}}, {});
+    const QAbstractItemModel& model = *editor.Table->model();
+    QCOMPARE(model.index(0, 0).data(KeyPairModel::kSpokenRole).toString(), QStringLiteral("space"));
+    QCOMPARE(model.index(1, 0).data(KeyPairModel::kSpokenRole).toString(),
+             QStringLiteral("a U+200B"));
+    QCOMPARE(model.index(1, 1).data(KeyPairModel::kSpokenRole).toString(), QStringLiteral("empty"));
+}
+
+// The key that encodes "class" to "cl@ss" and decodes that to "claß": 'ss' in the coded text is
+// taken for the coded side of 'ß'.
+void FrmKeyEditorTest::TryItShowsTheRoundTripAndMarksWhereItDiffers() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.TypeRows({{"a", "@"}, {"\u00DF", "ss"}});
+    editor.Sample->setFocus();
+    Type(QStringLiteral("glass"));
+    QTRY_COMPARE(editor.Encoded->toPlainText(), QStringLiteral("gl@ss"));
+    QCOMPARE(editor.Decoded->toPlainText(), QStringLiteral("gla\u00DF"));
+    QCOMPARE(editor.RoundTrip->text(),
+             QStringLiteral("Decoding doesn't give the sample text back: it differs from "
+                            "character 4 on."));
+    const QList<QTextEdit::ExtraSelection> marks = editor.Decoded->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.front().cursor.selectionStart(), 3);
+    QCOMPARE(marks.front().cursor.selectedText(), QStringLiteral("\u00DF"));
+
+    // The sample follows the key as it is typed, before the cell is committed.
+    editor.Focus(1, KeyPairModel::CodedColumn);
+    Type(QStringLiteral("%"));
+    QTRY_COMPARE(editor.Encoded->toPlainText(), QStringLiteral("gl@ss"));
+    QTRY_COMPARE(editor.RoundTrip->text(), QStringLiteral("Decoding gives the sample text back."));
+    QCOMPARE(editor.Decoded->toPlainText(), QStringLiteral("glass"));
+    QCOMPARE(editor.Decoded->extraSelections().size(), 0);
+
+    // A decoded text that stops short is marked at its end: an empty coded side is never
+    // decoded.
+    Press(Qt::Key_Escape);
+    editor.Model->Reset({{"ss", ""}});
+    QTRY_COMPARE(editor.Encoded->toPlainText(), QStringLiteral("gla"));
+    QCOMPARE(editor.Decoded->toPlainText(), QStringLiteral("gla"));
+    QCOMPARE(editor.RoundTrip->text(),
+             QStringLiteral("Decoding doesn't give the sample text back: it differs from "
+                            "character 4 on."));
+    QCOMPARE(editor.Decoded->extraSelections().size(), 1);
+    QCOMPARE(editor.Decoded->extraSelections().front().cursor.position(), 3);
+}
+
+void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<PairRows>("rows");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin key: Windows-1252, CR LF")
+        << QStringLiteral("Caf\u00E9") << PairRows{{"\u00E9", "3"}, {"[", "x"}, {"ss", "\u00DF"}}
+        << QByteArray("[keyname=Caf\xE9]\r\n[version=1]\r\n\xE9,3\r\n [,x\r\nss,\xDF\r\n");
+    QTest::newRow("beyond Windows-1252: UTF-8, CR LF")
+        << QStringLiteral("\u0416uk") << PairRows{{"\u0436", "zh"}, {"\u00E9", "e"}}
+        << QByteArray("[keyname=\xD0\x96uk]\r\n[version=1]\r\n\xD0\xB6,zh\r\n\xC3\xA9,e\r\n");
+}
+
+void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes() {
+    QFETCH(QString, name);
+    QFETCH(PairRows, rows);
+    QFETCH(QByteArray, bytes);
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Name->setText(name);
+    editor.Version->setText(QStringLiteral("1"));
+    // Blank rows are no pairs.
+    editor.Model->InsertRows(0, rows + PairRows{PairRow{}, PairRow{}}, {});
+    editor.SaveAsPath = dir.FilePath("Saved");
+    editor.Window->setFocus();
+    Press(Qt::Key_S, Qt::ControlModifier);
+
+    // The key folder and the key name are offered; ".eky" is added to a name without it.
+    QCOMPARE(editor.SuggestedPaths, QStringList{dir.FilePath(name + QStringLiteral(".eky"))});
+    QCOMPARE(FileBytes(dir.FilePath("Saved.eky")), bytes);
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Saved.eky[*] - Key Editor"));
+    QVERIFY(!editor.Window->isWindowModified());
+
+    // Saved again in place, without asking.
+    editor.Model->SetCell(0, KeyPairModel::CodedColumn, QStringLiteral("4"));
+    Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(editor.SuggestedPaths.size(), 1);
+    QVERIFY(FileBytes(dir.FilePath("Saved.eky")) != bytes);
+}
+
+void FrmKeyEditorTest::OpenReadsAKeyAndSaveKeepsIt() {
+    ProgramDirectory dir;
+    // Written on Linux: UTF-8, LF line ends; a comment line and a line that is no pair.
+    QVERIFY(dir.WriteText("Cafe.eky",
+                          "[keyname=Caf\xC3\xA9]\n[comment=mine]\n[version=2]\n\xC3\xA9lite,l33t\n"
+                          "no pair\n [,x\n"));
+    MessageBoxCatcher catcher;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    QtMessageBox messages(nullptr);
+    QVERIFY(editor.Window->Open(dir.FilePath("Cafe.eky"), messages));
+    QCOMPARE(editor.Name->text(), QStringLiteral("Caf\u00E9"));
+    QCOMPARE(editor.Version->text(), QStringLiteral("2"));
+    QCOMPARE(editor.Rows(), (PairRows{{"\u00E9lite", "l33t"}, {"[", "x"}, {}}));
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Cafe.eky[*] - Key Editor"));
+    QVERIFY(!editor.Window->isWindowModified());
+    QVERIFY(editor.Window->statusBar()->currentMessage().contains(QStringLiteral("not kept")));
+
+    QVERIFY(editor.Window->Save());
+    QCOMPARE(FileBytes(dir.FilePath("Cafe.eky")),
+             QByteArray("[keyname=Caf\xE9]\r\n[version=2]\r\n\xE9lite,l33t\r\n [,x\r\n"));
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmKeyEditorTest::OpenRefusesWhatItCantRead() {
+    ProgramDirectory dir;
+    QVERIFY(QDir(dir.Path()).mkdir(QStringLiteral("Folder.eky")));
+    MessageBoxCatcher catcher;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    QtMessageBox messages(nullptr);
+    QVERIFY(!editor.Window->Open(dir.FilePath("Folder.eky"), messages));
+    QCOMPARE(catcher.Texts().size(), 1);
+    QVERIFY2(catcher.Texts().front().contains(dir.FilePath("Folder.eky")),
+             qPrintable(catcher.Texts().front()));
+    QCOMPARE(editor.Window->FilePath(), QString());
+    QVERIFY(ShowActive(*editor.Window));
+
+    // A file not there yet is a new key that saves under that name.
+    QVERIFY(editor.Window->Open(dir.FilePath("Later.eky"), messages));
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Later.eky[*] - Key Editor"));
+    QVERIFY(!dir.Exists("Later.eky"));
+    editor.TypeKey(QStringLiteral("Later"), QStringLiteral("1"), {{"a", "b"}});
+    QVERIFY(editor.Window->Save());
+    QCOMPARE(FileBytes(dir.FilePath("Later.eky")),
+             QByteArray("[keyname=Later]\r\n[version=1]\r\na,b\r\n"));
+    QCOMPARE(editor.SuggestedPaths, QStringList{});
+}
+
+void FrmKeyEditorTest::UnsavedChangesAskBeforeClosing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Save") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("Discard") << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false;
+}
+
+void FrmKeyEditorTest::UnsavedChangesAskBeforeClosing() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    ProgramDirectory dir;
+    // Unchanged, it closes without asking.
+    {
+        Editor untouched(dir);
+        QVERIFY(untouched.Window->close());
+    }
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.TypeKey(QStringLiteral("Leet"), QStringLiteral("1"), kLeetRows);
+    editor.SaveAsPath = dir.FilePath("Leet.eky");
+
+    QString asked;
+    AnswerUnsavedChanges(QMessageBox::StandardButton(answer), &asked);
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(!asked.isEmpty());
+    QCOMPARE(asked, QStringLiteral("Save the changes to the new key before closing?"));
+    QCOMPARE(editor.Window->isVisible(), !closes);
+    QCOMPARE(dir.Exists("Leet.eky"), saved);
+}
+
+void FrmKeyEditorTest::CompileAddsTheKeyToTheMainWindowSelected() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", {{"o", "0"}}));
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    QCOMPARE(main.Keys->currentIndex(), -1);
+
+    QTest::keyClick(main.Window.get(), Qt::Key_N, Qt::ControlModifier);
+    QList<frmKeyEditor*> editors = main.Window->Editors().Editors();
+    QCOMPARE(editors.size(), 1);
+    Editor editor(dir, editors.front());
+    QVERIFY(editor.Ok);
+    editor.TypeKey(QStringLiteral("Leet"), QStringLiteral("2"), kLeetRows);
+    editor.SaveAsPath = dir.FilePath("Leet.eky");
+
+    MessageBoxCatcher catcher;
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(catcher.Texts(), QStringList{"Key Created: Leet.dek, holding 3 pairs."});
+    QCOMPARE(main.Entries(), (QStringList{"Leet v2", "Other"}));
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet v2"));
+    QCOMPARE(LastKeySetting(), QStringLiteral("Leet"));
+    QCOMPARE(main.Encode(QStringLiteral("elite tea")), QStringLiteral("l33t 73a"));
+    QVERIFY(editor.Window->isVisible());
+    QVERIFY(!editor.Window->isWindowModified());
+}
+
+void FrmKeyEditorTest::EditKeyOpensTheSourceOfTheChosenKey() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\ne,3\r\nt,7\r\n"));
+    QVERIFY(dir.WriteText("Other.eky", "[keyname=Other]\r\no,0\r\n"));
+    QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
+    SetLastKeySetting(QStringLiteral("Leet"));
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
+
+    QTest::keyClick(main.Window.get(), Qt::Key_E, Qt::ControlModifier);
+    QList<frmKeyEditor*> editors = main.Window->Editors().Editors();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.front()->FilePath(), dir.FilePath("Leet.eky"));
+    Editor editor(dir, editors.front());
+    QCOMPARE(editor.Rows(), kLeetRows + PairRows{PairRow{}});
+
+    // Asked again, the same file brings its editor forward rather than a second one.
+    QTest::keyClick(main.Window.get(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(main.Window->Editors().Editors().size(), 1);
+}
+
+void FrmKeyEditorTest::EditKeyOffersTheSourceKeysWhenNoneMatches() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
+    QVERIFY(dir.WriteText("Other.eky", "[keyname=Other]\r\n[version=3]\r\no,0\r\n"));
+    QVERIFY(dir.WriteCompiledKey("Zed.dek", "Zed", "", {{"z", "2"}}));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+
+    QStringList offered;
+    WhenModalOpens<frmChooseKey>([&offered](frmChooseKey* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstSourceKeys"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTest::keyClick(main.Window.get(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(offered, (QStringList{"Leet  (Leet.eky)", "Other  v3  (Other.eky)"}));
+    QList<frmKeyEditor*> editors = main.Window->Editors().Editors();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.front()->FilePath(), dir.FilePath("Other.eky"));
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+QTEST_MAIN(FrmKeyEditorTest)
+#include "frm_key_editor_test.moc"

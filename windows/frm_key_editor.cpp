@@ -1,0 +1,756 @@
+#include "windows/frm_key_editor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QUndoCommand>
+#include <QVBoxLayout>
+
+#include "core/key_compiler.h"
+#include "core/messages.h"
+#include "glyphix/program_info.h"
+#include "keys/replace_file.h"
+#include "keys/source_key.h"
+#include "keys/source_key_writer.h"
+#include "windows/controls.h"
+#include "windows/edited_key.h"
+#include "windows/event_guard.h"
+#include "windows/key_pair_model.h"
+#include "windows/key_trial.h"
+#include "windows/pair_table.h"
+#include "windows/program_icon.h"
+#include "windows/text_convert.h"
+#include "windows/twips.h"
+#include "windows/window_messages.h"
+
+using glyphix::window_messages::kNoMemoryToCompile;
+using glyphix::window_messages::kNoMemoryToPaste;
+
+namespace {
+
+// How long typing may pause before the problems and the sample are brought up to date: short
+// enough to feel immediate, long enough that a burst of keys costs one check. Reasoned, not
+// measured.
+constexpr int kUpdatePauseMs = 120;
+
+const QString kSourceKeyFilter = QStringLiteral("Source keys (*.eky);;All files (*)");
+
+constexpr int kKeyNameCommand = 1;
+constexpr int kVersionCommand = 2;
+
+// An edit of the name or the version field. Typing in one field merges into one edit, so that
+// undo takes back what was typed since the last other edit.
+class FieldEditCommand : public QUndoCommand {
+public:
+    FieldEditCommand(QLineEdit* field, QString before, QString after, int id, bool& applying,
+                     QString& lastText)
+        : QUndoCommand(QObject::tr("Edit %1").arg(field->accessibleName())),
+          field_(field),
+          before_(std::move(before)),
+          after_(std::move(after)),
+          id_(id),
+          applying_(applying),
+          lastText_(lastText) {}
+
+    int id() const override { return id_; }
+    bool mergeWith(const QUndoCommand* other) override {
+        if (other->id() != id_) return false;
+        after_ = static_cast<const FieldEditCommand*>(other)->after_;
+        return true;
+    }
+    void redo() override { Apply(after_); }
+    void undo() override { Apply(before_); }
+
+private:
+    void Apply(const QString& text) {
+        lastText_ = text;
+        // When the command is first pushed, the field already reads what was typed.
+        if (!field_ || field_->text() == text) return;
+        applying_ = true;
+        field_->setText(text);
+        applying_ = false;
+        field_->setFocus();
+    }
+
+    QPointer<QLineEdit> field_;
+    QString before_;
+    QString after_;
+    int id_;
+    bool& applying_;
+    QString& lastText_;
+};
+
+QString SafeFileStem(const QString& keyName) {
+    QString stem;
+    for (const QChar character : keyName) {
+        // A dot would end the compiled file's name early; a slash would make a folder.
+        if (character == QLatin1Char('/') || character == QLatin1Char('.') ||
+            character.category() == QChar::Other_Control) {
+            stem += QLatin1Char('-');
+        } else {
+            stem += character;
+        }
+    }
+    stem = stem.trimmed();
+    return stem.isEmpty() ? QStringLiteral("New Key") : stem;
+}
+
+}  // namespace
+
+frmKeyEditor::frmKeyEditor(std::filesystem::path keyFolder, QWidget* parent)
+    : QMainWindow(parent), keyFolder_(std::move(keyFolder)) {
+    setObjectName(QStringLiteral("frmKeyEditor"));
+    setWindowIcon(ProgramIcon());
+    // A window of its own, which closes with the main window but never blocks it.
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    model_ = new KeyPairModel(undoStack_, this);
+    trial_ = new KeyTrial(this);
+    updateTimer_ = new QTimer(this);
+    updateTimer_->setSingleShot(true);
+    updateTimer_->setInterval(kUpdatePauseMs);
+
+    CreateActions();
+    CreateMenus();
+    CreateControls();
+    CreateConnections();
+
+    saveAsChooser_ = [](QWidget* window, const QString& suggested) {
+        return QFileDialog::getSaveFileName(window, tr("Save Key As"), suggested, kSourceKeyFilter);
+    };
+
+    model_->Reset({PairRow{}});
+    UpdateTitle();
+    UpdateNow();
+    txtKeyName->setFocus();
+}
+
+frmKeyEditor::~frmKeyEditor() {
+    // A cell's editor closes as the table goes, after the timer it would start has gone.
+    disconnect(delegate_, nullptr, this, nullptr);
+    // The controls go while the undo stack that their last edit would go on is still there.
+    delete takeCentralWidget();
+}
+
+void frmKeyEditor::CreateActions() {
+    const auto make = [this](const char* name, const QString& text, QKeySequence shortcut = {}) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        return action;
+    };
+    mnuKey_Save = make("mnuKey_Save", tr("&Save"), QKeySequence::Save);
+    mnuKey_SaveAs =
+        make("mnuKey_SaveAs", tr("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuKey_Compile = make("mnuKey_Compile", tr("&Compile"));
+    mnuKey_Compile->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    mnuKey_Close = make("mnuKey_Close", tr("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W));
+
+    mnuEdit_Undo = make("mnuEdit_Undo", tr("&Undo"), QKeySequence::Undo);
+    mnuEdit_Redo = make("mnuEdit_Redo", tr("&Redo"));
+    mnuEdit_Redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuEdit_Cut = make("mnuEdit_Cut", tr("Cu&t"), QKeySequence::Cut);
+    mnuEdit_Copy = make("mnuEdit_Copy", tr("&Copy"), QKeySequence::Copy);
+    mnuEdit_Paste = make("mnuEdit_Paste", tr("&Paste"), QKeySequence::Paste);
+    mnuEdit_AddRow = make("mnuEdit_AddRow", tr("&Add Row"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    mnuEdit_InsertRow = make("mnuEdit_InsertRow", tr("&Insert Row"), QKeySequence(Qt::Key_Insert));
+    mnuEdit_DeleteRows =
+        make("mnuEdit_DeleteRows", tr("&Delete Rows"), QKeySequence(Qt::Key_Delete));
+    mnuEdit_MoveUp = make("mnuEdit_MoveUp", tr("Move &Up"), QKeySequence(Qt::ALT | Qt::Key_Up));
+    mnuEdit_MoveDown =
+        make("mnuEdit_MoveDown", tr("Move Do&wn"), QKeySequence(Qt::ALT | Qt::Key_Down));
+}
+
+void frmKeyEditor::CreateMenus() {
+    mnuKey = menuBar()->addMenu(tr("&Key"));
+    mnuKey->setObjectName(QStringLiteral("mnuKey"));
+    mnuKey->addActions({mnuKey_Save, mnuKey_SaveAs, mnuKey_Compile});
+    mnuKey->addSeparator();
+    mnuKey->addAction(mnuKey_Close);
+
+    mnuEdit = menuBar()->addMenu(tr("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit->addActions({mnuEdit_Undo, mnuEdit_Redo});
+    mnuEdit->addSeparator();
+    mnuEdit->addActions({mnuEdit_Cut, mnuEdit_Copy, mnuEdit_Paste});
+    mnuEdit->addSeparator();
+    mnuEdit->addActions(
+        {mnuEdit_AddRow, mnuEdit_InsertRow, mnuEdit_DeleteRows, mnuEdit_MoveUp, mnuEdit_MoveDown});
+}
+
+void frmKeyEditor::CreateControls() {
+    const TwipsLayout twips = TwipsLayout::ForDefaultFont();
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(client);
+    const int gap = twips.Pixels(90);
+    auto* outer = new QVBoxLayout(client);
+    outer->setContentsMargins(gap, gap, gap, gap);
+    outer->setSpacing(gap);
+
+    // Created in tab order, each label beside or above the control it names.
+    txtKeyName = new QLineEdit(client);
+    txtKeyName->setObjectName(QStringLiteral("txtKeyName"));
+    txtKeyName->setAccessibleName(tr("Key name"));
+    txtVersion = new QLineEdit(client);
+    txtVersion->setObjectName(QStringLiteral("txtVersion"));
+    txtVersion->setAccessibleName(tr("Version"));
+    lblKeyName = MakeLabel(client, "lblKeyName", tr("Key &name:"), {}, txtKeyName);
+    lblVersion = MakeLabel(client, "lblVersion", tr("&Version:"), {}, txtVersion);
+    auto* header = new QHBoxLayout;
+    header->addWidget(lblKeyName);
+    header->addWidget(txtKeyName, 3);
+    header->addSpacing(gap);
+    header->addWidget(lblVersion);
+    header->addWidget(txtVersion, 1);
+    outer->addLayout(header);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, client);
+    splitter->setObjectName(QStringLiteral("splitPairsProblems"));
+    splitter->setChildrenCollapsible(false);
+
+    auto* pairsPane = new QWidget(splitter);
+    auto* pairsLayout = new QVBoxLayout(pairsPane);
+    pairsLayout->setContentsMargins(0, 0, 0, 0);
+    tblPairs = new PairTable(pairsPane);
+    tblPairs->setObjectName(QStringLiteral("tblPairs"));
+    tblPairs->setAccessibleName(tr("Pairs"));
+    tblPairs->setModel(model_);
+    delegate_ = new PairCellDelegate(tblPairs);
+    tblPairs->setItemDelegate(delegate_);
+    tblPairs->verticalHeader()->setDefaultSectionSize(tblPairs->fontMetrics().height() +
+                                                      twips.Pixels(120));
+    lblPairs = MakeLabel(pairsPane, "lblPairs", tr("&Pairs, in key order:"), {}, tblPairs);
+    pairsLayout->addWidget(lblPairs);
+    pairsLayout->addWidget(tblPairs, 1);
+
+    cmdAddRow = MakeButton(pairsPane, "cmdAddRow", tr("&Add Row"), {});
+    cmdInsertRow = MakeButton(pairsPane, "cmdInsertRow", tr("&Insert Row"), {});
+    cmdDeleteRows = MakeButton(pairsPane, "cmdDeleteRows", tr("&Delete Rows"), {});
+    cmdMoveUp = MakeButton(pairsPane, "cmdMoveUp", tr("Move &Up"), {});
+    cmdMoveDown = MakeButton(pairsPane, "cmdMoveDown", tr("Move Do&wn"), {});
+    auto* rowButtons = new QHBoxLayout;
+    for (QPushButton* button : {cmdAddRow, cmdInsertRow, cmdDeleteRows, cmdMoveUp, cmdMoveDown})
+        rowButtons->addWidget(button);
+    rowButtons->addStretch(1);
+    pairsLayout->addLayout(rowButtons);
+
+    auto* problemsPane = new QWidget(splitter);
+    auto* problemsLayout = new QVBoxLayout(problemsPane);
+    problemsLayout->setContentsMargins(0, 0, 0, 0);
+    lstProblems = new QListWidget(problemsPane);
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setAccessibleName(tr("Problems"));
+    lstProblems->setWordWrap(true);
+    lstProblems->setTextElideMode(Qt::ElideNone);
+    lstProblems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lblProblems = MakeLabel(problemsPane, "lblProblems", tr("P&roblems:"), {}, lstProblems);
+    problemsLayout->addWidget(lblProblems);
+    problemsLayout->addWidget(lstProblems, 1);
+
+    splitter->addWidget(pairsPane);
+    splitter->addWidget(problemsPane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    outer->addWidget(splitter, 3);
+
+    txtSample = MakeTextBox(client, "txtSample", {}, tr("Sample text"));
+    txtEncoded = MakeTextBox(client, "txtEncoded", {}, tr("Encoded"));
+    txtEncoded->setReadOnly(true);
+    txtDecoded = MakeTextBox(client, "txtDecoded", {}, tr("Decoded back"));
+    txtDecoded->setReadOnly(true);
+    for (QPlainTextEdit* box : {txtSample, txtEncoded, txtDecoded}) {
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        box->setMinimumHeight(box->fontMetrics().lineSpacing() * 3 + twips.Pixels(150));
+    }
+    lblSample = MakeLabel(client, "lblSample", tr("Try a sa&mple text:"), {}, txtSample);
+    lblEncoded = MakeLabel(client, "lblEncoded", tr("Enc&oded:"), {}, txtEncoded);
+    lblDecoded = MakeLabel(client, "lblDecoded", tr("Decoded &back:"), {}, txtDecoded);
+    auto* trial = new QGridLayout;
+    trial->setHorizontalSpacing(gap);
+    trial->addWidget(lblSample, 0, 0);
+    trial->addWidget(lblEncoded, 0, 1);
+    trial->addWidget(lblDecoded, 0, 2);
+    trial->addWidget(txtSample, 1, 0);
+    trial->addWidget(txtEncoded, 1, 1);
+    trial->addWidget(txtDecoded, 1, 2);
+    outer->addLayout(trial, 1);
+
+    lblRoundTrip = MakeLabel(client, "lblRoundTrip", {}, {});
+    lblRoundTrip->setWordWrap(true);
+    lblRoundTrip->setAccessibleName(tr("Round trip"));
+
+    cmdSave = MakeButton(client, "cmdSave", tr("&Save"), {});
+    cmdCompile = MakeButton(client, "cmdCompile", tr("&Compile"), {});
+    cmdClose = MakeButton(client, "cmdClose", tr("Close"), {});
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblRoundTrip, 1);
+    bottom->addWidget(cmdSave);
+    bottom->addWidget(cmdCompile);
+    bottom->addWidget(cmdClose);
+    outer->addLayout(bottom);
+
+    // The row keys belong to the table alone: Delete in the name field deletes a letter.
+    for (QAction* action :
+         {mnuEdit_InsertRow, mnuEdit_DeleteRows, mnuEdit_MoveUp, mnuEdit_MoveDown}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        tblPairs->addAction(action);
+    }
+    for (QAction* action : {mnuKey_Save, mnuKey_SaveAs, mnuKey_Compile, mnuKey_Close, mnuEdit_Undo,
+                            mnuEdit_Redo, mnuEdit_Cut, mnuEdit_Copy, mnuEdit_Paste, mnuEdit_AddRow})
+        addAction(action);
+    tblPairs->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    QWidget::setTabOrder(txtKeyName, txtVersion);
+    QWidget::setTabOrder(txtVersion, tblPairs);
+    QWidget::setTabOrder(tblPairs, cmdAddRow);
+    QWidget::setTabOrder(cmdAddRow, cmdInsertRow);
+    QWidget::setTabOrder(cmdInsertRow, cmdDeleteRows);
+    QWidget::setTabOrder(cmdDeleteRows, cmdMoveUp);
+    QWidget::setTabOrder(cmdMoveUp, cmdMoveDown);
+    QWidget::setTabOrder(cmdMoveDown, lstProblems);
+    QWidget::setTabOrder(lstProblems, txtSample);
+    QWidget::setTabOrder(txtSample, txtEncoded);
+    QWidget::setTabOrder(txtEncoded, txtDecoded);
+    QWidget::setTabOrder(txtDecoded, cmdSave);
+    QWidget::setTabOrder(cmdSave, cmdCompile);
+    QWidget::setTabOrder(cmdCompile, cmdClose);
+
+    resize(twips.Size(11400, 8400));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+}
+
+void frmKeyEditor::CreateConnections() {
+    // Every handler that can run out of memory says so and leaves things as they were.
+    const auto guarded = [this](std::string_view outOfMemory, auto body) {
+        return [this, outOfMemory, body] { RunEventHandler(messages_, outOfMemory, body); };
+    };
+    const std::string_view noMemory = glyphix::window_messages::kNoMemoryToFinish;
+    connect(mnuKey_Save, &QAction::triggered, this, guarded(noMemory, [this] { Save(); }));
+    connect(mnuKey_SaveAs, &QAction::triggered, this, guarded(noMemory, [this] { SaveAs(); }));
+    connect(mnuKey_Compile, &QAction::triggered, this,
+            guarded(kNoMemoryToCompile, [this] { Compile(); }));
+    connect(mnuKey_Close, &QAction::triggered, this, &QWidget::close);
+    connect(mnuEdit_Undo, &QAction::triggered, this, guarded(noMemory, [this] {
+                tblPairs->CommitEdit();
+                undoStack_.undo();
+            }));
+    connect(mnuEdit_Redo, &QAction::triggered, this, guarded(noMemory, [this] {
+                tblPairs->CommitEdit();
+                undoStack_.redo();
+            }));
+    connect(mnuEdit_Cut, &QAction::triggered, this, guarded(noMemory, [this] { CutRows(); }));
+    connect(mnuEdit_Copy, &QAction::triggered, this, guarded(noMemory, [this] { CopyRows(); }));
+    connect(mnuEdit_Paste, &QAction::triggered, this,
+            guarded(kNoMemoryToPaste, [this] { PasteRows(); }));
+    connect(mnuEdit_AddRow, &QAction::triggered, this, guarded(noMemory, [this] { AddRow(); }));
+    connect(mnuEdit_InsertRow, &QAction::triggered, this,
+            guarded(noMemory, [this] { InsertRow(); }));
+    connect(mnuEdit_DeleteRows, &QAction::triggered, this,
+            guarded(noMemory, [this] { DeleteRows(); }));
+    connect(mnuEdit_MoveUp, &QAction::triggered, this, guarded(noMemory, [this] { MoveRows(-1); }));
+    connect(mnuEdit_MoveDown, &QAction::triggered, this,
+            guarded(noMemory, [this] { MoveRows(1); }));
+
+    connect(cmdAddRow, &QPushButton::clicked, mnuEdit_AddRow, &QAction::trigger);
+    connect(cmdInsertRow, &QPushButton::clicked, mnuEdit_InsertRow, &QAction::trigger);
+    connect(cmdDeleteRows, &QPushButton::clicked, mnuEdit_DeleteRows, &QAction::trigger);
+    connect(cmdMoveUp, &QPushButton::clicked, mnuEdit_MoveUp, &QAction::trigger);
+    connect(cmdMoveDown, &QPushButton::clicked, mnuEdit_MoveDown, &QAction::trigger);
+    connect(cmdSave, &QPushButton::clicked, mnuKey_Save, &QAction::trigger);
+    connect(cmdCompile, &QPushButton::clicked, mnuKey_Compile, &QAction::trigger);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    connect(tblPairs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addActions({mnuEdit_Cut, mnuEdit_Copy, mnuEdit_Paste});
+        menu.addSeparator();
+        menu.addActions({mnuEdit_AddRow, mnuEdit_InsertRow, mnuEdit_DeleteRows, mnuEdit_MoveUp,
+                         mnuEdit_MoveDown});
+        menu.exec(tblPairs->viewport()->mapToGlobal(at));
+    });
+    connect(tblPairs, &PairTable::AddRowWanted, this,
+            [this] { model_->InsertRows(model_->rowCount(), {PairRow{}}, tr("Add Row")); });
+    connect(model_, &KeyPairModel::RowsToSelect, tblPairs, &PairTable::SelectRows);
+
+    // Whatever changes the key brings the problems and the sample up to date.
+    connect(model_, &QAbstractItemModel::dataChanged, this, &frmKeyEditor::ScheduleUpdate);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &frmKeyEditor::ScheduleUpdate);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &frmKeyEditor::ScheduleUpdate);
+    connect(model_, &QAbstractItemModel::modelReset, this, &frmKeyEditor::ScheduleUpdate);
+    connect(delegate_, &PairCellDelegate::EditorTextChanged, this,
+            [this](const QModelIndex& index, const QString& text) {
+                pendingCell_ = PendingCell{index.row(), index.column(), text};
+                ScheduleUpdate();
+            });
+    connect(delegate_, &PairCellDelegate::EditorClosed, this, [this] {
+        pendingCell_.reset();
+        ScheduleUpdate();
+    });
+    connect(txtSample, &QPlainTextEdit::textChanged, this, &frmKeyEditor::ScheduleUpdate);
+    connect(updateTimer_, &QTimer::timeout, this, &frmKeyEditor::UpdateNow);
+    connect(trial_, &KeyTrial::Finished, this, &frmKeyEditor::ShowTrial);
+
+    connect(txtKeyName, &QLineEdit::textChanged, this,
+            [this] { FieldEdited(txtKeyName, lastKeyName_, kKeyNameCommand); });
+    connect(txtVersion, &QLineEdit::textChanged, this,
+            [this] { FieldEdited(txtVersion, lastVersion_, kVersionCommand); });
+    // Ctrl+Z in a field undoes the key's edits, not the field's own.
+    txtKeyName->installEventFilter(this);
+    txtVersion->installEventFilter(this);
+
+    connect(lstProblems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        ProblemChosen(item);
+        tblPairs->setFocus();
+    });
+    connect(lstProblems, &QListWidget::itemClicked, this, &frmKeyEditor::ProblemChosen);
+
+    connect(&undoStack_, &QUndoStack::cleanChanged, this, &frmKeyEditor::UpdateTitle);
+    connect(&undoStack_, &QUndoStack::canUndoChanged, mnuEdit_Undo, &QAction::setEnabled);
+    connect(&undoStack_, &QUndoStack::canRedoChanged, mnuEdit_Redo, &QAction::setEnabled);
+    mnuEdit_Undo->setEnabled(false);
+    mnuEdit_Redo->setEnabled(false);
+}
+
+bool frmKeyEditor::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == txtKeyName || watched == txtVersion) &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            mnuEdit_Redo->shortcuts().contains(QKeySequence(key->keyCombination()))) {
+            // Left unaccepted, the shortcut goes to the window's Undo and Redo.
+            event->ignore();
+            return event->type() == QEvent::ShortcutOverride;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
+    const std::filesystem::path file = PathFromQString(path);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error) {
+        // A new key that the first Save writes under this name.
+        path_ = QFileInfo(path).absoluteFilePath();
+        model_->Reset({PairRow{}});
+        UpdateTitle();
+        return true;
+    }
+    const glyphix::Result<glyphix::SourceKeyHeader> header = glyphix::ReadSourceKeyHeader(file);
+    if (!header) {
+        messages.ShowMessage(glyphix::FileErrorMessage(header.error()));
+        return false;
+    }
+    const glyphix::Result<glyphix::SourceKeyPairs> read = glyphix::ReadSourceKeyPairs(file);
+    if (!read) {
+        messages.ShowMessage(glyphix::FileErrorMessage(read.error()));
+        return false;
+    }
+    // Read as it stands, the character would become '?' and be saved so.
+    if (read->Unstorable) {
+        messages.ShowMessage(glyphix::UnstorableCharacterMessage(file.string(), *read->Unstorable));
+        return false;
+    }
+
+    PairRows rows;
+    rows.reserve(static_cast<qsizetype>(read->Pairs.size()) + 1);
+    for (const glyphix::CodePair& pair : read->Pairs)
+        rows.append(RowOfPair(pair));
+    rows.append(PairRow{});
+
+    applyingField_ = true;
+    txtKeyName->setText(QStringFromKeyText(header->Header.KeyName));
+    txtVersion->setText(QStringFromKeyText(header->Header.Version));
+    applyingField_ = false;
+    lastKeyName_ = txtKeyName->text();
+    lastVersion_ = txtVersion->text();
+    path_ = QFileInfo(path).absoluteFilePath();
+    model_->Reset(rows);
+    if (!read->Skipped.empty()) {
+        statusBar()->showMessage(
+            tr("%n line(s) of this file that are neither header lines nor pairs are not kept "
+               "when it is saved.",
+               nullptr, static_cast<int>(read->Skipped.size())));
+    }
+    UpdateTitle();
+    UpdateNow();
+    tblPairs->setFocus();
+    tblPairs->SelectRows({0}, KeyPairModel::PlainColumn);
+    return true;
+}
+
+void frmKeyEditor::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    RunEventHandler(messages_, glyphix::window_messages::kNoMemoryToFinish,
+                    [&] { close = MaybeSave(); });
+    if (close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool frmKeyEditor::MaybeSave() {
+    tblPairs->CommitEdit();
+    if (undoStack_.isClean()) return true;
+    const QString subject = path_.isEmpty() ? tr("the new key") : QFileInfo(path_).fileName();
+    QMessageBox box(QMessageBox::Warning, QStringFromUtf8(glyphix::kProgramName),
+                    tr("Save the changes to %1 before closing?").arg(subject),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("unsavedChangesBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(tr("If you don't save them, your changes are lost."));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return Save();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool frmKeyEditor::Save() {
+    tblPairs->CommitEdit();
+    if (path_.isEmpty()) return SaveAs();
+    return WriteTo(path_);
+}
+
+bool frmKeyEditor::SaveAs() {
+    tblPairs->CommitEdit();
+    QString chosen = saveAsChooser_(this, SuggestedPath());
+    if (chosen.isEmpty()) return false;
+    // Only files whose names end in "eky" are offered for compiling.
+    if (!chosen.endsWith(QStringLiteral("eky"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".eky");
+    return WriteTo(chosen);
+}
+
+QString frmKeyEditor::SuggestedPath() const {
+    if (!path_.isEmpty()) return path_;
+    return QDir(QStringFromPath(keyFolder_))
+        .filePath(SafeFileStem(txtKeyName->text()) + QStringLiteral(".eky"));
+}
+
+bool frmKeyEditor::WriteTo(const QString& path) {
+    const glyphix::SourceKeyBytes bytes = glyphix::WriteSourceKeyText(
+        SourceKeyTextOf(txtKeyName->text(), txtVersion->text(), model_->Rows()));
+    const glyphix::Result<void> written = glyphix::ReplaceFile(PathFromQString(path), bytes.Bytes);
+    if (!written) {
+        messages_.ShowMessage(glyphix::FileErrorMessage(written.error()));
+        return false;
+    }
+    path_ = QFileInfo(path).absoluteFilePath();
+    undoStack_.setClean();
+    UpdateTitle();
+    statusBar()->showMessage(bytes.Encoding == glyphix::SourceEncoding::Windows1252
+                                 ? tr("Saved as Windows-1252 text.")
+                                 : tr("Saved as UTF-8 text: some characters are not in "
+                                      "Windows-1252."));
+    return true;
+}
+
+void frmKeyEditor::Compile() {
+    if (!Save()) return;
+    const std::filesystem::path source = PathFromQString(path_);
+    const glyphix::Result<glyphix::SourceKeyHeader> header = glyphix::ReadSourceKeyHeader(source);
+    if (!header) {
+        messages_.ShowMessage(glyphix::FileErrorMessage(header.error()));
+        return;
+    }
+    const glyphix::CompileOutcome outcome =
+        glyphix::CompileSourceKey(source, header->Header, keyFolder_);
+    if (!outcome.Created()) {
+        messages_.ShowMessage(outcome.Message);
+        return;
+    }
+    emit KeyCompiled(QStringFromPath(std::filesystem::path(outcome.CompiledFileName)));
+    messages_.ShowMessage(
+        glyphix::KeyCreatedWithPairsMessage(outcome.CompiledFileName, outcome.PairCount));
+}
+
+void frmKeyEditor::UpdateTitle() {
+    const QString name = path_.isEmpty() ? tr("New Key") : QFileInfo(path_).fileName();
+    setWindowTitle(tr("%1[*] - Key Editor").arg(name));
+    setWindowModified(!undoStack_.isClean());
+}
+
+PairRows frmKeyEditor::CurrentRows() const {
+    PairRows rows = model_->Rows();
+    if (pendingCell_ && pendingCell_->Row < rows.size()) {
+        PairRow& row = rows[pendingCell_->Row];
+        (pendingCell_->Column == KeyPairModel::PlainColumn ? row.Plain : row.Coded) =
+            pendingCell_->Text;
+    }
+    return rows;
+}
+
+void frmKeyEditor::ScheduleUpdate() {
+    updateTimer_->start();
+}
+
+void frmKeyEditor::UpdateNow() {
+    RunEventHandler(messages_, glyphix::window_messages::kNoMemoryToFinish, [this] {
+        updateTimer_->stop();
+        const PairRows rows = CurrentRows();
+        EditedPairs pairs = PairsOfRows(rows);
+        const QString sample = txtSample->toPlainText();
+        trial_->Try(std::move(pairs.Pairs), sample);
+    });
+}
+
+void frmKeyEditor::ShowTrial(const TrialResult& result) {
+    txtEncoded->setPlainText(result.Encoded);
+    txtDecoded->setPlainText(result.Decoded);
+    QList<QTextEdit::ExtraSelection> marks;
+    if (result.OutOfMemory) {
+        lblRoundTrip->setText(tr("Not enough memory to try this text."));
+    } else if (result.Sample.isEmpty()) {
+        lblRoundTrip->setText(tr("Type a sample text to see what the key makes of it."));
+    } else if (result.FirstDifference < 0) {
+        lblRoundTrip->setText(tr("Decoding gives the sample text back."));
+    } else {
+        lblRoundTrip->setText(
+            tr("Decoding doesn't give the sample text back: it differs from character %1 on.")
+                .arg(result.FirstDifferentCharacter));
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(txtDecoded->document());
+        mark.cursor.setPosition(static_cast<int>(result.FirstDifference));
+        if (result.FirstDifference < result.Decoded.size()) {
+            mark.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        }
+        mark.format.setBackground(QColor(255, 190, 190));
+        mark.format.setForeground(Qt::black);
+        mark.format.setProperty(QTextFormat::FullWidthSelection,
+                                result.FirstDifference >= result.Decoded.size());
+        marks.append(mark);
+        QTextCursor at(txtDecoded->document());
+        at.setPosition(static_cast<int>(result.FirstDifference));
+        txtDecoded->setTextCursor(at);
+        txtDecoded->ensureCursorVisible();
+    }
+    txtDecoded->setExtraSelections(marks);
+}
+
+void frmKeyEditor::FieldEdited(QLineEdit* field, QString& lastText, int commandId) {
+    if (applyingField_) return;
+    const QString text = field->text();
+    if (text == lastText) return;
+    undoStack_.push(
+        new FieldEditCommand(field, lastText, text, commandId, applyingField_, lastText));
+    ScheduleUpdate();
+}
+
+void frmKeyEditor::ProblemChosen(QListWidgetItem* item) {
+    if (!item) return;
+    const QVariant row = item->data(Qt::UserRole);
+    if (!row.isValid()) return;
+    if (row.toInt() < 0) {
+        txtKeyName->setFocus();
+        return;
+    }
+    tblPairs->SelectRows({row.toInt()}, KeyPairModel::PlainColumn);
+}
+
+void frmKeyEditor::AddRow() {
+    tblPairs->CommitEdit();
+    model_->InsertRows(model_->rowCount(), {PairRow{}}, tr("Add Row"));
+    tblPairs->setFocus();
+}
+
+void frmKeyEditor::InsertRow() {
+    tblPairs->CommitEdit();
+    const QList<int> rows = tblPairs->SelectedRows();
+    model_->InsertRows(rows.isEmpty() ? model_->rowCount() : rows.front(), {PairRow{}},
+                       tr("Insert Row"));
+    tblPairs->setFocus();
+}
+
+void frmKeyEditor::DeleteRows() {
+    tblPairs->CommitEdit();
+    model_->RemoveRows(tblPairs->SelectedRows(), tr("Delete Rows"));
+    // A key always has a row to type into.
+    if (model_->rowCount() == 0) model_->InsertRows(0, {PairRow{}}, tr("Delete Rows"));
+    tblPairs->setFocus();
+}
+
+void frmKeyEditor::MoveRows(int delta) {
+    tblPairs->CommitEdit();
+    model_->MoveRows(tblPairs->SelectedRows(), delta);
+}
+
+void frmKeyEditor::CutRows() {
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        field->cut();
+        return;
+    }
+    CopyRows();
+    DeleteRows();
+}
+
+void frmKeyEditor::CopyRows() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        field->copy();
+        return;
+    }
+    if (auto* box = qobject_cast<QPlainTextEdit*>(focus)) {
+        box->copy();
+        return;
+    }
+    tblPairs->CommitEdit();
+    PairRows rows;
+    for (int row : tblPairs->SelectedRows())
+        rows.append(model_->Rows()[row]);
+    if (rows.isEmpty()) return;
+    QGuiApplication::clipboard()->setMimeData(MimeDataOfRows(rows));
+}
+
+void frmKeyEditor::PasteRows() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        field->paste();
+        return;
+    }
+    if (auto* box = qobject_cast<QPlainTextEdit*>(focus)) {
+        box->paste();
+        return;
+    }
+    tblPairs->CommitEdit();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return;
+    const PairRows rows = RowsFromMimeData(*mime);
+    if (rows.isEmpty()) {
+        statusBar()->showMessage(tr("The clipboard holds no pairs to paste."), 5000);
+        return;
+    }
+    const QList<int> selected = tblPairs->SelectedRows();
+    model_->InsertRows(selected.isEmpty() ? model_->rowCount() : selected.front(), rows,
+                       tr("Paste Rows"));
+    tblPairs->setFocus();
+}
