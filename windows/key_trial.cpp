@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/substitution_engine.h"
+#include "engine/substitution_engine.h"
 #include "windows/text_convert.h"
 
 namespace {
