@@ -154,7 +154,8 @@ frmKeyEditor::~frmKeyEditor() {
 }
 
 void frmKeyEditor::CreateActions() {
-    const auto make = [this](const char* name, const QString& text, QKeySequence shortcut = {}) {
+    const auto make = [this](const char* name, const QString& text,
+                             const QKeySequence& shortcut = {}) {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);

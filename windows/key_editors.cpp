@@ -24,9 +24,8 @@ KeyEditors::KeyEditors(std::filesystem::path keyFolder, QWidget& mainWindow,
     };
 }
 
-KeyEditors::~KeyEditors() {
-    // The editors are the main window's children and go with it.
-}
+// The editors are the main window's children and go with it.
+KeyEditors::~KeyEditors() = default;
 
 frmKeyEditor* KeyEditors::NewKey() {
     return Show(new frmKeyEditor(keyFolder_, &mainWindow_));

@@ -32,7 +32,7 @@ QString TrimSpaces(const QString& text) {
 QString MarkOf(char32_t character) {
     if (character == U' ') return QStringLiteral("\u2423");
     if (character == U'\t') return QStringLiteral("\u21E5");
-    if (character < 0x20) return QString(QChar(static_cast<char16_t>(0x2400 + character)));
+    if (character < 0x20) return {QChar(static_cast<char16_t>(0x2400 + character))};
     if (character == 0x7F) return QStringLiteral("\u2421");
     if (character == 0xA0) return QStringLiteral("\u237D");
     const QChar::Category category = QChar::category(character);
@@ -116,7 +116,7 @@ PairRows RowsFromMimeData(const QMimeData& mime) {
         const QJsonDocument exact = QJsonDocument::fromJson(mime.data(kRowsMimeType));
         PairRows rows;
         bool whole = exact.isArray();
-        for (const QJsonValue& value : exact.array()) {
+        for (const auto& value : exact.array()) {
             const QJsonArray pair = value.toArray();
             whole = whole && pair.size() == 2 && pair[0].isString() && pair[1].isString();
             if (!whole) break;

@@ -27,6 +27,7 @@
 Q_DECLARE_METATYPE(PairRows)
 
 // How a failed comparison shows a row.
+// NOLINTNEXTLINE(readability-identifier-naming): the name Qt Test looks for
 char* toString(const PairRow& row) {
     return QTest::toString(QStringLiteral("(%1|%2)").arg(row.Plain, row.Coded));
 }
