@@ -134,8 +134,11 @@ void KeyFolderWindowsTest::OpenKeyFolderStandsBelowCompileAndOpensTheFolder() {
     QStringList entries;
     for (QAction* action : keyMenu->actions())
         entries << action->text() + QStringLiteral("|") + action->objectName();
-    QCOMPARE(entries,
-             (QStringList{"&Compile|mnuKey_Compile", "Open Key &Folder|mnuKey_OpenFolder"}));
+    // The Key Editor's entries follow, below a line.
+    QCOMPARE(entries, (QStringList{"&Compile|mnuKey_Compile", "Open Key &Folder|mnuKey_OpenFolder",
+                                   "|mnuKey_Line1", "&New Key\u2026|mnuKey_NewKey",
+                                   "&Edit Key\u2026|mnuKey_EditKey",
+                                   "&Open Key File\u2026|mnuKey_OpenKeyFile"}));
 
     UrlRecorder fileManager;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "Open");
