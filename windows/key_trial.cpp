@@ -1,7 +1,9 @@
 #include "windows/key_trial.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -10,21 +12,14 @@
 
 namespace {
 
-// The index into decoded and the character count from 1 of the first place where it differs
-// from sample, or -1 and 0 when they are the same.
-std::pair<qsizetype, qsizetype> FirstDifference(const QString& sample, const QString& decoded) {
-    qsizetype characters = 0;
-    const qsizetype common = std::min(sample.size(), decoded.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (sample[i] != decoded[i]) {
-            // Inside a surrogate pair, the difference starts at the pair.
-            if (i > 0 && decoded[i].isLowSurrogate() && decoded[i - 1].isHighSurrogate()) --i;
-            return {i, characters + 1};
-        }
-        if (!sample[i].isHighSurrogate()) ++characters;
-    }
-    if (sample.size() == decoded.size()) return {-1, 0};
-    return {common, characters + 1};
+// The first place where decoded differs from sample, counted in characters from 0, or nothing
+// when they are the same.
+std::optional<std::size_t> FirstDifference(std::u32string_view sample,
+                                           std::u32string_view decoded) {
+    const auto [inSample, inDecoded] =
+        std::mismatch(sample.begin(), sample.end(), decoded.begin(), decoded.end());
+    if (inSample == sample.end() && inDecoded == decoded.end()) return std::nullopt;
+    return static_cast<std::size_t>(inDecoded - decoded.begin());
 }
 
 }  // namespace
@@ -42,12 +37,16 @@ TrialResult KeyTrial::Run(const std::vector<glyphix::CodePair>& pairs, const QSt
     TrialResult result;
     result.Sample = sample;
     try {
-        const std::u16string encoded = glyphix::TranslateWith(pairs, Utf16View(sample), true);
-        const std::u16string decoded = glyphix::TranslateWith(pairs, encoded, false);
-        result.Encoded = QStringFromUtf16(encoded);
-        result.Decoded = QStringFromUtf16(decoded);
-        std::tie(result.FirstDifference, result.FirstDifferentCharacter) =
-            FirstDifference(sample, result.Decoded);
+        const std::u32string plain = CodePointsOf(sample);
+        const std::u32string encoded = glyphix::TranslateWith(pairs, plain, true);
+        const std::u32string decoded = glyphix::TranslateWith(pairs, encoded, false);
+        result.Encoded = QStringFromCodePoints(encoded);
+        result.Decoded = QStringFromCodePoints(decoded);
+        if (const std::optional<std::size_t> at = FirstDifference(plain, decoded)) {
+            result.FirstDifferentCharacter = static_cast<qsizetype>(*at) + 1;
+            result.FirstDifference =
+                QStringFromCodePoints(std::u32string_view(decoded).substr(0, *at)).size();
+        }
     } catch (const std::bad_alloc&) {
         result = {sample, {}, {}, -1, 0, true};
     } catch (const std::length_error&) {
