@@ -1,7 +1,6 @@
 #include "windows/frm_about.h"
 
 #include <QFont>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,15 +21,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void frmAbout::CreateControls(const TwipsLayout& twips) {
-    // cmdOK is the only control that takes the focus. It answers Enter while it has the focus,
-    // and Space like any button; it is never a dialog-wide default.
-    cmdOK = MakeButton(this, "cmdOK", tr("Okey-Dokey"), twips.Rect(2100, 3180, 1335, 495));
-
-    lblVersion = MakeLabel(
-        this, "lblVersion",
-        QStringLiteral("Version %1 \u00DF").arg(QStringFromUtf8(glyphix::kProgramVersion)),
-        twips.Rect(180, 720, 1155, 255));
-
+    // Made in the order they show from top to bottom, which is the order a screen reader reads
+    // them in; cmdOK, the only control that takes the focus, comes last.
     lblTitle = MakeLabel(this, "lblTitle", QStringFromUtf8(glyphix::kProgramName),
                          twips.Rect(180, 300, 1275, 375));
     // The font of the original design; where it isn't installed, the nearest sans-serif one.
@@ -40,8 +32,24 @@ void frmAbout::CreateControls(const TwipsLayout& twips) {
     titleFont.setWeight(QFont::Normal);
     lblTitle->setFont(titleFont);
 
+    // The emblem grows with the layout, drawn sharp for the screen's density.
+    Picture1 = MakeLabel(this, "Picture1", QString(), twips.Rect(4680, 300, 555, 555));
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setPixmap(ProgramEmblem(twips.Scale(), devicePixelRatioF()));
+    Picture1->setAccessibleName(tr("%1 emblem").arg(QStringFromUtf8(glyphix::kProgramName)));
+
+    lblVersion = MakeLabel(
+        this, "lblVersion",
+        QStringLiteral("Version %1 \u00DF").arg(QStringFromUtf8(glyphix::kProgramVersion)),
+        twips.Rect(180, 720, 1155, 255));
+
     lblAbout = MakeLabel(this, "lblAbout", tr("Encodes and decodes text with keys of your own."),
                          twips.Rect(180, 1260, 5115, 255));
+
+    lblThanks =
+        MakeLabel(this, "lblThanks", tr("Thanks to everyone who writes a key and shares it."),
+                  twips.Rect(180, 1800, 5115, 255));
 
     lblDisclaimer = MakeLabel(this, "lblDisclaimer",
                               tr("Use of this program does not guarantee that data you encrypt "
@@ -50,21 +58,7 @@ void frmAbout::CreateControls(const TwipsLayout& twips) {
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblThanks =
-        MakeLabel(this, "lblThanks", tr("Thanks to everyone who writes a key and shares it."),
-                  twips.Rect(180, 1800, 5115, 255));
-
-    // The emblem grows with the layout, drawn sharp for the screen's density.
-    Picture1 = MakeLabel(this, "Picture1", QString(), twips.Rect(4680, 300, 555, 555));
-    Picture1->setFrameShape(QFrame::NoFrame);
-    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setPixmap(ProgramEmblem(twips.Scale(), devicePixelRatioF()));
-}
-
-void frmAbout::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // It answers Enter while it has the focus, and Space like any button; it is never a
+    // dialog-wide default. Esc closes the window as in every other dialog of the program.
+    cmdOK = MakeButton(this, "cmdOK", tr("Okey-Dokey"), twips.Rect(2100, 3180, 1335, 495));
 }

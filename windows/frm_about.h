@@ -2,21 +2,17 @@
 
 #include <QDialog>
 
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TwipsLayout;
 
-// The About window: title, version, description, thanks, disclaimer and emblem.
+// The About window: title, version, description, thanks, disclaimer and emblem. Okey-Dokey,
+// Esc and the title-bar close button close it.
 class frmAbout : public QDialog {
     Q_OBJECT
 
 public:
     explicit frmAbout(QWidget* parent = nullptr);
-
-protected:
-    // Esc does nothing here: the window has no cancel button. The title-bar close still works.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls(const TwipsLayout& twips);

@@ -98,11 +98,13 @@ void frmTranslate::CreateControls() {
     txtTranslatedPhrase =
         MakeTextBox(client, "txtTranslatedPhrase", twips.Rect(60, 4020, 7995, 2175), tr("Result"));
 
-    lblSourcePhrase = MakeLabel(client, "lblSourcePhrase", tr("Source Phrase"),
+    // Each label's access key gives its control the focus. Alt+E is Encode's, so the key list's
+    // label takes the N.
+    lblSourcePhrase = MakeLabel(client, "lblSourcePhrase", tr("&Source Phrase"),
                                 twips.Rect(60, 120, 2655, 195), txtSourcePhrase);
-    lblTranslation = MakeLabel(client, "lblTranslation", tr("Result"),
+    lblTranslation = MakeLabel(client, "lblTranslation", tr("&Result"),
                                twips.Rect(60, 3840, 1215, 195), txtTranslatedPhrase);
-    lblKey = MakeLabel(client, "lblKey", tr("Encryption Key"), twips.Rect(420, 3000, 2175, 255),
+    lblKey = MakeLabel(client, "lblKey", tr("E&ncryption Key"), twips.Rect(420, 3000, 2175, 255),
                        cboTranslation);
     lblKey->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

@@ -71,6 +71,7 @@ private slots:
     void EnterOnAFocusedButtonClicksIt_data();
     void EnterOnAFocusedButtonClicksIt();
     void LabelsNameTheirControlsForScreenReaders();
+    void LabelAccessKeysReachTheirControls();
     void DroppedFileGoesInAsItsText_data();
     void DroppedFileGoesInAsItsText();
     void DroppedTextGoesInWhereItIsDropped();
@@ -100,10 +101,12 @@ void FrmTranslateTest::LayoutMatchesTheDesign_data() {
                               << "" << QRect(176, 196, 197, 21);
     QTest::newRow("result box") << "txtTranslatedPhrase"
                                 << "" << QRect(4, 268, 533, 145);
+    QTest::newRow("source label") << "lblSourcePhrase"
+                                  << "&Source Phrase" << QRect(4, 8, 177, 13);
     QTest::newRow("key label") << "lblKey"
-                               << "Encryption Key" << QRect(28, 200, 145, 17);
+                               << "E&ncryption Key" << QRect(28, 200, 145, 17);
     QTest::newRow("result label") << "lblTranslation"
-                                  << "Result" << QRect(4, 256, 81, 13);
+                                  << "&Result" << QRect(4, 256, 81, 13);
     QTest::newRow("copy") << "cmdCopyToClipboard"
                           << "&Copy to Clipboard" << QRect(4, 416, 105, 25);
     QTest::newRow("clear") << "cmdClear"
@@ -488,6 +491,28 @@ void FrmTranslateTest::LabelsNameTheirControlsForScreenReaders() {
         QVERIFY2(accessible, c.Control);
         QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(c.Name));
     }
+}
+
+void FrmTranslateTest::LabelAccessKeysReachTheirControls() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Type(QStringLiteral("kept"));
+
+    const struct {
+        Qt::Key Key;
+        QWidget* Control;
+    } cases[] = {{Qt::Key_N, main.Keys}, {Qt::Key_R, main.Result}, {Qt::Key_S, main.Source}};
+    for (const auto& c : cases) {
+        QTest::keyClick(main.Window.get(), c.Key, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), c.Control);
+    }
+    // Only the focus moved: nothing was typed, picked or cleared.
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
+    QCOMPARE(catcher.Texts(), QStringList{});
 }
 
 void FrmTranslateTest::DroppedFileGoesInAsItsText_data() {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -54,6 +55,7 @@ private slots:
     void AboutKeysOnOkButton_data();
     void AboutKeysOnOkButton();
     void AboutTitleBarCloseStillCloses();
+    void AboutReadsFromTopToBottomWithANamedEmblem();
 
     void BothWindowsOpenCentredOverTheirParent_data();
     void BothWindowsOpenCentredOverTheirParent();
@@ -366,7 +368,7 @@ void HelpWindowsTest::AboutKeysOnOkButton_data() {
     QTest::newRow("Return") << int(Qt::Key_Return) << true;
     QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
     QTest::newRow("Space") << int(Qt::Key_Space) << true;
-    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
 }
 
 void HelpWindowsTest::AboutKeysOnOkButton() {
@@ -381,6 +383,30 @@ void HelpWindowsTest::AboutKeysOnOkButton() {
     QTest::keyClick(ok, Qt::Key(key));
 
     QCOMPARE(!window.isVisible(), closes);
+}
+
+void HelpWindowsTest::AboutReadsFromTopToBottomWithANamedEmblem() {
+    frmAbout window;
+    QVERIFY(ShowActive(window));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&window);
+    QVERIFY(dialog);
+    QStringList read;
+    int previousTop = -1;
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        QAccessibleInterface* child = dialog->child(i);
+        read << child->object()->objectName() + QStringLiteral(": ") +
+                    child->text(QAccessible::Name);
+        // A screen reader meets the texts in the order the eye does.
+        const int top = qobject_cast<QWidget*>(child->object())->geometry().top();
+        QVERIFY2(top >= previousTop, qPrintable(read.last()));
+        previousTop = top;
+    }
+    QCOMPARE(read.size(), 7);
+    QCOMPARE(read.first(), QStringLiteral("lblTitle: Glyphix!"));
+    QCOMPARE(read[1], QStringLiteral("Picture1: Glyphix! emblem"));
+    QCOMPARE(read.last(), QStringLiteral("cmdOK: Okey-Dokey"));
+    // The focus still starts on the button.
+    QCOMPARE(QApplication::focusWidget(), window.findChild<QPushButton*>(QStringLiteral("cmdOK")));
 }
 
 void HelpWindowsTest::AboutTitleBarCloseStillCloses() {
