@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QUrl>
 
 #include "core/key_catalogue.h"
@@ -23,7 +23,9 @@
 #include "core/messages.h"
 #include "core/translate.h"
 #include "glyphix/program_info.h"
+#include "keys/replace_file.h"
 #include "windows/controls.h"
+#include "windows/dropped_file.h"
 #include "windows/event_guard.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
@@ -40,10 +42,12 @@ using glyphix::window_messages::kNoMemoryForKeys;
 using glyphix::window_messages::kNoMemoryToCopy;
 using glyphix::window_messages::kNoMemoryToOpen;
 using glyphix::window_messages::kNoMemoryToOpenFolder;
+using glyphix::window_messages::kNoMemoryToReadFile;
+using glyphix::window_messages::kNoMemoryToSave;
 using glyphix::window_messages::kNoMemoryToShowMessage;
 
 frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
-    : QMainWindow(parent), keyFolder_(std::move(keyFolder)) {
+    : QMainWindow(parent), keyFolder_(std::move(keyFolder)), textFolder_(QDir::homePath()) {
     setObjectName(QStringLiteral("frmTranslate"));
     setWindowTitle(QStringFromUtf8(glyphix::kProgramName));
     setWindowIcon(ProgramIcon());
@@ -123,8 +127,23 @@ void frmTranslate::CreateControls() {
 void frmTranslate::CreateMenus() {
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile_OpenText = mnuFile->addAction(tr("&Open Text\u2026"));
+    mnuFile_OpenText->setObjectName(QStringLiteral("mnuFile_OpenText"));
+    mnuFile_OpenText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFile_SaveResultAs = mnuFile->addAction(tr("&Save Result As\u2026"));
+    mnuFile_SaveResultAs->setObjectName(QStringLiteral("mnuFile_SaveResultAs"));
+    mnuFile_SaveResultAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuFile_Line1 = mnuFile->addSeparator();
+    mnuFile_Line1->setObjectName(QStringLiteral("mnuFile_Line1"));
     mnuFile_Exit = mnuFile->addAction(tr("E&xit"));
     mnuFile_Exit->setObjectName(QStringLiteral("mnuFile_Exit"));
+
+    // Alt+E is Encode's and Alt+D Decode's, so the menu takes the I.
+    mnuEdit = menuBar()->addMenu(tr("Ed&it"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit_UseResultAsSource = mnuEdit->addAction(tr("&Use Result as Source"));
+    mnuEdit_UseResultAsSource->setObjectName(QStringLiteral("mnuEdit_UseResultAsSource"));
+    mnuEdit_UseResultAsSource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
 
     mnuKey = menuBar()->addMenu(tr("&Key"));
     mnuKey->setObjectName(QStringLiteral("mnuKey"));
@@ -168,7 +187,16 @@ void frmTranslate::CreateConnections() {
     connect(cmdCopyToClipboard, &QPushButton::clicked, this, [this] {
         RunEventHandler(messages_, kNoMemoryToCopy, [this] { cmdCopyToClipboard_Click(); });
     });
+    connect(mnuFile_OpenText, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToReadFile, [this] { mnuFile_OpenText_Click(); });
+    });
+    connect(mnuFile_SaveResultAs, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToSave, [this] { mnuFile_SaveResultAs_Click(); });
+    });
     connect(mnuFile_Exit, &QAction::triggered, this, &frmTranslate::mnuFile_Exit_Click);
+    connect(mnuEdit_UseResultAsSource, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToCopy, [this] { mnuEdit_UseResultAsSource_Click(); });
+    });
     connect(mnuKey_Compile, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_Compile_Click(); });
     });
@@ -243,11 +271,8 @@ void frmTranslate::cmdTranslate_Click(int Index) {
 }
 
 void frmTranslate::cmdClear_Click() {
-    // As an edit of the box rather than clear(), which also forgets the undo history: Ctrl+Z
-    // brings back what Clear or Esc removed.
-    QTextCursor all(txtSourcePhrase->document());
-    all.select(QTextCursor::Document);
-    all.removeSelectedText();
+    // Ctrl+Z brings back what Clear or Esc removed.
+    ReplaceAllText(*txtSourcePhrase, QString());
     txtSourcePhrase->setFocus();
 }
 
@@ -288,6 +313,40 @@ void frmTranslate::mnuKey_EditKey_Click() {
         if (id < glyphix::gKeyList.size()) chosen = glyphix::gKeyList[id];
     }
     keyEditors_->EditKey(chosen);
+}
+
+void frmTranslate::mnuFile_OpenText_Click() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Text"), textFolder_,
+                                                      tr("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty()) return;
+    textFolder_ = QFileInfo(path).absolutePath();
+    // Read as a dropped file is: the same encodings, limits and messages.
+    const glyphix::Result<QString> text = ReadDroppedFile(path);
+    if (!text) {
+        messages_.ShowMessage(text.error().Message);
+        return;
+    }
+    // One edit, so that Ctrl+Z brings back what the box held before.
+    ReplaceAllText(*txtSourcePhrase, *text);
+    txtSourcePhrase->setFocus();
+}
+
+void frmTranslate::mnuFile_SaveResultAs_Click() {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Result As"), textFolder_,
+                                                      tr("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty()) return;
+    textFolder_ = QFileInfo(path).absolutePath();
+    const QByteArray utf8 = TextBoxText(*txtTranslatedPhrase).toUtf8();
+    // Whole or not at all: a failed save leaves the file as it was.
+    const glyphix::Result<void> written = glyphix::ReplaceFile(
+        PathFromQString(path),
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!written) messages_.ShowMessage(glyphix::FileErrorMessage(written.error()));
+}
+
+void frmTranslate::mnuEdit_UseResultAsSource_Click() {
+    ReplaceAllText(*txtSourcePhrase, TextBoxText(*txtTranslatedPhrase));
+    txtSourcePhrase->setFocus();
 }
 
 void frmTranslate::mnuFile_Exit_Click() {

@@ -52,7 +52,10 @@ private:
     void cmdTranslate_Click(int Index);
     void cmdClear_Click();
     void cmdCopyToClipboard_Click();
+    void mnuFile_OpenText_Click();
+    void mnuFile_SaveResultAs_Click();
     void mnuFile_Exit_Click();
+    void mnuEdit_UseResultAsSource_Click();
     void mnuKey_Compile_Click();
     void mnuKey_OpenFolder_Click();
     void mnuKey_EditKey_Click();
@@ -60,6 +63,8 @@ private:
     void mnuHelp_About_Click();
 
     glyphix::KeyFolder keyFolder_;
+    // Where Open Text and Save Result As start: the folder used last, at first the home folder.
+    QString textFolder_;
 
     QPlainTextEdit* txtSourcePhrase = nullptr;
     QComboBox* cboTranslation = nullptr;
@@ -73,7 +78,12 @@ private:
     QPushButton* cmdClear = nullptr;
 
     QMenu* mnuFile = nullptr;
+    QAction* mnuFile_OpenText = nullptr;
+    QAction* mnuFile_SaveResultAs = nullptr;
+    QAction* mnuFile_Line1 = nullptr;
     QAction* mnuFile_Exit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEdit_UseResultAsSource = nullptr;
     QMenu* mnuKey = nullptr;
     QAction* mnuKey_Compile = nullptr;
     QAction* mnuKey_OpenFolder = nullptr;

@@ -1,6 +1,7 @@
 #include "windows/text_box.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 QString TextBoxText(const QPlainTextEdit& box) {
@@ -10,4 +11,16 @@ QString TextBoxText(const QPlainTextEdit& box) {
     // and no key could match it, since the 8-bit character set has no such character.
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
+}
+
+void ReplaceAllText(QPlainTextEdit& box, const QString& text) {
+    QTextCursor all(box.document());
+    all.select(QTextCursor::Document);
+    if (text.isEmpty()) {
+        all.removeSelectedText();
+    } else {
+        all.insertText(text);
+    }
+    all.movePosition(QTextCursor::Start);
+    box.setTextCursor(all);
 }

@@ -8,3 +8,7 @@ class QPlainTextEdit;
 // spaces into plain spaces, which would change what a key matches and what is copied; here only
 // the box's own paragraph and line breaks (Enter and Shift+Enter) become line feeds.
 QString TextBoxText(const QPlainTextEdit& box);
+
+// Replaces the whole text of box with text as one edit, so that Ctrl+Z brings back what it held
+// (QPlainTextEdit::setPlainText and clear forget the undo history). The cursor ends at the start.
+void ReplaceAllText(QPlainTextEdit& box, const QString& text);

@@ -12,6 +12,7 @@ inline constexpr std::string_view kNoMemoryToCompile = "Not enough memory to com
 inline constexpr std::string_view kNoMemoryToOpen = "Not enough memory to open this window.";
 inline constexpr std::string_view kNoMemoryToReadFile = "Not enough memory to read this file.";
 inline constexpr std::string_view kNoMemoryToPaste = "Not enough memory to paste this text.";
+inline constexpr std::string_view kNoMemoryToSave = "Not enough memory to save this text.";
 inline constexpr std::string_view kNoMemoryToOpenFolder =
     "Not enough memory to open the key folder.";
 inline constexpr std::string_view kNoMemoryToShowMessage = "Not enough memory to show a message.";

@@ -6,8 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -143,6 +146,7 @@ private slots:
     void CompileRefusedWhereTheKeyCantBeWritten();
     void ReadOnlyProgramDirectory();
     void FullProgramDirectoryKeepsTheOldKey();
+    void ResultSavedToAFullDiskLeavesTheOldFile();
     void KeyFileSpoiledAfterListingKeepsTheActiveKey_data();
     void KeyFileSpoiledAfterListingKeepsTheActiveKey();
     void DamagedKeysAmongGoodOnes();
@@ -230,6 +234,36 @@ void FaultWindowsTest::FullProgramDirectoryKeepsTheOldKey() {
     QVERIFY(main.Ok);
     QCOMPARE(main.Keys->currentText(), QStringLiteral("Leet"));
     QCOMPARE(main.Encode(QStringLiteral("elite")), QStringLiteral("l33t"));
+}
+
+void FaultWindowsTest::ResultSavedToAFullDiskLeavesTheOldFile() {
+    if (!gNoMounts.empty()) QSKIP(gNoMounts.c_str());
+    ProgramDirectory dir;
+    const std::string small =
+        glyphix::testing::MountSmallTmpfs(dir.FsPath(), std::size_t{64} * 1024);
+    QVERIFY2(small.empty(), small.c_str());
+    MountGuard mounted(dir.FsPath());
+    QVERIFY(dir.WriteText(QStringLiteral("result.txt"), "the result saved before"));
+    const std::string filled = glyphix::testing::FillFileSystem(dir.FsPath());
+    QVERIFY2(filled.empty(), filled.c_str());
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher.Forget();
+    main.Result->setPlainText(QString(5000, QLatin1Char('r')));
+
+    // The dialog asks before it replaces the file, and the catcher says yes.
+    WhenFileDialogOpens(dir.FilePath(QStringLiteral("result.txt")));
+    main.Window->findChild<QAction*>(QStringLiteral("mnuFile_SaveResultAs"))->trigger();
+
+    QCOMPARE(catcher.Texts().size(), 2);
+    QCOMPARE(catcher.Texts().last(), "Can't write " + dir.FilePath(QStringLiteral("result.txt")) +
+                                         ": No space left on device.");
+    QFile old(dir.FilePath(QStringLiteral("result.txt")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the result saved before"));
+    QCOMPARE(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".filler", "result.txt"}));
 }
 
 void FaultWindowsTest::KeyFileSpoiledAfterListingKeepsTheActiveKey_data() {

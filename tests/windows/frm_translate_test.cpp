@@ -76,6 +76,10 @@ private slots:
     void DroppedFileGoesInAsItsText();
     void DroppedTextGoesInWhereItIsDropped();
     void CopyPutsResultOnClipboard();
+    void UseResultAsSourceCanBeUndone();
+    void MenuShortcutsWorkFromTheTextBoxes();
+    void OpenTextAndSaveResultRoundTrip();
+    void OpenTextRefusesWhatADropRefuses();
     void CopyOfEmptyResultEmptiesClipboard();
     void TextOutsideTheKeysCharactersPassesThrough();
     void AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn();
@@ -153,7 +157,16 @@ void FrmTranslateTest::WindowFrameMenusAndFocus() {
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
         menus << action->text();
-    QCOMPARE(menus, (QStringList{"&File", "&Key", "&Help"}));
+    QCOMPARE(menus, (QStringList{"&File", "Ed&it", "&Key", "&Help"}));
+
+    QStringList fileEntries;
+    for (QAction* action : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions()) {
+        fileEntries << (action->isSeparator() ? QStringLiteral("-") : action->text()) +
+                           QStringLiteral("|") + action->shortcut().toString();
+    }
+    // Exit stays the last entry.
+    QCOMPARE(fileEntries, (QStringList{"&Open Text\u2026|Ctrl+O",
+                                       "&Save Result As\u2026|Ctrl+Shift+S", "-|", "E&xit|"}));
 
     auto* compile = window.findChild<QAction*>(QStringLiteral("mnuKey_Compile"));
     QVERIFY(compile);
@@ -610,6 +623,110 @@ void FrmTranslateTest::CopyPutsResultOnClipboard() {
     QTest::keyClick(main.Window.get(), Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("l33t 733\nsecond line \u00e9\u20ac"));
+}
+
+void FrmTranslateTest::UseResultAsSourceCanBeUndone() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    QCOMPARE(main.EncodeTyped(QStringLiteral("elite tee")), QStringLiteral("l33t 733"));
+
+    main.Source->setFocus();
+    QTest::keyClick(main.Source, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("l33t 733"));
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("l33t 733"));
+    QCOMPARE(QApplication::focusWidget(), main.Source);
+    QTest::keyClick(main.Window.get(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("elite tee"));
+
+    QTest::keySequence(main.Source, QKeySequence::Undo);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("elite tee"));
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+// Ctrl+K and Ctrl+U are also the keys of line deletion in some Linux editors; here they are the
+// menus', from inside either box as well.
+void FrmTranslateTest::MenuShortcutsWorkFromTheTextBoxes() {
+    ProgramDirectory dir;
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher.Forget();
+    main.Type(QStringLiteral("source"));
+    QTest::keyClick(main.Source, Qt::Key_Home);
+    main.Result->setPlainText(QStringLiteral("result"));
+
+    bool compileOpened = false;
+    WhenModalOpens<frmCompile>([&](frmCompile* dialog) {
+        compileOpened = true;
+        dialog->close();
+    });
+    QTest::keyClick(main.Source, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(compileOpened);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("source"));
+    // The offscreen platform gives the window back its activation only when asked.
+    QVERIFY(ShowActive(*main.Window));
+
+    main.Result->setFocus();
+    QTest::keyClick(main.Result, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("result"));
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("result"));
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::OpenTextAndSaveResultRoundTrip() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    QVERIFY(dir.WriteText(QStringLiteral("in.txt"), "caf\xc3\xa9 elite\r\ntee \xe2\x82\xac"));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Type(QStringLiteral("typed before"));
+
+    WhenFileDialogOpens(dir.FilePath(QStringLiteral("in.txt")));
+    QTest::keyClick(main.Window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("caf\u00e9 elite\ntee \u20ac"));
+    QVERIFY(ShowActive(*main.Window));
+    QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("caf\u00e9 l33t\n733 \u20ac"));
+
+    // Saved as UTF-8, the result's line breaks as the box holds them; saved again over the
+    // first file, which the dialog asks about.
+    for (int save = 0; save < 2; ++save) {
+        WhenFileDialogOpens(dir.FilePath(QStringLiteral("out.txt")));
+        QTest::keyClick(main.Window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(ShowActive(*main.Window));
+        QFile saved(dir.FilePath(QStringLiteral("out.txt")));
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(catcher.Texts().join('|')));
+        QCOMPARE(saved.readAll(), QByteArray("caf\xc3\xa9 l33t\n733 \xe2\x82\xac"));
+    }
+    // Only the dialog's question before it replaced the file.
+    QCOMPARE(catcher.Texts().size(), 1);
+    QVERIFY2(catcher.Texts().first().contains(QStringLiteral("out.txt")),
+             qPrintable(catcher.Texts().first()));
+
+    // What the box held before the file came in is one Ctrl+Z away.
+    QTest::keySequence(main.Source, QKeySequence::Undo);
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("typed before"));
+}
+
+void FrmTranslateTest::OpenTextRefusesWhatADropRefuses() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText(QStringLiteral("image.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher.Forget();
+    main.Type(QStringLiteral("kept"));
+
+    WhenFileDialogOpens(dir.FilePath(QStringLiteral("image.png")));
+    main.Window->findChild<QAction*>(QStringLiteral("mnuFile_OpenText"))->trigger();
+    QTRY_COMPARE(catcher.Texts(),
+                 QStringList{QDir::toNativeSeparators(dir.FilePath(QStringLiteral("image.png"))) +
+                             QStringLiteral(" is not a text file.")});
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("kept"));
 }
 
 void FrmTranslateTest::CopyOfEmptyResultEmptiesClipboard() {

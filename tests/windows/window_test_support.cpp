@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -55,6 +57,9 @@ void MessageBoxCatcher::Poll() {
                   box->textFormat()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
         ok->click();
+    } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        // The file dialog's question before it replaces a file.
+        yes->click();
     } else {
         box->reject();
     }
@@ -165,6 +170,17 @@ Qt::DropAction DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint
     QDropEvent drop(QPointF(point), actions, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+void WhenFileDialogOpens(const QString& path) {
+    WhenModalOpens<QFileDialog>([path](QFileDialog* dialog) {
+        // Typed into the name box, which has the focus: selectFile() leaves a focused box alone.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY2(name, "the file dialog has no name box");
+        name->setText(path);
+        // QFileDialog hides accept(), the button's own slot, which QDialog makes public.
+        static_cast<QDialog*>(dialog)->accept();
+    });
 }
 
 void ClickListEntry(QListWidget* list, int row) {

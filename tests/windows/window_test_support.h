@@ -33,7 +33,8 @@ struct SeenMessage {
 };
 
 // Presses OK on every message box that opens while it lives and keeps what each one showed,
-// so a test reads the messages in order and no unexpected box can block it.
+// so a test reads the messages in order and no unexpected box can block it. A box that asks
+// (the file dialog's "replace it?") is answered Yes.
 class MessageBoxCatcher {
 public:
     MessageBoxCatcher();
@@ -132,6 +133,10 @@ QStringList FrameOf(const QWidget& window);
 // Qt::IgnoreAction (false) when the widget refused it.
 Qt::DropAction DropOn(QAbstractScrollArea& widget, const QMimeData& mime, QPoint point,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Once the next file dialog is open, chooses path in it, as a user types the name and presses
+// Enter.
+void WhenFileDialogOpens(const QString& path);
 
 // Clicks the centre of entry row of list, as a user selects it.
 void ClickListEntry(QListWidget* list, int row);
