@@ -12,22 +12,6 @@
 #include "engine/internal/text_summary.h"
 
 namespace glyphix {
-namespace {
-
-// How pieces are cut. A search goes on the plain side's length behind an occurrence's start:
-// beyond the end of a refused occurrence where the plain side is longer than the search text
-// (decoding with a shorter coded side), beyond the end of a replacement where it is longer than
-// what was written (encoding with a shorter coded side). Only a pair that occurs in a piece
-// replaces anything there, so how far its search goes on into the next piece is carried there
-// (PieceCarries). A refusal may come from any pair whose search text meets what an earlier pair
-// wrote, which would take every pair to every piece to follow; where refusals go on beyond an
-// occurrence, a piece ends instead in a run of characters that no search text holds, one longer
-// than any search goes on, so that every search in a piece ends in it.
-struct PieceCut {
-    std::size_t RunLength = 1;  // of characters that no search text holds, at the piece's end
-    std::size_t Carry = 0;      // the farthest a search goes on into the next piece
-};
-
 template <typename Char>
 PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps) {
     std::size_t pastRefused = 0;
@@ -42,10 +26,6 @@ PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps) {
     return {1, pastReplaced};
 }
 
-// The end of the piece that begins at begin: at least pieceLength on, behind a run of
-// characters that no search text holds, so that no occurrence crosses it, with at least as many
-// such characters in the piece as a search carries into it, or the text's end. No pair takes
-// those characters away, so a search carried in from the piece in front ends inside this one.
 template <typename Char>
 std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
                      std::size_t pieceLength, PieceCut cut, const SearchTextSet<Char>& searched) {
@@ -65,7 +45,28 @@ std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
     return end;
 }
 
-}  // namespace
+template <typename Char>
+void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
+                    OccurrenceTranslation<Char>& byOccurrence, PieceCarries& carries,
+                    std::basic_string_view<Char> piece, std::basic_string<Char>& out) {
+    const std::size_t applied = byOccurrence.Apply(piece, carries);
+    if (applied == steps.size()) {
+        byOccurrence.AppendTo(out);
+        carries.NextPiece();
+        return;
+    }
+    // The pairs from there on go pass by pass, each through the whole piece, except those
+    // whose search text the piece never held.
+    auto [worked, mask] = byOccurrence.TextAndMask();
+    Substitution<Char> work(std::move(worked), std::move(mask), false);
+    for (std::size_t i = applied; i < steps.size(); ++i) {
+        if (!byOccurrence.Occurs(i)) continue;
+        carries.Out(
+            i, work.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length, carries.Into(i)));
+    }
+    out += work.Take();
+    carries.NextPiece();
+}
 
 template <typename Char>
 std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
@@ -108,27 +109,23 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
         const std::size_t end = PieceEnd(source, begin, pieceLength, cut, *searched);
         const std::basic_string_view<Char> text = source.substr(begin, end - begin);
         begin = end;
-        const std::size_t applied = byOccurrence.Apply(text, carries);
-        if (applied == steps.size()) {
-            byOccurrence.AppendTo(result);
-            carries.NextPiece();
-            continue;
-        }
-        // The pairs from there on go pass by pass, each through the whole piece, except those
-        // whose search text the piece never held.
-        auto [worked, mask] = byOccurrence.TextAndMask();
-        Substitution<Char> piece(std::move(worked), std::move(mask), false);
-        for (std::size_t i = applied; i < steps.size(); ++i) {
-            if (!byOccurrence.Occurs(i)) continue;
-            carries.Out(i, piece.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length,
-                                       carries.Into(i)));
-        }
-        result += piece.Take();
-        carries.NextPiece();
+        TranslatePiece(steps, byOccurrence, carries, text, result);
     }
     return result;
 }
 
+template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&);
+template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char32_t>>&);
+template std::size_t PieceEnd(std::string_view, std::size_t, std::size_t, PieceCut,
+                              const SearchTextSet<char>&);
+template std::size_t PieceEnd(std::u32string_view, std::size_t, std::size_t, PieceCut,
+                              const SearchTextSet<char32_t>&);
+template void TranslatePiece(const std::vector<SubstitutionStep<char>>&,
+                             OccurrenceTranslation<char>&, PieceCarries&, std::string_view,
+                             std::string&);
+template void TranslatePiece(const std::vector<SubstitutionStep<char32_t>>&,
+                             OccurrenceTranslation<char32_t>&, PieceCarries&, std::u32string_view,
+                             std::u32string&);
 template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
                                  std::size_t);
 template std::u32string RunInPieces(const std::vector<SubstitutionStep<char32_t>>&, std::u32string,

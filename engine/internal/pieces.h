@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/internal/occurrence_translation.h"
+#include "engine/internal/piece_carries.h"
+#include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_step.h"
 
 namespace glyphix {
@@ -38,12 +41,57 @@ bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t 
            NoneWritesNothing(steps);
 }
 
+// How pieces are cut. A search goes on the plain side's length behind an occurrence's start:
+// beyond the end of a refused occurrence where the plain side is longer than the search text
+// (decoding with a shorter coded side), beyond the end of a replacement where it is longer than
+// what was written (encoding with a shorter coded side). Only a pair that occurs in a piece
+// replaces anything there, so how far its search goes on into the next piece is carried there
+// (PieceCarries). A refusal may come from any pair whose search text meets what an earlier pair
+// wrote, which would take every pair to every piece to follow; where refusals go on beyond an
+// occurrence, a piece ends instead in a run of characters that no search text holds, one longer
+// than any search goes on, so that every search in a piece ends in it.
+struct PieceCut {
+    std::size_t RunLength = 1;  // of characters that no search text holds, at the piece's end
+    std::size_t Carry = 0;      // the farthest a search goes on into the next piece
+};
+
+template <typename Char>
+PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps);
+
+// The end of the piece that begins at begin: at least pieceLength on, behind a run of
+// characters that no search text holds, so that no occurrence crosses it, with at least as many
+// such characters in the piece as a search carries into it, or the text's end. No pair takes
+// those characters away, so a search carried in from the piece in front ends inside this one.
+template <typename Char>
+std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
+                     std::size_t pieceLength, PieceCut cut, const SearchTextSet<Char>& searched);
+
+// Translates the next piece of a text cut by PieceEnd, appending its result to out: carries
+// holds how far the searches go on into it from the piece in front, and takes how far they go
+// on into the one behind. byOccurrence was made for steps, every one of which writes something.
+template <typename Char>
+void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
+                    OccurrenceTranslation<Char>& byOccurrence, PieceCarries& carries,
+                    std::basic_string_view<Char> piece, std::basic_string<Char>& out);
+
 // Translates whole, which holds no step that writes nothing, piece by piece, each about
 // pieceLength characters long; the result is the whole text's.
 template <typename Char>
 std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
                                     std::basic_string<Char> whole, std::size_t pieceLength);
 
+extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&);
+extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char32_t>>&);
+extern template std::size_t PieceEnd(std::string_view, std::size_t, std::size_t, PieceCut,
+                                     const SearchTextSet<char>&);
+extern template std::size_t PieceEnd(std::u32string_view, std::size_t, std::size_t, PieceCut,
+                                     const SearchTextSet<char32_t>&);
+extern template void TranslatePiece(const std::vector<SubstitutionStep<char>>&,
+                                    OccurrenceTranslation<char>&, PieceCarries&, std::string_view,
+                                    std::string&);
+extern template void TranslatePiece(const std::vector<SubstitutionStep<char32_t>>&,
+                                    OccurrenceTranslation<char32_t>&, PieceCarries&,
+                                    std::u32string_view, std::u32string&);
 extern template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
                                         std::size_t);
 extern template std::u32string RunInPieces(const std::vector<SubstitutionStep<char32_t>>&,

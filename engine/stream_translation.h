@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys/code_pair.h"
+
+namespace glyphix {
+
+// The engine's wide text: code points.
+using StreamWideChar = char32_t;
+using StreamWideView = std::basic_string_view<StreamWideChar>;
+
+// Where a stream's result goes: part after part, in order, each as 8-bit or as wide text.
+class StreamSink {
+public:
+    virtual ~StreamSink() = default;
+    virtual void Take(std::string_view part) = 0;
+    virtual void Take(StreamWideView part) = 0;
+};
+
+// A translation of a text that comes in parts, with the result of TranslateWith on the whole
+// text, held in memory bounded by the key and the pieces rather than by the text. The text is
+// cut where TranslateInPieces may cut it, behind characters that no search text holds, and each
+// piece goes to the sink as soon as it is translated, with how far its searches go on carried
+// into the next. Text in which no cut can be found yet is held until one can, or until the text
+// ends: a text with no cut at all is held whole, and translated whole at its end. Each part may
+// come as 8-bit or as wide text, whichever holds it; a piece is worked in the width it came in.
+class StreamTranslation {
+public:
+    // A piece of this many characters at least, as the engine's own pieces: the key's steps read
+    // it from the processor's caches.
+    static constexpr std::size_t kPieceLength = std::size_t{16} << 10;
+
+    // pairs must outlive the translation.
+    StreamTranslation(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink,
+                      std::size_t pieceLength = kPieceLength);
+    ~StreamTranslation();
+    StreamTranslation(const StreamTranslation&) = delete;
+    StreamTranslation& operator=(const StreamTranslation&) = delete;
+
+    // The next part of the text.
+    void Put(std::string_view text);
+    void Put(StreamWideView text);
+
+    // The text has ended: the rest of the result goes to the sink.
+    void Finish();
+
+    // How many characters of the text are held, waiting for a cut or the text's end.
+    std::size_t Held() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace glyphix

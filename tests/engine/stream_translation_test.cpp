@@ -1,0 +1,259 @@
+#include "engine/stream_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/substitution_engine.h"
+#include "keys/charset.h"
+#include "tests/support/literal_translate.h"
+
+namespace glyphix {
+namespace {
+
+using testing::LiteralTranslate;
+
+using WideText = std::basic_string<StreamWideChar>;
+
+// Characters that the 8-bit set can't hold, and so no key text either; the second is outside the
+// Basic Multilingual Plane, and counts as one character as the first does.
+constexpr StreamWideChar kOutsideTheSet = U'\u4E2D';
+constexpr StreamWideChar kEmoji = U'\U0001F600';
+
+// Everything the stream gave, as wide text, and how its parts came.
+class Collected : public StreamSink {
+public:
+    void Take(std::string_view part) override {
+        for (const char c : part)
+            text_ += Cp1252ToUnicode(static_cast<unsigned char>(c));
+    }
+    void Take(StreamWideView part) override { text_ += part; }
+    const WideText& Text() const { return text_; }
+
+private:
+    WideText text_;
+};
+
+// The text of the 8-bit set held in it, or nothing.
+std::optional<std::string> NarrowOf(StreamWideView text) {
+    std::string bytes;
+    for (const StreamWideChar c : text) {
+        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
+        if (!byte) return std::nullopt;
+        bytes.push_back(static_cast<char>(*byte));
+    }
+    return bytes;
+}
+
+// Streams text in parts of the given lengths, each part as 8-bit text where it can be, unless
+// asWide, and as wide text otherwise; returns the result.
+WideText Streamed(const std::vector<CodePair>& pairs, bool bWay, StreamWideView text,
+                  const std::vector<std::size_t>& lengths, std::size_t pieceLength,
+                  const std::vector<bool>& asWide = {}) {
+    Collected out;
+    StreamTranslation stream(pairs, bWay, out, pieceLength);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const StreamWideView part = text.substr(std::min(at, text.size()), lengths[i]);
+        at += part.size();
+        const std::optional<std::string> narrow = NarrowOf(part);
+        if (narrow && (asWide.empty() || !asWide[i])) {
+            stream.Put(std::string_view(*narrow));
+        } else {
+            stream.Put(part);
+        }
+    }
+    stream.Finish();
+    return out.Text();
+}
+
+std::string RandomText(std::mt19937& rng, std::string_view alphabet, std::size_t maxLength) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), ' ');
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (char& c : text)
+        c = alphabet[pick(rng)];
+    return text;
+}
+
+WideText WideOf(std::string_view bytes) {
+    WideText wide;
+    for (const char c : bytes)
+        wide += Cp1252ToUnicode(static_cast<unsigned char>(c));
+    return wide;
+}
+
+// Part lengths that cover length characters: each from 1 up to most.
+std::vector<std::size_t> RandomParts(std::mt19937& rng, std::size_t length, std::size_t most) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t covered = 0; covered < length;) {
+        lengths.push_back(std::uniform_int_distribution<std::size_t>(1, most)(rng));
+        covered += lengths.back();
+    }
+    return lengths;
+}
+
+std::string Describe(const std::vector<CodePair>& pairs, bool bWay) {
+    std::string out = bWay ? "encode with" : "decode with";
+    for (const CodePair& pair : pairs)
+        out += " ('" + pair.FromText + "','" + pair.ToText + "')";
+    return out;
+}
+
+// Short random keys and texts, cut into parts of a few characters and pieces of a few
+// characters, so that nearly every cut meets an occurrence, a refusal or a search that goes on
+// beyond the piece: the streamed result must be the literal steps'. The texts hold characters
+// outside the set, which come as wide parts, and some parts come wide that 8-bit text could
+// hold, so that the stream changes width in mid-text; some keys have pairs that write nothing.
+TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
+    std::mt19937 rng(2601);
+    const std::string_view keyAlphabets[] = {"abc", "ab-", "a"};
+    const std::size_t pieceLengths[] = {1, 2, 3, 5, 8, 30};
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 5; ++i) {
+        std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
+        for (CodePair& pair : pairs) {
+            pair.FromText = RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3);
+            pair.ToText = RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3);
+            if (pair.ToText.empty() && i % 6 != 0) pair.ToText = "z";
+        }
+        const bool bWay = (i / 3) % 2 == 0;
+        std::string bytes;
+        if (i % 2 == 0) {
+            bytes = RandomText(rng, "abc- ", 60);
+        } else {
+            for (int n = 0; n < 12; ++n) {
+                const CodePair& pair = pairs[rng() % pairs.size()];
+                bytes += (bWay ? pair.FromText : pair.ToText) + std::string(rng() % 3, ' ');
+            }
+        }
+        WideText text;
+        for (const char c : bytes) {
+            if (i % 4 == 1 && rng() % 6 == 0) {
+                text += rng() % 2 == 0 ? kOutsideTheSet : kEmoji;
+            } else {
+                text += Cp1252ToUnicode(static_cast<unsigned char>(c));
+            }
+        }
+        const std::vector<std::size_t> parts = RandomParts(rng, text.size(), 9);
+        std::vector<bool> asWide;
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            asWide.push_back(i % 4 == 2 && rng() % 3 == 0);
+        const WideText expected = LiteralTranslate(pairs, text, bWay);
+        const WideText got = Streamed(pairs, bWay, text, parts, pieceLengths[(i / 6) % 6], asWide);
+        if (got != expected) {
+            ADD_FAILURE() << Describe(pairs, bWay) << " on '" << Utf32ToUtf8(text) << "': got '"
+                          << Utf32ToUtf8(got) << "', expected '" << Utf32ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
+}
+
+// Long texts through keys of many pairs, in parts from one character to a megabyte, against the
+// whole text's translation (itself checked against the literal steps): words between spaces
+// and line ends, plain sides of one to four letters, coded sides shorter and longer.
+TEST(StreamTranslation, LongTextsInPartsOfAnySizeComeOutAsWhole) {
+    std::mt19937 rng(2602);
+    const std::string_view letters = "abcd";
+    std::vector<CodePair> key;
+    for (std::size_t i = 0; i < 160; ++i) {
+        key.push_back({RandomText(rng, letters, 3) + std::string(1, letters[i % 4]),
+                       RandomText(rng, "0123456789", 5) + "#"});
+    }
+    const std::vector<CodePair> small = {{"ab", "x"}, {"c", "dd"}, {"x", "abc"}};
+    std::string bytes;
+    while (bytes.size() < std::size_t{5} << 18) {
+        bytes += RandomText(rng, letters, 4);
+        bytes += rng() % 10 == 0 ? "\r\n" : " ";
+    }
+    const std::size_t mostPerPart[] = {1, 100, 70000, std::size_t{1} << 20};
+    for (const std::vector<CodePair>* pairs : {&std::as_const(key), &small}) {
+        for (const bool bWay : {true, false}) {
+            const std::string source = bWay ? bytes : TranslateWith(*pairs, bytes, true);
+            const std::string expected = TranslateWith(*pairs, source, bWay);
+            // One part in three wide, with a character outside the set at its front.
+            WideText wideSource = WideOf(source);
+            for (std::size_t at = 0; at < wideSource.size(); at += 30000)
+                wideSource[at] = at % 60000 == 0 ? kOutsideTheSet : kEmoji;
+            const WideText wideExpected = TranslateWith(*pairs, StreamWideView(wideSource), bWay);
+            for (const std::size_t most : mostPerPart) {
+                SCOPED_TRACE(std::to_string(pairs->size()) + " pairs, " +
+                             (bWay ? "encode" : "decode") + ", parts up to " +
+                             std::to_string(most));
+                // Parts of one character at a time take a while; 64 KB of text will do.
+                const std::size_t length = most == 1 ? std::size_t{64} << 10 : source.size();
+                const WideText narrowGot =
+                    Streamed(*pairs, bWay, WideOf(source.substr(0, length)),
+                             RandomParts(rng, length, most), StreamTranslation::kPieceLength);
+                const std::string narrowExpected =
+                    length == source.size() ? expected
+                                            : TranslateWith(*pairs, source.substr(0, length), bWay);
+                EXPECT_TRUE(narrowGot == WideOf(narrowExpected));
+                if (most == 1) continue;
+                const WideText wideGot =
+                    Streamed(*pairs, bWay, wideSource, RandomParts(rng, wideSource.size(), most),
+                             StreamTranslation::kPieceLength);
+                EXPECT_TRUE(wideGot == wideExpected);
+            }
+        }
+    }
+}
+
+// Text that holds no place to cut is held until a cut comes or the text ends; once it can be
+// cut, never more than a piece and a part, and half as much again, is held.
+TEST(StreamTranslation, HoldsTextOnlyUntilItCanBeCut) {
+    const std::vector<CodePair> pairs = {{"a", "b"}, {"ba", "c"}};
+    constexpr std::size_t kPiece = 64;
+    Collected out;
+    StreamTranslation stream(pairs, true, out, kPiece);
+    const std::string uncut(10000, 'a');
+    for (std::size_t at = 0; at < uncut.size(); at += 100)
+        stream.Put(std::string_view(uncut).substr(at, 100));
+    EXPECT_EQ(stream.Held(), uncut.size());
+    EXPECT_TRUE(out.Text().empty());
+    // A space is in no search text: the text may be cut behind one.
+    const std::string cuttable = "ab ba a  aab ";
+    bool wentOut = false;
+    std::size_t mostHeld = 0;
+    for (int n = 0; n < 2000; ++n) {
+        stream.Put(std::string_view(cuttable));
+        if (wentOut) mostHeld = std::max(mostHeld, stream.Held());
+        wentOut = wentOut || stream.Held() < uncut.size();
+    }
+    EXPECT_TRUE(wentOut);
+    EXPECT_LE(mostHeld, 3 * (kPiece + cuttable.size()) / 2);
+    stream.Finish();
+    std::string whole = uncut;
+    for (int n = 0; n < 2000; ++n)
+        whole += cuttable;
+    EXPECT_TRUE(out.Text() == WideOf(TranslateWith(pairs, whole, true)));
+}
+
+TEST(StreamTranslation, EmptyTextsAndKeys) {
+    const struct {
+        std::vector<CodePair> Pairs;
+        std::vector<std::string> Parts;
+        std::string Expected;
+    } cases[] = {
+        {{{"a", "b"}}, {}, ""},
+        {{{"a", "b"}}, {"", "", ""}, ""},
+        {{}, {"abc", " ", "d"}, "abc d"},
+        // The search goes on one character behind where an 'a' was taken away.
+        {{{"", "x"}, {"a", ""}}, {"a", "ab", "a"}, "ab"},
+    };
+    for (const auto& c : cases) {
+        Collected out;
+        StreamTranslation stream(c.Pairs, true, out, 2);
+        for (const std::string& part : c.Parts)
+            stream.Put(std::string_view(part));
+        stream.Finish();
+        EXPECT_TRUE(out.Text() == WideOf(c.Expected)) << Utf32ToUtf8(out.Text());
+    }
+}
+
+}  // namespace
+}  // namespace glyphix
