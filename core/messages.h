@@ -108,5 +108,10 @@ std::string PlainSideConsumedProblem(const ShownPair& pair, const ShownPair& ear
 std::string PlainSideRepeatedProblem(const ShownPair& pair, const ShownPair& earlier);
 std::string CodedSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier);
 std::string CodedSideInPlainTextProblem(const ShownPair& pair);
+// A text that a source key file can't hold as it stands, found before it is written; side is
+// "plain" or "coded". "pair 3 ' a,b': its plain side begins with a space, which a key file
+// drops", and the same for a line break, which would split the line.
+std::string SpaceAtEndProblem(const ShownPair& pair, std::string_view side);
+std::string LineBreakProblem(const ShownPair& pair, std::string_view side);
 
 }  // namespace glyphix

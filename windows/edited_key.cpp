@@ -9,6 +9,15 @@ EditedPairs PairsOfRows(const PairRows& rows) {
         glyphix::CodePair pair;
         if (!KeyTextFromQString(rows[row].Plain, pair.FromText) ||
             !KeyTextFromQString(rows[row].Coded, pair.ToText)) {
+            if (!pairs.Unstorable) {
+                for (const char32_t character : (rows[row].Plain + rows[row].Coded).toUcs4()) {
+                    std::string ignored;
+                    if (!KeyTextFromQString(QString::fromUcs4(&character, 1), ignored)) {
+                        pairs.Unstorable = EditedPairs::Character{row, character};
+                        break;
+                    }
+                }
+            }
             continue;
         }
         pairs.Pairs.push_back(std::move(pair));

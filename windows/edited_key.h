@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@
 struct EditedPairs {
     std::vector<glyphix::CodePair> Pairs;
     QList<int> RowOfPair;
+    // The first character, by row, that no key's text holds, whose row is left out.
+    struct Character {
+        int Row = 0;
+        char32_t Character = 0;
+    };
+    std::optional<Character> Unstorable;
 };
 EditedPairs PairsOfRows(const PairRows& rows);
 

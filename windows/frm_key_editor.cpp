@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QUndoCommand>
@@ -36,6 +37,7 @@
 #include "windows/edited_key.h"
 #include "windows/event_guard.h"
 #include "windows/key_pair_model.h"
+#include "windows/key_problems.h"
 #include "windows/key_trial.h"
 #include "windows/pair_table.h"
 #include "windows/program_icon.h"
@@ -54,6 +56,9 @@ namespace {
 constexpr int kUpdatePauseMs = 120;
 
 const QString kSourceKeyFilter = QStringLiteral("Source keys (*.eky);;All files (*)");
+
+// The row data of a problem about the key name, which selects the name field.
+constexpr int kNameRow = -2;
 
 constexpr int kKeyNameCommand = 1;
 constexpr int kVersionCommand = 2;
@@ -423,11 +428,11 @@ void frmKeyEditor::CreateConnections() {
     txtKeyName->installEventFilter(this);
     txtVersion->installEventFilter(this);
 
-    connect(lstProblems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        ProblemChosen(item);
-        tblPairs->setFocus();
-    });
-    connect(lstProblems, &QListWidget::itemClicked, this, &frmKeyEditor::ProblemChosen);
+    // Enter or a double click goes to the problem; a click shows its row and stays in the list.
+    connect(lstProblems, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ProblemChosen(item, true); });
+    connect(lstProblems, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ProblemChosen(item, false); });
 
     connect(&undoStack_, &QUndoStack::cleanChanged, this, &frmKeyEditor::UpdateTitle);
     connect(&undoStack_, &QUndoStack::canUndoChanged, mnuEdit_Undo, &QAction::setEnabled);
@@ -491,10 +496,13 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     path_ = QFileInfo(path).absoluteFilePath();
     model_->Reset(rows);
     if (!read->Skipped.empty()) {
+        const std::size_t lines = read->SkippedCount;
         statusBar()->showMessage(
-            tr("%n line(s) of this file that are neither header lines nor pairs are not kept "
-               "when it is saved.",
-               nullptr, static_cast<int>(read->Skipped.size())));
+            lines == 1 ? tr("A line of this file that is neither a header line nor a pair is not "
+                            "kept when it is saved.")
+                       : tr("%1 lines of this file that are neither header lines nor pairs are "
+                            "not kept when it is saved.")
+                             .arg(lines));
     }
     UpdateTitle();
     UpdateNow();
@@ -577,6 +585,26 @@ bool frmKeyEditor::WriteTo(const QString& path) {
 }
 
 void frmKeyEditor::Compile() {
+    tblPairs->CommitEdit();
+    UpdateNow();
+    if (errorCount_ > 0) {
+        QMessageBox box(QMessageBox::Warning, QStringFromUtf8(glyphix::kProgramName),
+                        errorCount_ == 1
+                            ? tr("This key has an error that keeps it from compiling or loses a "
+                                 "pair.")
+                            : tr("This key has %1 errors that keep it from compiling or lose "
+                                 "pairs.")
+                                  .arg(errorCount_),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("compileWithErrorsBox"));
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(tr("The first: %1\n\nCompile it as it is?").arg(firstError_));
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) {
+            lstProblems->setFocus();
+            return;
+        }
+    }
     if (!Save()) return;
     const std::filesystem::path source = PathFromQString(path_);
     const glyphix::Result<glyphix::SourceKeyHeader> header = glyphix::ReadSourceKeyHeader(source);
@@ -619,10 +647,40 @@ void frmKeyEditor::UpdateNow() {
     RunEventHandler(messages_, glyphix::window_messages::kNoMemoryToFinish, [this] {
         updateTimer_->stop();
         const PairRows rows = CurrentRows();
+        ShowProblems(ProblemsOfKey(txtKeyName->text(), txtVersion->text(), rows));
         EditedPairs pairs = PairsOfRows(rows);
         const QString sample = txtSample->toPlainText();
         trial_->Try(std::move(pairs.Pairs), sample);
     });
+}
+
+void frmKeyEditor::ShowProblems(const QList<ShownProblem>& problems) {
+    const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    errorCount_ = 0;
+    firstError_.clear();
+    lstProblems->clear();
+    for (const ShownProblem& problem : problems) {
+        auto* item = new QListWidgetItem(problem.IsError ? error : warning, problem.Text);
+        item->setData(Qt::UserRole, problem.AboutName ? kNameRow : problem.Row);
+        item->setData(Qt::AccessibleTextRole,
+                      (problem.IsError ? tr("Error: ") : tr("Warning: ")) + problem.Text);
+        lstProblems->addItem(item);
+        if (problem.IsError) {
+            ++errorCount_;
+            if (firstError_.isEmpty()) firstError_ = problem.Text;
+        }
+    }
+    if (problems.isEmpty()) {
+        auto* none = new QListWidgetItem(tr("No problems: every pair encodes and decodes back."));
+        none->setFlags(Qt::ItemIsEnabled);
+        lstProblems->addItem(none);
+    }
+    lblProblems->setText(problems.isEmpty()
+                             ? tr("P&roblems:")
+                             : tr("P&roblems (%1 errors, %2 warnings):")
+                                   .arg(errorCount_)
+                                   .arg(problems.size() - errorCount_));
 }
 
 void frmKeyEditor::ShowTrial(const TrialResult& result) {
@@ -667,15 +725,17 @@ void frmKeyEditor::FieldEdited(QLineEdit* field, QString& lastText, int commandI
     ScheduleUpdate();
 }
 
-void frmKeyEditor::ProblemChosen(QListWidgetItem* item) {
+void frmKeyEditor::ProblemChosen(QListWidgetItem* item, bool goThere) {
     if (!item) return;
     const QVariant row = item->data(Qt::UserRole);
     if (!row.isValid()) return;
-    if (row.toInt() < 0) {
-        txtKeyName->setFocus();
+    if (row.toInt() == kNameRow) {
+        if (goThere) txtKeyName->setFocus();
         return;
     }
+    if (row.toInt() < 0) return;
     tblPairs->SelectRows({row.toInt()}, KeyPairModel::PlainColumn);
+    if (goThere) tblPairs->setFocus();
 }
 
 void frmKeyEditor::AddRow() {

@@ -25,6 +25,7 @@ class KeyTrial;
 class PairCellDelegate;
 class PairTable;
 struct TrialResult;
+struct ShownProblem;
 
 // The Key Editor: a source key's name, version and pairs, with the problems its check finds and
 // what it does to a sample text, all as the user types; Save writes the source key file, Compile
@@ -84,9 +85,11 @@ private:
     void ScheduleUpdate();
     void UpdateNow();
     void ShowTrial(const TrialResult& result);
+    void ShowProblems(const QList<ShownProblem>& problems);
 
     void FieldEdited(QLineEdit* field, QString& lastText, int commandId);
-    void ProblemChosen(QListWidgetItem* item);
+    // goThere: the focus goes to the row or the field, not only the selection.
+    void ProblemChosen(QListWidgetItem* item, bool goThere);
 
     void AddRow();
     void InsertRow();
@@ -116,6 +119,8 @@ private:
     QString lastKeyName_;
     QString lastVersion_;
     bool applyingField_ = false;
+    int errorCount_ = 0;
+    QString firstError_;
 
     QLabel* lblKeyName = nullptr;
     QLineEdit* txtKeyName = nullptr;

@@ -151,6 +151,9 @@ private slots:
     void PastedTextBecomesRows_data();
     void PastedTextBecomesRows();
     void InvisibleCharactersAreShownAndSpoken();
+    void EachProblemIsShownAtItsRowAndGoesWhenMended_data();
+    void EachProblemIsShownAtItsRowAndGoesWhenMended();
+    void CompileWithErrorsAsksFirst();
     void TryItShowsTheRoundTripAndMarksWhereItDiffers();
     void SaveWritesTheSourceKeyBytes_data();
     void SaveWritesTheSourceKeyBytes();
@@ -386,6 +389,145 @@ void FrmKeyEditorTest::InvisibleCharactersAreShownAndSpoken() {
     QCOMPARE(model.index(1, 0).data(KeyPairModel::kSpokenRole).toString(),
              QStringLiteral("a U+200B"));
     QCOMPARE(model.index(1, 1).data(KeyPairModel::kSpokenRole).toString(), QStringLiteral("empty"));
+}
+
+namespace {
+
+// The texts of the problem list's entries.
+QStringList ProblemTexts(const QListWidget& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    return texts;
+}
+
+// The entry that holds fragment, or -1.
+int ProblemWith(const QListWidget& list, const QString& fragment) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->text().contains(fragment)) return i;
+    }
+    return -1;
+}
+
+using Mend = std::function<void(Editor&)>;
+
+Mend SetCell(int row, int column, const QString& text) {
+    return [=](Editor& e) { e.Model->SetCell(row, column, text); };
+}
+
+Mend MoveToTop(int row) {
+    return [=](Editor& e) {
+        for (int at = row; at > 0; --at)
+            e.Model->MoveRows({at}, -1);
+    };
+}
+
+}  // namespace
+
+void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<PairRows>("rows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<Mend>("mend");
+    // Two pairs that swap a and b have no problem; each case adds one to them.
+    const PairRows swap = {{"a", "b"}, {"b", "a"}};
+    const auto with = [&swap](const PairRow& row) { return swap + PairRows{row}; };
+    const int plain = KeyPairModel::PlainColumn;
+    const int coded = KeyPairModel::CodedColumn;
+    QTest::newRow("no name") << QString() << swap << -1 << QStringLiteral("The key has no name")
+                             << Mend([](Editor& e) { e.Name->setText(QStringLiteral("K")); });
+    QTest::newRow("no pairs") << QStringLiteral("K") << PairRows{{}, {}} << -1
+                              << QStringLiteral("The key holds no pairs") << SetCell(1, plain, "a");
+    QTest::newRow("empty plain side")
+        << QStringLiteral("K") << with({"", "c"}) << 2
+        << QStringLiteral("Row 3: Pair 3 ',c' has an empty plain side") << SetCell(2, plain, "c");
+    QTest::newRow("comma in the plain side")
+        << QStringLiteral("K") << with({"c,d", "c"}) << 2
+        << QStringLiteral("has a comma in its plain side") << SetCell(2, plain, "c");
+    QTest::newRow("pair hidden") << QStringLiteral("K") << with({"ab", "ba"}) << 2
+                                 << QStringLiteral("does nothing") << MoveToTop(2);
+    QTest::newRow("same coded side") << QStringLiteral("K") << with({"c", "b"}) << 2
+                                     << QStringLiteral("has the same coded side as pair 1")
+                                     << SetCell(2, coded, "c");
+    QTest::newRow("empty coded side") << QStringLiteral("K") << with({"c", ""}) << 2
+                                      << QStringLiteral("has an empty coded side")
+                                      << SetCell(2, coded, "c");
+    QTest::newRow("plain side consumed") << QStringLiteral("K") << with({"ac", "c"}) << 2
+                                         << QStringLiteral("never encodes") << MoveToTop(2);
+    QTest::newRow("plain side repeated") << QStringLiteral("K") << with({"a", "c"}) << 2
+                                         << QStringLiteral("repeats the plain side of pair 1")
+                                         << SetCell(2, plain, "c");
+    QTest::newRow("coded side consumed") << QStringLiteral("K") << with({"c", "cb"}) << 2
+                                         << QStringLiteral("doesn't decode") << MoveToTop(2);
+    QTest::newRow("coded side in plain text")
+        << QStringLiteral("K") << with({"c", "zz"}) << 2
+        << QStringLiteral("no pair codes the characters of 'zz'") << SetCell(2, coded, "c");
+    QTest::newRow("space at an end") << QStringLiteral("K") << with({"c ", "c"}) << 2
+                                     << QStringLiteral("plain side begins or ends with a space")
+                                     << SetCell(2, plain, "c");
+    QTest::newRow("line break") << QStringLiteral("K") << with({"c", "c\nd"}) << 2
+                                << QStringLiteral("coded side holds a line break")
+                                << SetCell(2, coded, "c");
+    // Plain and coded sides of one length and one alphabet, so that the count is all that is
+    // wrong.
+    PairRows many;
+    for (int i = 0; i <= 32768; ++i) {
+        many.append({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("%1").arg((i + 1) % 32769, 5, 10, QLatin1Char('0'))});
+    }
+    QTest::newRow("too many pairs") << QStringLiteral("K") << many << 32768
+                                    << QStringLiteral("too many to compile")
+                                    << Mend([](Editor& e) { e.Model->RemoveRows({32768}, {}); });
+}
+
+void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended() {
+    QFETCH(QString, name);
+    QFETCH(PairRows, rows);
+    QFETCH(int, row);
+    QFETCH(QString, problem);
+    QFETCH(Mend, mend);
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Name->setText(name);
+    editor.Model->Reset(rows);
+    QTRY_VERIFY2(ProblemWith(*editor.Problems, problem) >= 0,
+                 qPrintable(ProblemTexts(*editor.Problems).join(QLatin1Char('\n'))));
+
+    // Choosing the problem selects its row, or the name field for a missing name.
+    editor.Table->SelectRows({0}, 0);
+    editor.Problems->setFocus();
+    editor.Problems->setCurrentRow(ProblemWith(*editor.Problems, problem));
+    Press(Qt::Key_Return);
+    if (name.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), editor.Name);
+    } else if (row >= 0) {
+        QCOMPARE(editor.Table->SelectedRows(), QList<int>{row});
+        QCOMPARE(QApplication::focusWidget(), editor.Table);
+    }
+
+    mend(editor);
+    QTRY_COMPARE(ProblemWith(*editor.Problems, problem), -1);
+}
+
+void FrmKeyEditorTest::CompileWithErrorsAsksFirst() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.TypeKey(QStringLiteral("K"), QStringLiteral("1"), {{"a", "b"}, {"b", "a"}, {"c,d", "c"}});
+    editor.SaveAsPath = dir.FilePath("K.eky");
+    QString asked;
+    WhenModalOpens<QMessageBox>([&asked](QMessageBox* box) {
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(!asked.isEmpty());
+    QCOMPARE(asked,
+             QStringLiteral("This key has an error that keeps it from compiling or loses a pair."));
+    QVERIFY(!dir.Exists("K.eky"));
+    QVERIFY(!dir.Exists("K.dek"));
 }
 
 // The key that encodes "class" to "cl@ss" and decodes that to "claß": 'ss' in the coded text is

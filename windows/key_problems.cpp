@@ -1,0 +1,87 @@
+#include "windows/key_problems.h"
+
+#include <QObject>
+#include <algorithm>
+
+#include "core/key_check.h"
+#include "core/messages.h"
+#include "windows/edited_key.h"
+#include "windows/text_convert.h"
+
+namespace {
+
+QString Sentence(const std::string& message) {
+    QString text = QStringFromUtf8(message);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+bool EndsInSpace(const QString& text) {
+    return text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+}
+
+bool HoldsLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// What a key file can't hold of the row's texts, which the check of a key, taking texts as they
+// are, has no word for.
+void AddUnwritable(QList<ShownProblem>& problems, int row, std::size_t pairNumber,
+                   const PairRow& pair) {
+    const glyphix::ShownPair shown{pairNumber, pair.Plain.toStdString(), pair.Coded.toStdString()};
+    for (const auto& [text, side] : {std::pair{&pair.Plain, "plain"}, {&pair.Coded, "coded"}}) {
+        // A plain side of spaces alone is the check's empty plain side.
+        if (EndsInSpace(*text) && !text->trimmed().isEmpty()) {
+            problems.append({true, row, false, Sentence(glyphix::SpaceAtEndProblem(shown, side))});
+        }
+        if (HoldsLineBreak(*text)) {
+            problems.append({true, row, false, Sentence(glyphix::LineBreakProblem(shown, side))});
+        }
+    }
+}
+
+}  // namespace
+
+QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version,
+                                  const PairRows& rows) {
+    const EditedPairs pairs = PairsOfRows(rows);
+    glyphix::SourceKeyPairs key;
+    key.Pairs = pairs.Pairs;
+    key.PairCount = pairs.Pairs.size();
+    // The lines of the editor are its rows, from 1.
+    for (int row : pairs.RowOfPair)
+        key.PairLines.push_back(static_cast<std::size_t>(row) + 1);
+    if (pairs.Unstorable) {
+        key.Unstorable = glyphix::UnstorableCharacter{
+            static_cast<std::size_t>(pairs.Unstorable->Row) + 1, pairs.Unstorable->Character,
+            false};
+    }
+    KeyTextFromQString(keyName, key.Header.KeyName);
+    KeyTextFromQString(version, key.Header.Version);
+
+    QList<ShownProblem> problems;
+    for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(key)) {
+        ShownProblem shown;
+        shown.IsError = problem.Kind == glyphix::ProblemKind::Error;
+        if (problem.Pair && *problem.Pair < static_cast<std::size_t>(pairs.RowOfPair.size())) {
+            shown.Row = pairs.RowOfPair[static_cast<qsizetype>(*problem.Pair)];
+        } else if (problem.Line > 0) {
+            shown.Row = static_cast<int>(problem.Line) - 1;
+        }
+        shown.AboutName = problem.Cause == glyphix::ProblemCause::NameMissing;
+        shown.Text = Sentence(problem.Message);
+        problems.append(std::move(shown));
+    }
+    for (qsizetype i = 0; i < pairs.RowOfPair.size(); ++i) {
+        const int row = pairs.RowOfPair[i];
+        AddUnwritable(problems, row, static_cast<std::size_t>(i) + 1, rows[row]);
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const ShownProblem& a, const ShownProblem& b) { return a.Row < b.Row; });
+    for (ShownProblem& problem : problems) {
+        if (problem.Row >= 0) {
+            problem.Text = QObject::tr("Row %1: %2").arg(problem.Row + 1).arg(problem.Text);
+        }
+    }
+    return problems;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "windows/pair_rows.h"
+
+// One problem of the key in the Key Editor, as its list shows it.
+struct ShownProblem {
+    bool IsError = true;
+    // The table row it is about, or -1 for the key as a whole.
+    int Row = -1;
+    // About the key name, which the name field holds.
+    bool AboutName = false;
+    // "Row 2: pair 2 'e,3' ...", or the problem alone for the key as a whole.
+    QString Text;
+};
+
+// The problems of the key as the editor holds it, blank rows standing for no pair: the key check
+// that glyphix-cli's check runs, and the texts a key file can't hold as they stand (spaces at
+// either end of a side, a line break). Key-wide problems first, then by row.
+QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version,
+                                  const PairRows& rows);
