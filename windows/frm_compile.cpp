@@ -1,8 +1,10 @@
 #include "windows/frm_compile.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
 #include "core/key_compiler.h"
 #include "windows/controls.h"
@@ -58,6 +60,36 @@ void frmCompile::Load() {
     // An empty list is shown as it is, without a message.
     RunEventHandler(messages_, glyphix::window_messages::kNoMemoryForKeys,
                     [this] { static_cast<void>(compiler_->LoadRawList()); });
+}
+
+bool frmCompile::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        if (activatedOnce_) {
+            RunEventHandler(messages_, glyphix::window_messages::kNoMemoryForKeys,
+                            [this] { RefreshRawList(); });
+        }
+        activatedOnce_ = true;
+    }
+    return QDialog::event(event);
+}
+
+void frmCompile::RefreshRawList() {
+    const int selected = keyList_->ListIndex();
+    std::optional<glyphix::KeyEntry> kept;
+    if (selected >= 0) {
+        const auto id = static_cast<std::size_t>(keyList_->ItemData(selected));
+        if (id < compiler_->RawKeyList().size()) kept = compiler_->RawKeyList()[id];
+    }
+    static_cast<void>(compiler_->LoadRawList());
+    if (!kept) return;
+    for (int index = 0; index < keyList_->Count(); ++index) {
+        const auto id = static_cast<std::size_t>(keyList_->ItemData(index));
+        if (id < compiler_->RawKeyList().size() &&
+            compiler_->RawKeyList()[id].FileName == kept->FileName) {
+            keyList_->SetListIndex(index);
+            return;
+        }
+    }
 }
 
 void frmCompile::cmdCompile_Click() {

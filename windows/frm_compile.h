@@ -27,10 +27,16 @@ public:
     // The window's Load event: lists the source keys. Runs before the window is shown.
     void Load();
 
+protected:
+    // Lists the source keys again when the window gains the focus, so that a key saved meanwhile
+    // in the Key Editor or another program shows; the selected key stays selected.
+    bool event(QEvent* event) override;
+
 private:
     void CreateControls(const TwipsLayout& twips);
     void CreateConnections();
 
+    void RefreshRawList();
     void cmdCompile_Click();
     void cmdClose_Click();
 
@@ -42,4 +48,6 @@ private:
     std::unique_ptr<QtListBox> keyList_;
     QtMessageBox messages_{this};
     std::unique_ptr<glyphix::KeyCompiler> compiler_;
+    // The list is first filled by Load; only a later activation lists the keys again.
+    bool activatedOnce_ = false;
 };

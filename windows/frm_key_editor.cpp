@@ -676,11 +676,10 @@ void frmKeyEditor::ShowProblems(const QList<ShownProblem>& problems) {
         none->setFlags(Qt::ItemIsEnabled);
         lstProblems->addItem(none);
     }
-    lblProblems->setText(problems.isEmpty()
-                             ? tr("P&roblems:")
-                             : tr("P&roblems (%1 errors, %2 warnings):")
-                                   .arg(errorCount_)
-                                   .arg(problems.size() - errorCount_));
+    lblProblems->setText(problems.isEmpty() ? tr("P&roblems:")
+                                            : tr("P&roblems (%1 errors, %2 warnings):")
+                                                  .arg(errorCount_)
+                                                  .arg(problems.size() - errorCount_));
 }
 
 void frmKeyEditor::ShowTrial(const TrialResult& result) {

@@ -23,14 +23,22 @@ QString BuildInstructionsText(const QString& keyFolder) {
         keyFolder.isEmpty()
             ? QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
                              "eky. Save them in the same directory as Glyphix! so that the "
-                             "program offers to compile them.")
+                             "program offers to compile them: Key > Compile (Ctrl+K) lists "
+                             "them, and the one you compile joins the Encryption Key list.")
             : QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
                              "eky. Save them in your key folder, %1, so that Glyphix! offers to "
-                             "compile them; Key > Open Key Folder opens it.")
+                             "compile them; Key > Open Key Folder opens it. Key > Compile "
+                             "(Ctrl+K) lists them, and the one you compile joins the Encryption "
+                             "Key list.")
                   .arg(keyFolder),
-        QStringLiteral("Any text editor will do: a key file may be saved with any line ends, as "
-                       "Windows-1252 or as UTF-8. A key file starts with a header, and two fields "
-                       "should always be in it."),
+        QStringLiteral(
+            "Any text editor will do: a key file may be saved with any line ends, as "
+            "Windows-1252 or as UTF-8. Or use Glyphix!'s own Key Editor: Key > New "
+            "Key\u2026 (Ctrl+N) starts a key, Key > Edit Key\u2026 (Ctrl+E) opens the one "
+            "chosen in the Encryption Key list. It shows, as you type, the pairs that "
+            "won't work and what the key does to a sample text, and its Compile "
+            "(Ctrl+Return) saves and compiles at once. A key file starts with a "
+            "header, and two fields should always be in it."),
         Lines({"A standard header looks like this:", "[keyname=My Key]", "[version=1.0]"}),
         QStringLiteral("The keyname is different in every file: it is the name people see in "
                        "the drop-down list."),

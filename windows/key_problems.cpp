@@ -52,9 +52,9 @@ QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version
     for (int row : pairs.RowOfPair)
         key.PairLines.push_back(static_cast<std::size_t>(row) + 1);
     if (pairs.Unstorable) {
-        key.Unstorable = glyphix::UnstorableCharacter{
-            static_cast<std::size_t>(pairs.Unstorable->Row) + 1, pairs.Unstorable->Character,
-            false};
+        key.Unstorable =
+            glyphix::UnstorableCharacter{static_cast<std::size_t>(pairs.Unstorable->Row) + 1,
+                                         pairs.Unstorable->Character, false};
     }
     KeyTextFromQString(keyName, key.Header.KeyName);
     KeyTextFromQString(version, key.Header.Version);

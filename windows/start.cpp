@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "glyphix/program_info.h"
 #include "windows/frm_translate.h"
+#include "windows/key_editors.h"
 #include "windows/program_icon.h"
 #include "windows/program_settings.h"
 #include "windows/qt_platform.h"
@@ -30,8 +31,6 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
 }
 
 int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
-    // options.KeyFileToEdit is for the Key Editor, which opens it over the main window.
-    static_cast<void>(options);
     QCoreApplication::setOrganizationName(QStringFromUtf8(glyphix::kProgramName));
     QCoreApplication::setApplicationName(QStringFromUtf8(glyphix::kProgramName));
     // The name of our desktop entry, by which Wayland shells find the window's icon and entry.
@@ -57,5 +56,10 @@ int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
     }
     window.Load();
     window.show();
+    // A source key named on the command line (a file manager's Open) opens in the Key Editor,
+    // over the main window; a file that can't be read is told, and the main window stays.
+    if (!options.KeyFileToEdit.empty()) {
+        window.Editors().EditFile(QStringFromPath(options.KeyFileToEdit));
+    }
     return QApplication::exec();
 }

@@ -42,7 +42,34 @@ private slots:
     void KeysSavedAsUtf8WithLfLineEnds();
     void EscapeAndCloseCloseTheWindow_data();
     void EscapeAndCloseCloseTheWindow();
+    void GainingTheFocusListsKeysSavedMeanwhile();
 };
+
+// As when the user comes back from the editor where they saved a key.
+void FrmCompileTest::GainingTheFocusListsKeysSavedMeanwhile() {
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
+    QVERIFY(dir.WriteText("Old.eky", "[keyname=Old]\r\no,0\r\n"));
+    MessageBoxCatcher catcher;
+    CompileWindow dialog(dir);
+    QVERIFY(dialog.Ok);
+    dialog.ClickEntry(0);
+    QCOMPARE(dialog.Entries(), (QStringList{"Leet", "Old"}));
+
+    QVERIFY(dir.WriteText("Apple.eky", "[keyname=Apple]\r\na,4\r\n"));
+    QVERIFY(dir.Remove("Old.eky"));
+    QCOMPARE(dialog.Entries(), (QStringList{"Leet", "Old"}));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(dialog.Window.get(), &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dialog.Window.get(), &activate);
+    QCOMPARE(dialog.Entries(), (QStringList{"Apple", "Leet"}));
+    // The key the user had selected stays selected, and compiles.
+    QCOMPARE(dialog.List->selectedItems().size(), 1);
+    QCOMPARE(dialog.List->selectedItems().front()->text(), QStringLiteral("Leet"));
+    QTest::mouseClick(dialog.Compile, Qt::LeftButton);
+    QCOMPARE(catcher.Texts(), QStringList{"Key Created: Leet.dek"});
+}
 
 void FrmCompileTest::WindowFrameAndControls() {
     const ScopedDefaultFont designFont(kDesignSizeFontPoints);

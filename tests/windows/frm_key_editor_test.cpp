@@ -447,25 +447,25 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
         << QStringLiteral("has a comma in its plain side") << SetCell(2, plain, "c");
     QTest::newRow("pair hidden") << QStringLiteral("K") << with({"ab", "ba"}) << 2
                                  << QStringLiteral("does nothing") << MoveToTop(2);
-    QTest::newRow("same coded side") << QStringLiteral("K") << with({"c", "b"}) << 2
-                                     << QStringLiteral("has the same coded side as pair 1")
-                                     << SetCell(2, coded, "c");
-    QTest::newRow("empty coded side") << QStringLiteral("K") << with({"c", ""}) << 2
-                                      << QStringLiteral("has an empty coded side")
-                                      << SetCell(2, coded, "c");
+    QTest::newRow("same coded side")
+        << QStringLiteral("K") << with({"c", "b"}) << 2
+        << QStringLiteral("has the same coded side as pair 1") << SetCell(2, coded, "c");
+    QTest::newRow("empty coded side")
+        << QStringLiteral("K") << with({"c", ""}) << 2 << QStringLiteral("has an empty coded side")
+        << SetCell(2, coded, "c");
     QTest::newRow("plain side consumed") << QStringLiteral("K") << with({"ac", "c"}) << 2
                                          << QStringLiteral("never encodes") << MoveToTop(2);
-    QTest::newRow("plain side repeated") << QStringLiteral("K") << with({"a", "c"}) << 2
-                                         << QStringLiteral("repeats the plain side of pair 1")
-                                         << SetCell(2, plain, "c");
+    QTest::newRow("plain side repeated")
+        << QStringLiteral("K") << with({"a", "c"}) << 2
+        << QStringLiteral("repeats the plain side of pair 1") << SetCell(2, plain, "c");
     QTest::newRow("coded side consumed") << QStringLiteral("K") << with({"c", "cb"}) << 2
                                          << QStringLiteral("doesn't decode") << MoveToTop(2);
     QTest::newRow("coded side in plain text")
         << QStringLiteral("K") << with({"c", "zz"}) << 2
         << QStringLiteral("no pair codes the characters of 'zz'") << SetCell(2, coded, "c");
-    QTest::newRow("space at an end") << QStringLiteral("K") << with({"c ", "c"}) << 2
-                                     << QStringLiteral("plain side begins or ends with a space")
-                                     << SetCell(2, plain, "c");
+    QTest::newRow("space at an end")
+        << QStringLiteral("K") << with({"c ", "c"}) << 2
+        << QStringLiteral("plain side begins or ends with a space") << SetCell(2, plain, "c");
     QTest::newRow("line break") << QStringLiteral("K") << with({"c", "c\nd"}) << 2
                                 << QStringLiteral("coded side holds a line break")
                                 << SetCell(2, coded, "c");
@@ -476,9 +476,9 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
         many.append({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
                      QStringLiteral("%1").arg((i + 1) % 32769, 5, 10, QLatin1Char('0'))});
     }
-    QTest::newRow("too many pairs") << QStringLiteral("K") << many << 32768
-                                    << QStringLiteral("too many to compile")
-                                    << Mend([](Editor& e) { e.Model->RemoveRows({32768}, {}); });
+    QTest::newRow("too many pairs")
+        << QStringLiteral("K") << many << 32768 << QStringLiteral("too many to compile")
+        << Mend([](Editor& e) { e.Model->RemoveRows({32768}, {}); });
 }
 
 void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended() {
@@ -515,7 +515,8 @@ void FrmKeyEditorTest::CompileWithErrorsAsksFirst() {
     ProgramDirectory dir;
     Editor editor(dir);
     QVERIFY(editor.Ok);
-    editor.TypeKey(QStringLiteral("K"), QStringLiteral("1"), {{"a", "b"}, {"b", "a"}, {"c,d", "c"}});
+    editor.TypeKey(QStringLiteral("K"), QStringLiteral("1"),
+                   {{"a", "b"}, {"b", "a"}, {"c,d", "c"}});
     editor.SaveAsPath = dir.FilePath("K.eky");
     QString asked;
     WhenModalOpens<QMessageBox>([&asked](QMessageBox* box) {

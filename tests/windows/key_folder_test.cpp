@@ -189,11 +189,15 @@ void KeyFolderWindowsTest::InstructionsNameTheKeyFolderUnlessItIsTheProgramDirec
                                           "extension eky. Save them in your key folder, ") +
                                dir.Path() +
                                QStringLiteral(", so that Glyphix! offers to compile them; Key > "
-                                              "Open Key Folder opens it."));
+                                              "Open Key Folder opens it. Key > Compile (Ctrl+K) "
+                                              "lists them, and the one you compile joins the "
+                                              "Encryption Key list."));
     } else {
         QCOMPARE(sentence, QStringLiteral("Source (\"uncompiled\") Encryption Key files have the "
                                           "extension eky. Save them in the same directory as "
-                                          "Glyphix! so that the program offers to compile them."));
+                                          "Glyphix! so that the program offers to compile them: "
+                                          "Key > Compile (Ctrl+K) lists them, and the one you "
+                                          "compile joins the Encryption Key list."));
     }
 }
 
