@@ -626,6 +626,7 @@ void frmKeyEditor::Compile() {
 void frmKeyEditor::UpdateTitle() {
     const QString name = path_.isEmpty() ? tr("New Key") : QFileInfo(path_).fileName();
     setWindowTitle(tr("%1[*] - Key Editor").arg(name));
+    setWindowFilePath(path_);
     setWindowModified(!undoStack_.isClean());
 }
 

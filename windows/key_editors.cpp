@@ -123,8 +123,8 @@ frmKeyEditor* KeyEditors::Show(frmKeyEditor* editor) {
     place.moveLeft(std::max(place.left(), screen.left()));
     place.moveTop(std::max(place.top(), screen.top()));
     editor->move(place.topLeft());
+    // A window shown for the first time comes up on top of its own.
     editor->show();
-    editor->raise();
     editor->activateWindow();
     emit EditorOpened(editor);
     return editor;

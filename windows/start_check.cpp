@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -41,6 +42,13 @@ void ArmStartCheck() {
         if (keyList == nullptr || QApplication::activeModalWidget() != nullptr) return;
         for (int index = 0; index < keyList->count(); ++index) {
             std::printf("%s\n", keyList->itemText(index).toUtf8().constData());
+        }
+        // The Key Editors open at the start, by the file each one edits.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("frmKeyEditor") && window->isVisible()) {
+                const QString file = QFileInfo(window->windowFilePath()).fileName();
+                std::printf("Key Editor: %s\n", file.toUtf8().constData());
+            }
         }
         std::fflush(stdout);
         timer->stop();

@@ -18,8 +18,9 @@ check() {
     local description="$1" status="$2" stdout="$3" stderr="$4" actual=0
     shift 5
     "$@" >"$work/out" 2>"$work/err" || actual=$?
+    # What the offscreen window system says of itself is no output of ours.
     if [ "$actual" != "$status" ] || [ "$(cat "$work/out")" != "$stdout" ] \
-        || [ "$(cat "$work/err")" != "$stderr" ]; then
+        || [ "$(grep -v '^This plugin does not support' "$work/err")" != "$stderr" ]; then
         echo "FAILED: $description" >&2
         echo "  status $actual (expected $status)" >&2
         echo "  stdout: $(head -c 300 "$work/out")" >&2
@@ -46,7 +47,11 @@ check "a mistyped option ends with status 2" 2 "" \
 # -platform names the window system itself; the start check ends the program once it shows.
 check "-platform needs no DISPLAY" 0 "Mine v1" "" -- "${bare[@]}" GLYPHIX_START_CHECK=1 \
     QT_QPA_PLATFORM= "$program" -platform offscreen
-check "a FILE opens with the window" 0 "Mine v1" "" -- "${bare[@]}" GLYPHIX_START_CHECK=1 \
-    QT_QPA_PLATFORM=offscreen "$program" "$work/keys/none.eky"
+check "a FILE not there yet opens with the window, as a new key" 0 $'Mine v1\nKey Editor: none.eky' "" \
+    -- "${bare[@]}" GLYPHIX_START_CHECK=1 QT_QPA_PLATFORM=offscreen "$program" \
+    "$work/keys/none.eky"
+check "a FILE opens with the window, in the Key Editor" 0 $'Mine v1\nKey Editor: Mine.eky' "" \
+    -- "${bare[@]}" GLYPHIX_START_CHECK=1 QT_QPA_PLATFORM=offscreen "$program" \
+    "$work/keys/Mine.eky"
 
 [ "$failures" -eq 0 ]
