@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Glyphix!, then shows each of its four windows under Xvfb, a display server without a
-# screen, and saves a picture of each in docs/, with one more of the main window at a 12-point
-# default font.
+# Builds Glyphix!, then shows each of its windows under Xvfb, a display server without a
+# screen, and saves a picture of each in docs/, with one more of the main window and of the Key
+# Editor at a 12-point default font.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 

@@ -1,4 +1,4 @@
-// glyphix-screenshots OUTPUT_DIR: shows each of the four windows with the keys of the program
+// glyphix-screenshots OUTPUT_DIR: shows each of the windows with the keys of the program
 // directory and saves a picture of each as a PNG in OUTPUT_DIR. Run it under a display server
 // (scripts/screenshots.sh uses Xvfb). It never touches the user's settings: they live in a
 // temporary folder for the run.
@@ -20,6 +20,7 @@
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
+#include "windows/frm_key_editor.h"
 #include "windows/frm_translate.h"
 #include "windows/qt_platform.h"
 #include "windows/text_convert.h"
@@ -29,6 +30,8 @@ namespace {
 // The key the main window shows loaded, and the phrase it encodes with it.
 const QString kShownKey = QStringLiteral("Leet");
 const QString kShownPhrase = QStringLiteral("Meet the elite at ten.");
+// The phrase the Key Editor tries.
+const QString kShownTrial = QStringLiteral("Meet the elite at 3 to 7.");
 
 void Report(const QString& line) {
     QTextStream(stderr) << line << Qt::endl;
@@ -85,6 +88,19 @@ bool SaveMainWindow(const std::filesystem::path& programDirectory, const QDir& o
     return Save(main, outputDir, fileName);
 }
 
+// The Key Editor on the sample key Leet, trying a phrase whose "3" doesn't come back, saved as
+// fileName.
+bool SaveKeyEditor(const std::filesystem::path& programDirectory, const QDir& outputDir,
+                   const QString& fileName) {
+    frmKeyEditor editor(programDirectory);
+    QtMessageBox messages(nullptr);
+    if (!editor.Open(QStringFromPath(programDirectory / "Leet.eky"), messages)) return false;
+    if (auto* sample = editor.findChild<QPlainTextEdit*>(QStringLiteral("txtSample"))) {
+        sample->setPlainText(kShownTrial);
+    }
+    return Save(editor, outputDir, fileName);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -126,7 +142,9 @@ int main(int argc, char* argv[]) {
     largeFont.setPointSize(12);
     QApplication::setFont(largeFont);
     saved &= SaveMainWindow(programDirectory, outputDir, QStringLiteral("main-window-12pt.png"));
+    saved &= SaveKeyEditor(programDirectory, outputDir, QStringLiteral("key-editor-12pt.png"));
     QApplication::setFont(defaultFont);
+    saved &= SaveKeyEditor(programDirectory, outputDir, QStringLiteral("key-editor.png"));
 
     saved &= SaveMainWindow(programDirectory, outputDir, QStringLiteral("main-window.png"));
     // The dialogs open over a main window, as in the program.
