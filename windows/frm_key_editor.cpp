@@ -475,6 +475,12 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
         messages.ShowMessage(glyphix::FileErrorMessage(read.error()));
         return false;
     }
+    // The reader keeps no more pairs than a key holds; the editor would save the file without
+    // the rest.
+    if (read->PairCount > read->Pairs.size()) {
+        messages.ShowMessage(glyphix::TooManyPairsMessage(file.string(), read->PairCount));
+        return false;
+    }
     // Read as it stands, the character would become '?' and be saved so.
     if (read->Unstorable) {
         messages.ShowMessage(glyphix::UnstorableCharacterMessage(file.string(), *read->Unstorable));
@@ -587,6 +593,14 @@ bool frmKeyEditor::WriteTo(const QString& path) {
 void frmKeyEditor::Compile() {
     tblPairs->CommitEdit();
     UpdateNow();
+    // A key that a compile refuses, or one without a name, which no list would show, isn't
+    // compiled; the other errors lose a pair, which the user may accept.
+    if (!firstRefusal_.isEmpty()) {
+        messages_.ShowMessage(
+            tr("This key can't be compiled: %1.").arg(firstRefusal_).toStdString());
+        lstProblems->setFocus();
+        return;
+    }
     if (errorCount_ > 0) {
         QMessageBox box(QMessageBox::Warning, QStringFromUtf8(glyphix::kProgramName),
                         errorCount_ == 1
@@ -660,6 +674,7 @@ void frmKeyEditor::ShowProblems(const QList<ShownProblem>& problems) {
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     errorCount_ = 0;
     firstError_.clear();
+    firstRefusal_.clear();
     lstProblems->clear();
     for (const ShownProblem& problem : problems) {
         auto* item = new QListWidgetItem(problem.IsError ? error : warning, problem.Text);
@@ -670,6 +685,7 @@ void frmKeyEditor::ShowProblems(const QList<ShownProblem>& problems) {
         if (problem.IsError) {
             ++errorCount_;
             if (firstError_.isEmpty()) firstError_ = problem.Text;
+            if (problem.RefusesCompile && firstRefusal_.isEmpty()) firstRefusal_ = problem.Text;
         }
     }
     if (problems.isEmpty()) {

@@ -121,6 +121,8 @@ private:
     bool applyingField_ = false;
     int errorCount_ = 0;
     QString firstError_;
+    // The first error that keeps the key from compiling, or empty.
+    QString firstRefusal_;
 
     QLabel* lblKeyName = nullptr;
     QLineEdit* txtKeyName = nullptr;

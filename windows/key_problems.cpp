@@ -32,10 +32,12 @@ void AddUnwritable(QList<ShownProblem>& problems, int row, std::size_t pairNumbe
     for (const auto& [text, side] : {std::pair{&pair.Plain, "plain"}, {&pair.Coded, "coded"}}) {
         // A plain side of spaces alone is the check's empty plain side.
         if (EndsInSpace(*text) && !text->trimmed().isEmpty()) {
-            problems.append({true, row, false, Sentence(glyphix::SpaceAtEndProblem(shown, side))});
+            problems.append(
+                {true, false, row, false, Sentence(glyphix::SpaceAtEndProblem(shown, side))});
         }
         if (HoldsLineBreak(*text)) {
-            problems.append({true, row, false, Sentence(glyphix::LineBreakProblem(shown, side))});
+            problems.append(
+                {true, false, row, false, Sentence(glyphix::LineBreakProblem(shown, side))});
         }
     }
 }
@@ -63,6 +65,7 @@ QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version
     for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(key)) {
         ShownProblem shown;
         shown.IsError = problem.Kind == glyphix::ProblemKind::Error;
+        shown.RefusesCompile = glyphix::RefusesCompile(problem.Cause);
         if (problem.Pair && *problem.Pair < static_cast<std::size_t>(pairs.RowOfPair.size())) {
             shown.Row = pairs.RowOfPair[static_cast<qsizetype>(*problem.Pair)];
         } else if (problem.Line > 0) {

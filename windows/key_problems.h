@@ -8,6 +8,8 @@
 // One problem of the key in the Key Editor, as its list shows it.
 struct ShownProblem {
     bool IsError = true;
+    // An error that keeps the key from compiling, not only one that loses a pair.
+    bool RefusesCompile = false;
     // The table row it is about, or -1 for the key as a whole.
     int Row = -1;
     // About the key name, which the name field holds.

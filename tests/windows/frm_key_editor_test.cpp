@@ -15,9 +15,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
+#include "core/key_check.h"
+#include "core/key_compiler.h"
+#include "core/messages.h"
 #include "keys/compiled_key.h"
+#include "keys/source_key.h"
 #include "window_test_support.h"
 #include "windows/frm_choose_key.h"
 #include "windows/key_editors.h"
@@ -154,6 +159,8 @@ private slots:
     void EachProblemIsShownAtItsRowAndGoesWhenMended_data();
     void EachProblemIsShownAtItsRowAndGoesWhenMended();
     void CompileWithErrorsAsksFirst();
+    void EditorAndCheckAgree_data();
+    void EditorAndCheckAgree();
     void TryItShowsTheRoundTripAndMarksWhereItDiffers();
     void SaveWritesTheSourceKeyBytes_data();
     void SaveWritesTheSourceKeyBytes();
@@ -529,6 +536,83 @@ void FrmKeyEditorTest::CompileWithErrorsAsksFirst() {
              QStringLiteral("This key has an error that keeps it from compiling or loses a pair."));
     QVERIFY(!dir.Exists("K.eky"));
     QVERIFY(!dir.Exists("K.dek"));
+}
+
+void FrmKeyEditorTest::EditorAndCheckAgree_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("compiles");
+    QTest::newRow("a good key") << QByteArray("[keyname=L]\r\n[version=1]\r\na,b\r\nb,a\r\n")
+                                << true;
+    QTest::newRow("warnings only")
+        << QByteArray("[keyname=L]\r\ne,3\r\nt,7\r\nelite,l33t\r\na,\r\nc,3\r\n") << true;
+    QTest::newRow("pair hidden, and a repeat")
+        << QByteArray("[keyname=L]\r\na,b\r\nb,a\r\nab,ba\r\na,x\r\n") << true;
+    QTest::newRow("no name") << QByteArray("[version=1]\r\na,b\r\nb,a\r\n") << false;
+    QTest::newRow("no pairs") << QByteArray("[keyname=L]\r\n[version=1]\r\n") << false;
+    QByteArray many("[keyname=Many]\r\n");
+    for (int i = 0; i <= 32768; ++i)
+        many += QByteArray::number(100000 + i) + ',' +
+                QByteArray::number(100000 + (i + 1) % 32769) + "\r\n";
+    QTest::newRow("one pair too many") << many << false;
+    // Under the factor of 32,768 pairs, a plain side this long has codes past 32 bits.
+    QByteArray longSide("[keyname=Long]\r\n" + QByteArray(70000, 'a') + ",b\r\n");
+    for (int i = 1; i < 32768; ++i)
+        longSide += QByteArray::number(100000 + i) + ",x\r\n";
+    QTest::newRow("a side too long to code") << longSide << false;
+}
+
+// What glyphix-cli's check finds in a key file, the editor shows for the key it opens: the same
+// problems in the same order, each at the row of its pair; and a key with an error that keeps
+// it from compiling doesn't compile.
+void FrmKeyEditorTest::EditorAndCheckAgree() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, compiles);
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText("Key.eky", file));
+    const glyphix::Result<glyphix::SourceKeyPairs> read =
+        glyphix::ReadSourceKeyPairs(dir.FsPath() / "Key.eky");
+    QVERIFY(read);
+    QStringList checked;
+    for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(*read)) {
+        QString text = QString::fromStdString(problem.Message);
+        text[0] = text[0].toUpper();
+        if (problem.Pair) text = QStringLiteral("Row %1: ").arg(*problem.Pair + 1) + text;
+        checked << text;
+    }
+    const std::vector<glyphix::KeyProblem> problems = glyphix::CheckSourceKey(*read);
+    QCOMPARE(std::none_of(problems.begin(), problems.end(),
+                          [](const glyphix::KeyProblem& problem) {
+                              return glyphix::RefusesCompile(problem.Cause);
+                          }),
+             compiles);
+
+    MessageBoxCatcher catcher;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    QtMessageBox messages(nullptr);
+    if (read->PairCount > read->Pairs.size()) {
+        // The editor would save the file without the pairs past the limit: it doesn't open it.
+        QVERIFY(!editor.Window->Open(dir.FilePath("Key.eky"), messages));
+        const QString refusal = QString::fromStdString(
+            glyphix::TooManyPairsMessage((dir.FsPath() / "Key.eky").string(), read->PairCount));
+        QCOMPARE(catcher.Texts(), QStringList{refusal});
+        return;
+    }
+    QVERIFY(editor.Window->Open(dir.FilePath("Key.eky"), messages));
+    if (checked.isEmpty()) {
+        QTRY_COMPARE(editor.Problems->count(), 1);
+        QCOMPARE(editor.Problems->item(0)->flags() & Qt::ItemIsSelectable, Qt::NoItemFlags);
+    } else {
+        QTRY_COMPARE(ProblemTexts(*editor.Problems), checked);
+    }
+    if (!compiles) {
+        QVERIFY(ShowActive(*editor.Window));
+        editor.Window->Compile();
+        QCOMPARE(catcher.Texts().size(), 1);
+        QVERIFY2(catcher.Texts().front().startsWith(QStringLiteral("This key can't be compiled: ")),
+                 qPrintable(catcher.Texts().front()));
+        QVERIFY(!dir.Exists("Key.dek"));
+    }
 }
 
 // The key that encodes "class" to "cl@ss" and decodes that to "claß": 'ss' in the coded text is
