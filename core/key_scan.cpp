@@ -12,8 +12,10 @@ namespace glyphix {
 std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory) {
     std::vector<KeyEntry> entries;
     for (std::string& fileName : FindFilesEndingWith(directory, kCompiledKeySuffix)) {
-        // Only keys that can be told apart by their names are offered.
-        const Result<CompiledKey> key = ReadCompiledKey(directory / fileName);
+        // Only keys that can be told apart by their names are offered. The header alone is
+        // read, so a file of any size costs the folder no more than its header; a damaged pair
+        // is reported when the key is loaded.
+        const Result<CompiledKey> key = ReadCompiledKeyHeader(directory / fileName);
         if (!key) continue;
         Result<KeyHeader> header = DecodeKeyHeader(*key);
         if (!header || header->KeyName.empty()) continue;

@@ -1,5 +1,9 @@
 #include "keys/compiled_key.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -114,7 +118,9 @@ class RecordReader {
 public:
     explicit RecordReader(Source& source) : source_(source) {}
 
-    Result<CompiledKey> Read() {
+    // The key name and version, and the pair table's head, which must fit the bytes that
+    // follow; its count is left in pairCount.
+    Result<CompiledKey> ReadHeader(std::uint32_t& pairCount) {
         CompiledKey key;
         if (Result<void> read = ReadArray("the key name", "the key name", key.NameCodes); !read) {
             return read.error();
@@ -140,9 +146,18 @@ public:
             return Error{"it claims " + std::to_string(head.Count) + " pairs but only " +
                          std::to_string(source_.Remaining()) + " bytes follow"};
         }
+        pairCount = head.Count;
+        return key;
+    }
+
+    Result<CompiledKey> Read() {
+        std::uint32_t pairCount = 0;
+        Result<CompiledKey> header = ReadHeader(pairCount);
+        if (!header) return header;
+        CompiledKey& key = *header;
         // Grown as pairs are read, so memory follows the bytes actually there.
-        key.Pairs.reserve(std::min<std::size_t>(head.Count, kMaxPairsPerKey));
-        for (std::size_t i = 0; i < head.Count; ++i) {
+        key.Pairs.reserve(std::min<std::size_t>(pairCount, kMaxPairsPerKey));
+        for (std::size_t i = 0; i < pairCount; ++i) {
             const std::string pair = "pair " + GroupedNumber(i + 1);
             EncodedPair& read = key.Pairs.emplace_back();
             if (Result<void> done = ReadArray(pair, PairSide("plain", i), read.FromCodes); !done) {
@@ -152,7 +167,7 @@ public:
                 return done.error();
             }
         }
-        return key;
+        return header;
     }
 
 private:
@@ -262,23 +277,59 @@ Result<void> WriteCompiledKey(const std::filesystem::path& path, const CompiledK
     return ReplaceFile(path, SerializeCompiledKey(key));
 }
 
-Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
-    // A directory opens for reading on some systems; its size would say nothing.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) return SystemError("open", path, EISDIR);
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) return SystemError("open", path, errno);
-    // The size bounds every count the record claims; nothing past the record is read.
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return SystemError("read", path, errno);
-    const long size = std::ftell(file.get());
-    if (size < 0) return SystemError("read", path, errno);
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return SystemError("read", path, errno);
+namespace {
 
-    FileSource source(file.get(), static_cast<std::uint64_t>(size));
-    Result<CompiledKey> key = RecordReader<FileSource>(source).Read();
+// Opens the compiled key file at path for reading its record, refusing what can't be one
+// without reading it: a directory, anything but a regular file (a pipe would block the read),
+// and a file larger than any key. The file's size comes with it.
+Result<FileHandle> OpenCompiledKey(const std::filesystem::path& path, std::uint64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return SystemError("open", path, errno);
+    FileHandle file(::fdopen(fd, "rb"));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return SystemError("open", path, error);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return SystemError("read", path, errno);
+    if (S_ISDIR(status.st_mode)) return SystemError("open", path, EISDIR);
+    if (!S_ISREG(status.st_mode)) return Error{path.string() + " is not a file"};
+    size = static_cast<std::uint64_t>(status.st_size);
+    if (size > kMaxCompiledKeyFileSize) {
+        return Error{path.string() + " is damaged: it is " + GroupedNumber(size) +
+                     " bytes long, more than the " + GroupedNumber(kMaxCompiledKeyFileSize) +
+                     " that any key can take"};
+    }
+    return file;
+}
+
+// Reads through the record of the file at path with read(reader), which stops where it needs.
+template <class Read>
+Result<CompiledKey> ReadRecord(const std::filesystem::path& path, Read read) {
+    std::uint64_t size = 0;
+    Result<FileHandle> file = OpenCompiledKey(path, size);
+    if (!file) return file.error();
+    // The size bounds every count the record claims; nothing past the record is read.
+    FileSource source(file->get(), size);
+    RecordReader<FileSource> reader(source);
+    Result<CompiledKey> key = read(reader);
     if (source.ReadError() != 0) return SystemError("read", path, source.ReadError());
     if (!key) return Error{path.string() + " is damaged: " + key.error().Message};
     return key;
+}
+
+}  // namespace
+
+Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
+    return ReadRecord(path, [](RecordReader<FileSource>& reader) { return reader.Read(); });
+}
+
+Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path) {
+    return ReadRecord(path, [](RecordReader<FileSource>& reader) {
+        std::uint32_t pairCount = 0;
+        return reader.ReadHeader(pairCount);
+    });
 }
 
 Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key) {

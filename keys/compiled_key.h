@@ -19,6 +19,18 @@ inline constexpr std::int16_t VersionFactor = 11;
 // A key holds at most this many pairs: its pair factor is a signed 16-bit number.
 inline constexpr std::size_t kMaxPairsPerKey = 32768;
 
+// The largest compiled key file there can be. Under factor f the first code of a text of n
+// characters is f * (c - n + 1), which must stay within the signed 32-bit range, so a text has
+// at most 2^31 / f + c + 1 characters, c below 2^21 for any character. Keys of one or two pairs
+// code their texts under factor 1, and two pairs have four texts: (2^31 + 2^21) codes of 4
+// bytes each, a little over 32 GiB; a key of p pairs has 2p texts of at most 2^31 / (p - 1)
+// codes, less. The name (factor 13), the version (factor 11) and seven heads of 10 bytes add the
+// rest. A larger file is no key, and is refused without being read.
+inline constexpr std::uint64_t kMaxCompiledKeyFileSize =
+    4 * (4 * ((std::uint64_t{1} << 31) + (1 << 21)) + ((std::uint64_t{1} << 31) / 13 + (1 << 21)) +
+         ((std::uint64_t{1} << 31) / 11 + (1 << 21))) +
+    7 * 10;
+
 struct EncodedPair {
     CodeArray FromCodes;
     CodeArray ToCodes;
@@ -62,7 +74,14 @@ std::string SerializeCompiledKey(const CompiledKey& key);
 
 // Reads the record of an existing file, no further than the record reaches; never creates one.
 // Errors name the path: "<path> is damaged: ..." or "can't open <path>: <reason>".
+// A directory, a pipe or a device, and a file larger than kMaxCompiledKeyFileSize, are refused
+// without being read ("<path> is not a file", "<path> is damaged: ...").
 [[nodiscard]] Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path);
+
+// The key name and version of an existing file, and the head of its pair table, checked as
+// ReadCompiledKey checks them; the pairs are neither read nor checked, and Pairs stays empty.
+// What a listing needs, at the cost of the header whatever the file's size.
+[[nodiscard]] Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path);
 
 [[nodiscard]] Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key);
 

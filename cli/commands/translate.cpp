@@ -67,6 +67,9 @@ Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Optio
     if (options.KeyFile) {
         Result<std::filesystem::path> path = FindFile(context, *options.KeyFile);
         if (!path) return path.error();
+        // Refused as check and compile refuse it: a pipe would block the read until a writer
+        // came, and a device's bytes are no key.
+        if (auto problem = NotAFileProblem(*options.KeyFile, *path)) return Error{*problem};
         return ReadKeyPairs(*path);
     }
 

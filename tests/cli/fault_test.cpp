@@ -203,8 +203,9 @@ TEST_F(CliFault, DirectoriesAndDanglingLinksNamedLikeKeyFiles) {
     EXPECT_EQ(Run({"list"}).Out, "Good\tGood.dek\n");
     EXPECT_EQ(Run({"sources"}).Out, "Leet\tLeet.eky\n");
 
+    // Refused as check refuses it, and a pipe as well.
     ExpectFailure(Run({"encode", "--file", Path("Leet.dek"), "tee"}), "",
-                  "glyphix-cli: Can't open " + Path("Leet.dek") + ": Is a directory.\n");
+                  "glyphix-cli: " + Path("Leet.dek") + " is not a file\n");
     ExpectFailure(Run({"encode", "--file", Path("Dangling.dek"), "tee"}), "",
                   "glyphix-cli: " + Path("Dangling.dek") + " could not be found\n");
     const std::string nowhere = " could not be found in " + root_.string() +

@@ -103,24 +103,89 @@ TEST_F(ReplaceFileTest, ANameOfTheLongestLengthIsReplacedToo) {
     EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
 }
 
+// Our temporaries carry a mark, so those of every file are cleared; those that earlier builds
+// left without it only for the file written, as a user's own hidden file could look the same.
 TEST_F(ReplaceFileTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
     const fs::path path = WriteFile("Leet.dek", "old");
     WriteFile(".Leet.dek.Stale1", "half a key");
     WriteFile(".Leet.dek.Stale2", "");
-    WriteFile(".Other.dek.Stale1", "another key's");
+    WriteFile(".Leet.dek.glyphix.Stale3", "half a key");
+    WriteFile(".Other.dek.glyphix.Stale1", "another key's, killed while written");
+    WriteFile(".out.txt.glyphix.Stale1", "any file's");
+    WriteFile(".Other.dek.Stale1", "another key's, or the user's");
+    WriteFile(".notes.backup", "the user's own");
     WriteFile(".Leet.dek.Stale1.keep", "not a temporary's name");
-    // A writer still at work holds its temporary locked.
-    WriteFile(".Leet.dek.Live01", "being written");
-    const int live = ::open(Path(".Leet.dek.Live01").c_str(), O_RDONLY);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    WriteFile("..glyphix.Stale1", "no name before the mark");
+    // Writers still at work hold their temporaries locked.
+    std::vector<int> live;
+    for (const char* name : {".Leet.dek.Live01", ".Other.dek.glyphix.Live01"}) {
+        WriteFile(name, "being written");
+        live.push_back(::open(Path(name).c_str(), O_RDONLY));
+        ASSERT_GE(live.back(), 0);
+        ASSERT_EQ(::flock(live.back(), LOCK_EX), 0);
+    }
 
     ASSERT_TRUE(ReplaceFile(path, "new"));
-    ::close(live);
+    for (const int fd : live)
+        ::close(fd);
 
     EXPECT_EQ(ReadFile(path), "new");
-    EXPECT_EQ(HiddenNames(), (std::vector<std::string>{".Leet.dek.Live01", ".Leet.dek.Stale1.keep",
-                                                       ".Other.dek.Stale1"}));
+    EXPECT_EQ(HiddenNames(),
+              (std::vector<std::string>{"..glyphix.Stale1", ".Leet.dek.Live01",
+                                        ".Leet.dek.Stale1.keep", ".Other.dek.Stale1",
+                                        ".Other.dek.glyphix.Live01", ".notes.backup"}));
+}
+
+// The kernel follows a link in a sticky folder that anyone can write only when we or the
+// folder's owner own it (fs.protected_symlinks); our own following keeps the same rule, so a
+// link planted there by another user can't make us replace a file of ours it points to.
+TEST_F(ReplaceFileTest, ALinkPlantedInASharedFolderIsRefusedAndNothingWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+    const fs::path victim = WriteFile("victim", "the victim's own");
+    const struct {
+        const char* Label;
+        mode_t FolderMode;
+        uid_t FolderOwner;
+        uid_t LinkOwner;
+        bool Followed;
+    } cases[] = {
+        {"another user's link in a sticky shared folder", 01777, 0, testing::kUnprivilegedId,
+         false},
+        {"our own link there", 01777, testing::kUnprivilegedId, 0, true},
+        {"the folder owner's link there", 01777, testing::kUnprivilegedId, testing::kUnprivilegedId,
+         true},
+        {"another user's link in a folder without the sticky bit", 0777, 0,
+         testing::kUnprivilegedId, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, 0,
+         testing::kUnprivilegedId, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteFile("victim", "the victim's own");
+        const fs::path shared = Path("shared");
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.FolderOwner, 0), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.FolderMode), 0);
+        const fs::path link = shared / "letter.coded";
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, 0), 0);
+
+        const Result<void> replaced = ReplaceFile(link, "l33t 73a");
+        if (c.Followed) {
+            EXPECT_TRUE(replaced);
+            EXPECT_EQ(ReadFile(victim), "l33t 73a");
+        } else {
+            ASSERT_FALSE(replaced);
+            EXPECT_EQ(replaced.error().Message,
+                      "can't open " + link.string() +
+                          ": it is a link that another user owns in a folder that anyone can "
+                          "write, and such links are not followed");
+            EXPECT_EQ(ReadFile(victim), "the victim's own");
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+        fs::remove_all(shared);
+    }
 }
 
 // Each failure keeps the old file byte for byte and leaves no temporary. Root ignores

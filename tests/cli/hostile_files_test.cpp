@@ -1,0 +1,218 @@
+// glyphix-cli as a process against files, folders and signals that others may set against it:
+// links planted in shared folders, pipes and huge files where keys should be, a size limit and
+// kills mid-write. Peak memory is read from the finished process's own accounting.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "keys/compiled_key.h"
+#include "process_support.h"
+#include "tests/support/fault_injection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a process ended, with the most memory it held at once.
+struct Ended {
+    int Status = -1;  // the exit status, -1 when a signal ended it
+    int Signal = 0;
+    long PeakKilobytes = 0;
+    std::string Err;
+};
+
+class HostileFiles : public TempKeyDirectoryTest {
+protected:
+    HostileFiles() : TempKeyDirectoryTest("hostile") {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TempKeyDirectoryTest::SetUp());
+        WriteFileBytes(root_ / "stdin", "");
+    }
+
+    // Starts argv (glyphix-cli's arguments after --dir, or a whole command line when shell is
+    // set) in root_, its output to root_/stdout and root_/stderr.
+    pid_t Start(const std::vector<std::string>& args, bool shell = false) {
+        std::vector<std::string> argv;
+        if (shell) {
+            argv = {"/bin/sh", "-c", args.front()};
+        } else {
+            argv = {GLYPHIX_CLI_PATH, "--dir", dir_.string()};
+            argv.insert(argv.end(), args.begin(), args.end());
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, (root_ / "stdin").c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (root_ / "stdout").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (root_ / "stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    Ended Wait(pid_t pid) {
+        Ended ended;
+        int status = 0;
+        struct rusage usage {};
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) {
+            ADD_FAILURE() << "can't run " << GLYPHIX_CLI_PATH;
+            return ended;
+        }
+        if (WIFEXITED(status)) ended.Status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) ended.Signal = WTERMSIG(status);
+        ended.PeakKilobytes = usage.ru_maxrss;
+        ended.Err = ReadFileBytes(root_ / "stderr");
+        return ended;
+    }
+
+    Ended Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+    void AddKey(const std::string& fileName, const std::string& keyName) {
+        const glyphix::Result<glyphix::CompiledKey> key =
+            glyphix::BuildCompiledKey(keyName, "", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}});
+        ASSERT_TRUE(key.has_value());
+        ASSERT_TRUE(glyphix::WriteCompiledKey(dir_ / fileName, *key).has_value());
+    }
+
+    // The hidden names in folder, where temporaries would be.
+    static std::vector<std::string> HiddenNames(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.') names.push_back(name);
+        }
+        return names;
+    }
+};
+
+// Another user plants shared/letter.coded -> the victim's file in a sticky folder anyone can
+// write; writing the output there must not follow it.
+TEST_F(HostileFiles, ALinkPlantedInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link takes root";
+    AddKey("Leet.dek", "Leet");
+    const fs::path victim = root_ / "bashrc";
+    WriteFileBytes(victim, "the victim's own\n");
+    const fs::path shared = root_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    fs::create_symlink(victim, shared / "letter.coded");
+    ASSERT_EQ(::lchown((shared / "letter.coded").c_str(), glyphix::testing::kUnprivilegedId,
+                       glyphix::testing::kUnprivilegedId),
+              0);
+
+    const Ended ended = Run({"encode", "-k", "Leet", "elite tea", "-o", "shared/letter.coded"});
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_EQ(ended.Err,
+              "glyphix-cli: can't open shared/letter.coded: it is a link that another user owns "
+              "in a folder that anyone can write, and such links are not followed\n");
+    EXPECT_EQ(ReadFileBytes(victim), "the victim's own\n");
+    EXPECT_TRUE(fs::is_symlink(shared / "letter.coded"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+}
+
+// A pipe given as the key blocked the read until a writer came; it is refused as check and
+// compile refuse it, at once.
+TEST_F(HostileFiles, APipeGivenAsTheKeyIsRefused) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.dek").c_str(), 0600), 0);
+    const Ended ended = Run({"encode", "--file", "pipe.dek", "tee"});
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_EQ(ended.Err, "glyphix-cli: pipe.dek is not a file\n");
+}
+
+// Past the file size limit (ulimit -f, here 512 bytes) the write fails and is reported, where
+// SIGXFSZ would have ended the program and left its temporary behind.
+TEST_F(HostileFiles, AFileSizeLimitGivesAClearErrorAndLeavesNoTemporary) {
+    AddKey("Leet.dek", "Leet");
+    WriteFileBytes(root_ / "in.txt", std::string(4096, 'e'));
+    WriteFileBytes(root_ / "out.txt", "the old result");
+    const Ended ended =
+        Wait(Start({"ulimit -f 1 && exec '" + std::string(GLYPHIX_CLI_PATH) + "' --dir '" +
+                    dir_.string() + "' encode -k Leet -i in.txt -o out.txt"},
+                   true));
+    EXPECT_EQ(ended.Signal, 0);
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_EQ(ended.Err, "glyphix-cli: can't write out.txt: File too large\n");
+    EXPECT_EQ(ReadFileBytes(root_ / "out.txt"), "the old result");
+    EXPECT_EQ(HiddenNames(root_), std::vector<std::string>{});
+}
+
+// A kill while the result is being written takes the temporary with it. The kill must land
+// while the temporary exists, so the test watches for it and retries with more text when the
+// program was quicker.
+TEST_F(HostileFiles, KillsWhileWritingLeaveNoTemporary) {
+    AddKey("Leet.dek", "Leet");
+    WriteFileBytes(root_ / "out.txt", "the old result");
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        bool killedMidWrite = false;
+        for (std::size_t megabytes = 16; megabytes <= 256 && !killedMidWrite; megabytes *= 2) {
+            WriteFileBytes(root_ / "in.txt", std::string(megabytes << 20, 'e'));
+            const pid_t pid = Start({"encode", "-k", "Leet", "-i", "in.txt", "-o", "out.txt"});
+            ASSERT_GT(pid, 0);
+            for (;;) {
+                if (!HiddenNames(root_).empty()) {
+                    ::kill(pid, signalNumber);
+                    killedMidWrite = true;
+                    break;
+                }
+                if (::waitpid(pid, nullptr, WNOHANG | WNOWAIT) == pid) break;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const Ended ended = Wait(pid);
+            // The temporary may have been renamed into place just before the kill landed.
+            if (killedMidWrite && ended.Signal == 0) killedMidWrite = false;
+            if (killedMidWrite) {
+                EXPECT_EQ(ended.Signal, signalNumber);
+            }
+            EXPECT_EQ(HiddenNames(root_), std::vector<std::string>{});
+            WriteFileBytes(root_ / "out.txt", "the old result");
+        }
+        EXPECT_TRUE(killedMidWrite) << "the program always finished before the kill";
+    }
+}
+
+// A compiled key of 4 GiB (sparse, so it takes no disk) beside the key in use: listing and
+// choosing another key read its header alone.
+TEST_F(HostileFiles, AHugeKeyFileCostsTheOthersOnlyItsHeader) {
+    AddKey("Good.dek", "Good");
+    const glyphix::Result<glyphix::CompiledKey> huge =
+        glyphix::BuildCompiledKey("Huge", "", {{"a", "b"}, {"c", "d"}});
+    ASSERT_TRUE(huge.has_value());
+    std::string bytes = glyphix::SerializeCompiledKey(*huge);
+    WriteFileBytes(dir_ / "Huge.dek", bytes);
+    fs::resize_file(dir_ / "Huge.dek", std::uintmax_t{4} << 30);
+
+    const Ended listed = Run({"list"});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "Good\tGood.dek\nHuge\tHuge.dek\n");
+    EXPECT_LT(listed.PeakKilobytes, 50 * 1024);
+
+    const Ended encoded = Run({"encode", "-k", "Good", "elite tea"});
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "l33t 73a\n");
+    EXPECT_LT(encoded.PeakKilobytes, 50 * 1024);
+}
+
+}  // namespace
