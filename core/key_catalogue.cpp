@@ -39,13 +39,16 @@ std::size_t KeyCatalogue::LoadList() {
     for (const KeyEntry& entry : found)
         AddRecord(gKeyList, entry);
 
-    ListKeyRecords(
-        cboTranslation_, gKeyList, CatalogueEntryText, [this](int added, const KeyEntry& record) {
-            // Read for every record: the key choice raised below writes LastKey before we go on.
-            const std::string lastKey =
-                settings_.ReadSetting(kSettingsApplication, kSettingsSection, kLastKeySetting);
-            if (lastKey == record.KeyName) cboTranslation_.SetListIndex(added);
-        });
+    // Every entry named like the last key would be chosen in turn, each loading its key, and the
+    // last of them would stay chosen: only that one is chosen, once the list is whole.
+    const std::string lastKey =
+        settings_.ReadSetting(kSettingsApplication, kSettingsSection, kLastKeySetting);
+    int lastUsed = -1;
+    ListKeyRecords(cboTranslation_, gKeyList, CatalogueEntryText,
+                   [&lastKey, &lastUsed](int added, const KeyEntry& record) {
+                       if (record.KeyName == lastKey) lastUsed = added;
+                   });
+    if (lastUsed >= 0) cboTranslation_.SetListIndex(lastUsed);
     return found.size();
 }
 

@@ -57,9 +57,9 @@ public:
                  MessageBox& messages, SettingsStore& settings, WaitPointer& waitPointer);
 
     // Rebuilds gKeyList and the key list from the compiled key files present now, selects (so
-    // loads) every entry whose key name equals LastKey exactly, and returns how many keys it
-    // listed. Files that can't be read or whose name decodes to empty are left out without a
-    // message.
+    // loads) the last entry whose key name equals LastKey exactly, where selecting each in turn
+    // would have ended, and returns how many keys it listed. Files that can't be read or whose name
+    // decodes to empty are left out without a message.
     [[nodiscard]] std::size_t LoadList();
 
     // Loads record id of gKeyList into gCodePairs and remembers its name in LastKey. A missing

@@ -1,9 +1,10 @@
-// Arbitrary bytes as a source key: both readers must end, the header reader must agree with
-// itself on every prefix it calls settled, and the file forms must read what the text forms read.
+// Arbitrary bytes as a source key: both readers must end, nothing after the header lines may
+// change the header, and the file forms must read what the text forms read.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,19 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (form.Encoding == SourceEncoding::Windows1252) {
         GLYPHIX_FUZZ_CHECK(!pairs.Unstorable && !header.Unstorable);
     }
-    if (header.Unstorable) {
+    // Without both values the header reader has read the whole file, by the pair reader's rules.
+    const bool headerKnown = !header.Header.KeyName.empty() && !header.Header.Version.empty();
+    if (header.Unstorable && !headerKnown) {
         GLYPHIX_FUZZ_CHECK(pairs.Unstorable && pairs.Unstorable->Line <= header.Unstorable->Line);
     }
     const std::size_t lines = form.CrLfEnds + form.CrEnds + form.LfEnds + 1;
     for (const SkippedLine& skipped : pairs.Skipped)
         GLYPHIX_FUZZ_CHECK(skipped.Line >= 1 && skipped.Line <= lines);
 
-    // Whatever a prefix settles, the whole file gives too; about 32 prefixes an input.
-    const std::size_t step = std::max<std::size_t>(1, size / 32);
-    for (std::size_t length = 0; length <= size; length += step) {
-        const std::optional<SourceKeyHeader> settled =
-            ParseSettledSourceKeyHeader(text.substr(0, length));
-        GLYPHIX_FUZZ_CHECK(!settled || *settled == header);
+    // A header known at the end of a line is settled: a different name, a CR and a byte that
+    // isn't UTF-8 after it change nothing.
+    const bool endsItsLine = text.ends_with('\r') || (!crRule && text.ends_with('\n'));
+    if (headerKnown && endsItsLine) {
+        const std::string longer = std::string(text) + "\n[keyname=Other]\r\n\xFF";
+        GLYPHIX_FUZZ_CHECK(ParseSourceKeyHeader(longer) == header);
     }
 
     // Every input through the file forms too: they read in chunks and may stop early, and must

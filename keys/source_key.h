@@ -90,23 +90,20 @@ struct SourceKeyPairs {
 // first ones.
 inline constexpr std::size_t kMaxSkippedLinesKept = 100;
 
-// The key name and version of a source key's bytes; reading stops on the line where both are
-// known. Either may be empty.
+// The key name and version of a source key's bytes; reading stops at the end of the line where
+// both are known, and either may be empty. The encoding and the kind of line end are settled by
+// the bytes read up to there, so that the rest of a file never has to be read for its header:
+// before a file's first CR an LF ends a line, and once a CR has come the lines end as the file's
+// lines do; the bytes read are UTF-8 when they start with the byte-order mark, or are UTF-8 and
+// hold a multi-byte sequence. For a file with a header this is how the pair reader reads it
+// too, unless a CR, or a byte that isn't UTF-8, only comes after the header lines.
 SourceKeyHeader ParseSourceKeyHeader(std::string_view bytes);
-
-// The header of a file that starts with prefix, when prefix already settles it whatever follows:
-// both values known on lines ended by a CR, in an encoding settled by a byte-order mark or by
-// ASCII alone (which reads the same either way). Nothing when the rest of the file could change
-// it: without a CR, LF might end lines; without a mark, a later byte that isn't UTF-8 might make
-// the file Windows-1252.
-std::optional<SourceKeyHeader> ParseSettledSourceKeyHeader(std::string_view prefix);
 
 SourceKeyPairs ParseSourceKeyPairs(std::string_view bytes);
 
 // The file forms of the two readers, which read as the text forms do. The header reader reads
-// no further than ParseSettledSourceKeyHeader needs: a key saved the Windows way with an ASCII
-// header, or with a byte-order mark, is read up to its header as before; a file without any CR,
-// or with other characters before its header ends and no mark, is read to its end.
+// no further than the end of the header lines, so a file of any size costs its header; it
+// refuses a pipe or a device ("<path> is not a file") without reading it.
 [[nodiscard]] Result<SourceKeyHeader> ReadSourceKeyHeader(const std::filesystem::path& path);
 [[nodiscard]] Result<SourceKeyPairs> ReadSourceKeyPairs(const std::filesystem::path& path);
 

@@ -215,4 +215,19 @@ TEST_F(HostileFiles, AHugeKeyFileCostsTheOthersOnlyItsHeader) {
     EXPECT_LT(encoded.PeakKilobytes, 50 * 1024);
 }
 
+// Source keys of 1 GB beside a small one: one with its header first, read up to it, and one of
+// nothing but zeros, read to its end for a header it hasn't, a piece at a time.
+TEST_F(HostileFiles, AHugeSourceKeyCostsTheOthersOnlyItsHeader) {
+    WriteFileBytes(dir_ / "Big.eky", "[keyname=Big]\r\n[version=1]\r\n");
+    fs::resize_file(dir_ / "Big.eky", std::uintmax_t{1} << 30);
+    WriteFileBytes(dir_ / "Zero.eky", "");
+    fs::resize_file(dir_ / "Zero.eky", std::uintmax_t{1} << 30);
+    WriteFileBytes(dir_ / "Small.eky", "[keyname=Small]\n[version=2]\na,b\n");
+
+    const Ended listed = Run({"sources"});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "Big  v1\tBig.eky\nSmall  v2\tSmall.eky\n");
+    EXPECT_LT(listed.PeakKilobytes, 50 * 1024);
+}
+
 }  // namespace

@@ -91,19 +91,24 @@ TEST_F(KeyCatalogueTest, SelectsTheKeyNamedByLastKeyWithExactCase) {
     EXPECT_TRUE(messages_.Texts.empty());
 }
 
-TEST_F(KeyCatalogueTest, TwoFilesWithOneNameAreBothListedAndTheLaterStaysActive) {
+// Choosing each same-named key in turn would load every one of them, so a folder of many took
+// minutes to start; only the last, which would stay chosen, is chosen and loaded.
+TEST_F(KeyCatalogueTest, FilesWithOneNameAreAllListedAndOnlyTheLastIsLoaded) {
     dir_.WriteCompiled("A.dek", "Same", "1", NumberedPairs(2, "a"));
     dir_.WriteCompiled("B.dek", "Same", "2", NumberedPairs(5, "b"));
+    dir_.WriteCompiled("C.dek", "Other", "", NumberedPairs(4, "o"));
+    dir_.WriteCompiled("D.dek", "Same", "3", NumberedPairs(3, "d"));
+    dir_.WriteCompiled("E.dek", "Other", "", NumberedPairs(4, "e"));
     SetLastKey("Same");
 
     ASSERT_GT(catalogue_.LoadList(), 0u);
 
-    EXPECT_EQ(cboTranslation_.Texts(), (std::vector<std::string>{"Same v1", "Same v2"}));
-    // Each is selected and loaded in turn, the later last.
-    EXPECT_EQ(cboTranslation_.Selections, (std::vector<int>{0, 1}));
-    EXPECT_EQ(pointer_.SetCount, 2);
-    EXPECT_EQ(cboTranslation_.ListIndex(), 1);
-    EXPECT_EQ(gCodePairs, NumberedPairs(5, "b"));
+    EXPECT_EQ(cboTranslation_.Texts(),
+              (std::vector<std::string>{"Same v1", "Same v2", "Other", "Same v3", "Other"}));
+    EXPECT_EQ(cboTranslation_.Selections, (std::vector<int>{3}));
+    EXPECT_EQ(pointer_.SetCount, 1);
+    EXPECT_EQ(cboTranslation_.ListIndex(), 3);
+    EXPECT_EQ(gCodePairs, NumberedPairs(3, "d"));
 }
 
 TEST_F(KeyCatalogueTest, FileRemovedAfterListingKeepsTheActiveKey) {

@@ -60,9 +60,11 @@ const SourceCase kSourceCases[] = {
      {"", ""},
      {{"[", "x"}, {"[comment=a", "b]"}}},
     {"tab not trimmed", "a\t,b", {"", ""}, {{"a\t", "b"}}},
-    {"lone LF stays in the line of a file with a CR",
+    // The header reader stops on its lines before the CR comes; the pair reader reads the whole
+    // file, and for it the CR makes this one line.
+    {"lone LF stays in the line of a file with a CR, after the header lines",
      "[keyname=A]\n[version=1]\na,b\r\n",
-     {"A]\n[version=1]\na,b", "1]\na,b"},
+     {"A", "1"},
      kNoPairs},
     {"lone LF in a pair line", "a,b\nc,d\r\n", {"", ""}, {{"a", "b\nc,d"}}},
     {"lone CR ends a line", "[keyname=A]\r[version=1]\ra,b\r", {"A", "1"}, {{"a", "b"}}},
@@ -205,28 +207,35 @@ TEST(SourceKey, PairReaderTellsLinesAndCountsWhatItDoesntKeep) {
               static_cast<std::ptrdiff_t>(kMaxSkippedLinesKept));
 }
 
-TEST(SourceKey, AHeaderIsSettledOnlyWhenNoLaterByteCanChangeIt) {
+// The header is read up to the end of the line where both values are known: the encoding and
+// the line ends are those of the bytes up to there, so nothing after the header lines can
+// change it, and a file of any size is read no further for it.
+TEST(SourceKey, AHeaderIsReadUpToItsLastLineAndNoFurther) {
     const struct {
         const char* Label;
-        std::string Prefix;
-        std::optional<KeyHeader> Settled;
+        std::string Bytes;
+        KeyHeader Header;
     } cases[] = {
-        {"ASCII lines ended by CR LF", "[keyname=A]\r\n[version=1]\r\n[keyna", KeyHeader{"A", "1"}},
-        {"the mark settles UTF-8", "\xEF\xBB\xBF[keyname=\xC3\xA9]\r[version=1]\r",
-         KeyHeader{"\xE9", "1"}},
-        {"the last line may go on", "[keyname=A]\r\n[version=1", std::nullopt},
-        {"a later CR would join LF lines", "[keyname=A]\n[version=1]\n", std::nullopt},
-        {"a later byte that isn't UTF-8 would make it Windows-1252",
-         "[keyname=\xC3\xA9]\r\n[version=1]\r\n", std::nullopt},
-        {"only the name known", "[keyname=A]\r\nx,y\r\n", std::nullopt},
+        {"lines ended by CR LF", "[keyname=A]\r\n[version=1]\r\n[keyname=B]\r\n", {"A", "1"}},
+        {"lines ended by LF, a CR only after them", "[keyname=A]\n[version=1]\nx\r\n", {"A", "1"}},
+        {"a CR before the header ends makes CR lines",
+         "[keyname=A]\n[version=1]\r\nx\r\n",
+         {"A]\n[version=1", "1"}},
+        {"UTF-8 up to the header, a byte that isn't UTF-8 after it",
+         "[keyname=\xC3\xA9]\r\n[version=1]\r\n\xE9,e\r\n",
+         {"\xE9", "1"}},
+        {"a byte that isn't UTF-8 inside the header",
+         "[keyname=\xC3\xA9\xE9]\n[version=1]\n",
+         {"\xC3\xA9\xE9", "1"}},
+        {"no version: the whole file is read", "[keyname=A]\nx\r\n[version=1]", {"A]\nx", "1"}},
+        {"both on one line", "[keyname=A [version=1]\n", {"A [version=1", "1"}},
+        {"a tag among many bytes without a line end",
+         std::string(100000, 'x') + "[KeyName=A]\n[version=1]\n",
+         {"A", "1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
-        const std::optional<SourceKeyHeader> settled = ParseSettledSourceKeyHeader(c.Prefix);
-        ASSERT_EQ(settled.has_value(), c.Settled.has_value());
-        if (settled) {
-            EXPECT_EQ(settled->Header, *c.Settled);
-        }
+        EXPECT_EQ(ParseSourceKeyHeader(c.Bytes).Header, c.Header);
     }
 }
 
@@ -248,61 +257,25 @@ TEST_F(SourceKeyFile, FileReadersAgreeWithTheTextReaders) {
         check(c.Label, c.Text);
     for (const FormCase& c : kFormCases)
         check(c.Label, c.Bytes);
-    // Larger than one read, so that the header reader looks at a prefix first.
-    std::string large = "[keyname=A]\n[version=1]\n" + std::string(200000, 'x') + "\r\n";
-    check("a CR far behind an LF header", large);
-    large = "[keyname=\xC3\xA9]\r\n[version=1]\r\n" + std::string(200000, 'x') + "\xE9";
-    check("a byte that isn't UTF-8 far behind a UTF-8 header", large);
+    // Larger than one read of the header reader, with what settles the header in the next one.
+    std::string large = "[keyname=A]\n" + std::string(300000, 'x') + "\n[version=1]\r\n";
+    check("an LF header split by a long line", large);
+    large = "[keyname=" + std::string(300000, 'x') + "\r\n[version=1]\r\n";
+    check("a long name", large);
+    large = "[keyname=\xC3\xA9]\r\n" + std::string(262143, 'x') + "\xC3\xA9\r\n[version=1]\r\n";
+    check("a UTF-8 sequence across two reads", large);
+    large = "[keyname=\xC3\xA9]\r\n" + std::string(262143, 'x') + "\xC3\r\n[version=1]\r\n";
+    check("a cut-off sequence at the end of a read", large);
+    large = std::string(262143, 'x') + "\r\n[keyname=A]\r\n[version=1]\r\n";
+    check("a CR LF across two reads", large);
 }
 
-// A pipe whose writer holds it open after writing head, then writes tail: a reader that went
-// on past the header would wait for more, and then get tail.
-class PipedSourceKey {
-public:
-    PipedSourceKey(std::filesystem::path path, std::string head, std::string tail)
-        : path_(std::move(path)) {
-        if (::mkfifo(path_.c_str(), 0600) != 0) return;
-        writer_ = std::thread([this, head = std::move(head), tail = std::move(tail)] {
-            std::FILE* out = std::fopen(path_.c_str(), "wb");
-            if (out == nullptr) return;
-            std::fputs(head.c_str(), out);
-            std::fflush(out);
-            if (done_.get_future().wait_for(std::chrono::milliseconds(200)) ==
-                std::future_status::timeout) {
-                std::fputs(tail.c_str(), out);
-            }
-            std::fclose(out);
-        });
-    }
-    ~PipedSourceKey() {
-        if (writer_.joinable()) writer_.join();
-    }
-
-    Result<SourceKeyHeader> ReadHeader() {
-        Result<SourceKeyHeader> header = ReadSourceKeyHeader(path_);
-        done_.set_value();
-        return header;
-    }
-
-private:
-    std::filesystem::path path_;
-    std::promise<void> done_;
-    std::thread writer_;
-};
-
-TEST_F(SourceKeyFile, HeaderReaderStopsReadingOnlyWhereTheRestCantMatter) {
-    // Saved the Windows way: the reader stops after the header and never sees the later name.
-    PipedSourceKey windows(Path("windows.eky"), "[keyname=A]\r\n[version=1]\r\n",
-                           "[keyname=B]\r\n");
-    const Result<SourceKeyHeader> header = windows.ReadHeader();
-    ASSERT_TRUE(header) << header.error().Message;
-    EXPECT_EQ(header->Header, (KeyHeader{"A", "1"}));
-
-    // LF line ends hold only until a CR comes: this file turns out to be one line.
-    PipedSourceKey lfOnly(Path("lf.eky"), "[keyname=A]\n[version=1]\n", "x\r\n");
-    const Result<SourceKeyHeader> joined = lfOnly.ReadHeader();
-    ASSERT_TRUE(joined) << joined.error().Message;
-    EXPECT_EQ(joined->Header, (KeyHeader{"A]\n[version=1]\nx", "1]\nx"}));
+// A pipe would keep the reader waiting for its writer; it is refused without a read.
+TEST_F(SourceKeyFile, HeaderReaderRefusesAPipeAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("pipe.eky").c_str(), 0600), 0);
+    const Result<SourceKeyHeader> header = ReadSourceKeyHeader(Path("pipe.eky"));
+    ASSERT_FALSE(header);
+    EXPECT_EQ(header.error().Message, Path("pipe.eky").string() + " is not a file");
 }
 
 TEST_F(SourceKeyFile, UnreadableFilesNameThePathAndTheReason) {
