@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxPairsPerKey = 32768;
 inline constexpr std::uint64_t kMaxCompiledKeyFileSize =
     4 * (4 * ((std::uint64_t{1} << 31) + (1 << 21)) + ((std::uint64_t{1} << 31) / 13 + (1 << 21)) +
          ((std::uint64_t{1} << 31) / 11 + (1 << 21))) +
-    7 * 10;
+    std::uint64_t{7} * 10;
 
 struct EncodedPair {
     CodeArray FromCodes;
