@@ -20,7 +20,8 @@ glyphix_build fuzz
 # alone would reach the RSS limit; a smaller hold keeps the limit a measure of the code.
 export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
-targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer charset_fuzzer)
+targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer charset_fuzzer cli_options_fuzzer
+    key_folder_scan_fuzzer)
 runs="$build/runs"
 rm -rf "$runs"
 for target in "${targets[@]}"; do
