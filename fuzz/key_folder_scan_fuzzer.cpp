@@ -136,7 +136,7 @@ void CheckListing(const fs::path& folder, const std::vector<glyphix::KeyEntry>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glyphix::testing::TempDirectory directory("fuzz-folder");
-    const fs::path folder = directory.Path();
+    const fs::path& folder = directory.Path();
     InputReader input(std::string_view(reinterpret_cast<const char*>(data), size));
     std::vector<Written> keys;
     for (int entries = 0; entries < 12 && !input.AtEnd(); ++entries)
