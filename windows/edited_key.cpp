@@ -11,7 +11,7 @@ EditedPairs PairsOfRows(const PairRows& rows) {
             !KeyTextFromQString(rows[row].Coded, pair.ToText)) {
             if (!pairs.Unstorable) {
                 for (const char32_t character : (rows[row].Plain + rows[row].Coded).toUcs4()) {
-                    std::string ignored;
+                    KeyText ignored;
                     if (!KeyTextFromQString(QString::fromUcs4(&character, 1), ignored)) {
                         pairs.Unstorable = EditedPairs::Character{row, character};
                         break;
@@ -26,12 +26,36 @@ EditedPairs PairsOfRows(const PairRows& rows) {
     return pairs;
 }
 
-QString QStringFromKeyText(const std::string& text) {
+QString QStringFromKeyText(const KeyText& text) {
+    if constexpr (sizeof(KeyText::value_type) == 1) {
+        return QStringFromCp1252(text);
+    } else {
+        QString shown;
+        for (const auto character : text) {
+            const auto codePoint = static_cast<char32_t>(character);
+            shown += QString::fromUcs4(&codePoint, 1);
+        }
+        return shown;
+    }
+}
+
+bool KeyTextFromQString(const QString& text, KeyText& keyText) {
+    if constexpr (sizeof(KeyText::value_type) == 1) {
+        return Cp1252FromQString(text, keyText);
+    } else {
+        keyText.clear();
+        for (const char32_t character : text.toUcs4())
+            keyText.push_back(static_cast<KeyText::value_type>(character));
+        return true;
+    }
+}
+
+QString QStringFromHeaderText(const std::string& text) {
     return QStringFromCp1252(text);
 }
 
-bool KeyTextFromQString(const QString& text, std::string& keyText) {
-    return Cp1252FromQString(text, keyText);
+bool HeaderTextFromQString(const QString& text, std::string& headerText) {
+    return Cp1252FromQString(text, headerText);
 }
 
 PairRow RowOfPair(const glyphix::CodePair& pair) {

@@ -28,10 +28,17 @@ struct EditedPairs {
 };
 EditedPairs PairsOfRows(const PairRows& rows);
 
-// A key's text as the editor shows it.
-QString QStringFromKeyText(const std::string& text);
-// The key's text of what the editor shows, or false when it holds a character a key can't.
-bool KeyTextFromQString(const QString& text, std::string& keyText);
+// The texts of a pair, as CodePair holds them.
+using KeyText = decltype(glyphix::CodePair::FromText);
+
+// A pair's text as the editor shows it.
+QString QStringFromKeyText(const KeyText& text);
+// The pair's text of what the editor shows, or false when it holds a character a key can't.
+bool KeyTextFromQString(const QString& text, KeyText& keyText);
+
+// The key name or the version as a key's header holds it, and back; false as above.
+QString QStringFromHeaderText(const std::string& text);
+bool HeaderTextFromQString(const QString& text, std::string& headerText);
 
 PairRow RowOfPair(const glyphix::CodePair& pair);
 

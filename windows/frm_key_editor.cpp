@@ -494,8 +494,8 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     rows.append(PairRow{});
 
     applyingField_ = true;
-    txtKeyName->setText(QStringFromKeyText(header->Header.KeyName));
-    txtVersion->setText(QStringFromKeyText(header->Header.Version));
+    txtKeyName->setText(QStringFromHeaderText(header->Header.KeyName));
+    txtVersion->setText(QStringFromHeaderText(header->Header.Version));
     applyingField_ = false;
     lastKeyName_ = txtKeyName->text();
     lastVersion_ = txtVersion->text();

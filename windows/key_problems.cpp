@@ -58,8 +58,10 @@ QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version
             glyphix::UnstorableCharacter{static_cast<std::size_t>(pairs.Unstorable->Row) + 1,
                                          pairs.Unstorable->Character, false};
     }
-    KeyTextFromQString(keyName, key.Header.KeyName);
-    KeyTextFromQString(version, key.Header.Version);
+    // A name that the header can't hold is still a name: saving writes it, and compiling the
+    // file says what it can't hold.
+    if (!HeaderTextFromQString(keyName, key.Header.KeyName)) key.Header.KeyName = "?";
+    if (!HeaderTextFromQString(version, key.Header.Version)) key.Header.Version = "?";
 
     QList<ShownProblem> problems;
     for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(key)) {
