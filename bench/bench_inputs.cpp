@@ -119,7 +119,7 @@ std::uint64_t Random::Next() {
     return z ^ (z >> 31);
 }
 
-std::string CraftedCheckKey(std::size_t bytes) {
+std::string CraftedCheckKey(std::size_t bytes, CraftedSides sides) {
     // Both sides of n pairs, n letters long on average: 2 n^2 bytes.
     std::size_t n = 1;
     while (2 * (n + 1) * (n + 1) <= bytes)
@@ -129,7 +129,9 @@ std::string CraftedCheckKey(std::size_t bytes) {
     key.reserve(bytes + 4 * n + key.size());
     const auto side = [&] {
         const std::size_t length = n / 2 + random.Below(n + 1);
-        for (std::size_t k = 0; k < length; ++k)
+        const std::size_t run = sides == CraftedSides::Runs && length > 6 ? length - 6 : 0;
+        key.append(run, 'a');
+        for (std::size_t k = run; k < length; ++k)
             key.push_back(static_cast<char>('a' + random.Below(26)));
     };
     for (std::size_t i = 0; i < n; ++i) {

@@ -43,11 +43,18 @@ std::string ProseText(std::size_t bytes);
 // nearly every character is replaced when encoding.
 std::string DenseText(const std::vector<CodePair>& pairs, std::size_t bytes);
 
-// A source key of about bytes bytes (CR LF lines, a header first) made to be hard to check: n
-// pairs of random lower-case letters, each side of a length drawn from n/2 to 3n/2, so that
-// nearly every length occurs and none lies inside another by chance; a file four times as large
-// has twice the pairs, each twice as long.
-std::string CraftedCheckKey(std::size_t bytes);
+// Source keys of about bytes bytes (CR LF lines, a header first) made to be hard to check: n
+// pairs, each side of a length drawn from n/2 to 3n/2, so that nearly every length occurs; a
+// file four times as large has twice the pairs, each twice as long.
+enum class CraftedSides {
+    // A run of 'a' ended by six random letters: every side lies nearly inside every other, so
+    // comparing sides costs their length at every place.
+    Runs,
+    // Random lower-case letters: no side shares more than a few letters with another, so a trie
+    // of them has a node for nearly every character.
+    Random,
+};
+std::string CraftedCheckKey(std::size_t bytes, CraftedSides sides);
 
 // A small deterministic generator (splitmix64): the same numbers on every machine.
 class Random {

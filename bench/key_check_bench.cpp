@@ -1,5 +1,5 @@
-// The check of a source key at scale: crafted keys of 1, 4 and 16 MB, read from their bytes and
-// checked, as glyphix-cli check does after reading the file.
+// The check of a source key at scale: crafted keys of 1, 4 and 16 MB of both kinds, read from
+// their bytes and checked, as glyphix-cli check does after reading the file.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +14,8 @@
 namespace glyphix::bench {
 namespace {
 
-void CheckCraftedKey(benchmark::State& state) {
-    const std::string bytes = CraftedCheckKey(static_cast<std::size_t>(state.range(0)));
+void CheckCraftedKey(benchmark::State& state, CraftedSides sides) {
+    const std::string bytes = CraftedCheckKey(static_cast<std::size_t>(state.range(0)), sides);
     std::size_t pairs = 0;
     for (auto _ : state) {
         const SourceKeyPairs key = ParseSourceKeyPairs(bytes);
@@ -29,8 +29,14 @@ void CheckCraftedKey(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CheckCraftedKey)
-    ->Name("keycheck/crafted")
+BENCHMARK_CAPTURE(CheckCraftedKey, runs, CraftedSides::Runs)
+    ->Name("keycheck/runs")
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Arg(16'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CheckCraftedKey, random, CraftedSides::Random)
+    ->Name("keycheck/random")
     ->Arg(1'000'000)
     ->Arg(4'000'000)
     ->Arg(16'000'000)

@@ -165,6 +165,7 @@ def main():
         if name.startswith("memory_") and name.endswith(".json"):
             engine.update(index(load(args.results, name[:-len(".json")])))
     key_files = index(load(args.results, "key_files"))
+    key_check = index(load(args.results, "key_check"))
     window = index(load(args.results, "window"))
     misses = []
 
@@ -246,6 +247,24 @@ def main():
               "keyfile/load_list/1000": "LoadList over 1,000 compiled keys (one loaded)"}
     for name, label in labels.items():
         print(f"| {label} | {fmt_ms(ms(key_files.get(name)))} |")
+
+    print("\n## Check of source keys\n")
+    print("ParseSourceKeyPairs + CheckSourceKey on crafted keys: twice the pairs, each twice as "
+          "long, at each step (runs: sides of 'a' ended by six random letters; random: random "
+          "letters). Growth: the time's ratio to the size before, as a factor a doubling of the "
+          "file (target: at most about 2.2).\n")
+    print("| Sides | 1 MB ms | 4 MB ms | 16 MB ms | Growth a doubling, 1 to 4 MB | 4 to 16 MB |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for sides in ("runs", "random"):
+        times = [ms(key_check.get(f"keycheck/{sides}/{size}")) for size in
+                 ("1000000", "4000000", "16000000")]
+        growth = [None if a is None or b is None else (b / a) ** 0.5
+                  for a, b in zip(times, times[1:])]
+        print(f"| {sides} | " + " | ".join(fmt_ms(t) for t in times) + " | " +
+              " | ".join(fmt_ratio(g) for g in growth) + " |")
+        for g in growth:
+            if g is not None and g > 2.2:
+                misses.append(f"check growth {g:.2f} a doubling > 2.2 ({sides})")
 
     print("\n## glyphix-cli against sed: the 100-pair key on a 10 MB text\n")
     print(f"Whole processes, median of {RUNS} runs; peak RSS from GNU time, base from a run on "

@@ -17,8 +17,8 @@ python=/usr/bin/python3
 
 # The bench preset of CMakePresets.json, in the directory chosen above.
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
-cmake --build "$build" --target bench_engine bench_key_files bench_fixtures bench_window \
-    glyphix-cli
+cmake --build "$build" --target bench_engine bench_key_files bench_key_check bench_fixtures \
+    bench_window glyphix-cli
 
 rm -rf "$results"
 mkdir -p "$results/fixtures"
@@ -38,6 +38,7 @@ for name in $("$build/bench/bench_engine" --benchmark_list_tests --benchmark_fil
     run "memory_$n" "$build/bench/bench_engine" --benchmark_filter="^${name}\$"
 done
 run key_files "$build/bench/bench_key_files"
+run key_check "$build/bench/bench_key_check"
 QT_QPA_PLATFORM=offscreen run window "$build/bench/bench_window"
 "$build/bench/bench_fixtures" "$results/fixtures"
 

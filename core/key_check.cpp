@@ -13,6 +13,7 @@
 #include "keys/charset.h"
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
+#include "keys/key_code.h"
 #include "keys/string_codec.h"
 
 namespace glyphix {
@@ -22,6 +23,8 @@ using KeyText = decltype(CodePair::FromText);
 using KeyChar = KeyText::value_type;
 using TextView = std::basic_string_view<KeyChar>;
 constexpr std::size_t kNoText = EarlierTexts::kNoText;
+// The characters of a side that a message quotes.
+constexpr std::size_t kShownLength = 40;
 
 char32_t CharacterOf(KeyChar c) {
     if constexpr (sizeof(KeyChar) == 1) {
@@ -42,10 +45,9 @@ std::string Utf8OfKeyText(TextView text) {
     }
 }
 
-// Whether a key of pairCount pairs can hold the character. Keys hold the Windows-1252 set
-// whatever their size.
-bool KeyCanHold(char32_t character, std::size_t /*pairCount*/) {
-    return UnicodeToCp1252(character).has_value();
+// Whether a key of pairCount pairs can hold the character: the compiler's range rule.
+bool KeyCanHold(char32_t character, std::size_t pairCount) {
+    return CanStoreCharacter(character, pairCount);
 }
 
 // The characters that the plain sides hold.
@@ -132,9 +134,15 @@ private:
         return pair < key_.PairLines.size() ? key_.PairLines[pair] : 0;
     }
 
+    // A side as a message quotes it: a long one cut short, so that a key of long sides can't
+    // make a message of every pair that names it as long as the side.
+    static std::string ShownSide(TextView side) {
+        if (side.size() <= kShownLength) return Utf8OfKeyText(side);
+        return Utf8OfKeyText(side.substr(0, kShownLength)) + "...";
+    }
+
     ShownPair Shown(std::size_t pair) const {
-        return {pair + 1, Utf8OfKeyText(key_.Pairs[pair].FromText),
-                Utf8OfKeyText(key_.Pairs[pair].ToText)};
+        return {pair + 1, ShownSide(key_.Pairs[pair].FromText), ShownSide(key_.Pairs[pair].ToText)};
     }
 
     void CheckKeyWide() {

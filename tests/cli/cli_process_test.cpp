@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -52,7 +53,8 @@ protected:
         std::vector<std::string> argv{GLYPHIX_CLI_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome outcome;
-        const std::optional<int> status = RunProcess(argv, inPath, outPath, errPath, {}, here_);
+        const std::optional<int> status =
+            RunProcess(argv, inPath, outPath, errPath, {}, here_, &outcome.PeakResidentKb);
         if (!status) {
             ADD_FAILURE() << "can't start " << GLYPHIX_CLI_PATH;
             return outcome;
@@ -594,6 +596,39 @@ TEST_F(CliProcess, NamesAreListedOneALineAndFeedBackToKey) {
     // A file name with a line feed doesn't break the listing either.
     AddCompiled("new\nline.eky", SourceKey({"[keyname=Odd]", "e,O"}));
     EXPECT_NE(RunInDir({"list"}).Out.find("Odd\tnew\\nline.dek\n"), std::string::npos);
+}
+
+// Ten million pairs in 40 MB: the reader keeps no more pairs than a key can hold, so compile
+// and check refuse the file for its count while holding little more than its bytes.
+TEST_F(CliProcess, TenMillionPairsAreRefusedWithinAHundredMegabytes) {
+    {
+        std::string bytes = "[keyname=Huge]\n";
+        bytes.reserve(40'000'100);
+        for (std::size_t i = 0; i < 10'000'000; ++i)
+            bytes += "a,b\n";
+        AddSource("Huge.eky", bytes);
+    }
+    const Outcome compiled = RunInDir({"compile", "Huge.eky"});
+    EXPECT_EQ(compiled.Status, 1);
+    EXPECT_EQ(compiled.Err,
+              "glyphix-cli: Huge.eky was not compiled: " + (dir_ / "Huge.eky").string() +
+                  " has 10,000,000 pairs, too many to compile: a key holds at most "
+                  "32,768 pairs.\n");
+    const Outcome checked = RunInDir({"check", "Huge.eky"});
+    EXPECT_EQ(checked.Status, 1) << checked.Err;
+    EXPECT_TRUE(checked.Out.starts_with(
+        "read as Windows-1252 with LF line ends\n"
+        "line 32770: error: the key has 10,000,000 pairs, too many to compile: a key holds at "
+        "most 32,768 pairs\n"))
+        << checked.Out.substr(0, 300);
+#if defined(__SANITIZE_ADDRESS__)
+    std::cout << "peak resident memory not compared: AddressSanitizer keeps its own\n";
+#else
+    EXPECT_LT(compiled.PeakResidentKb, 100 * 1024);
+    EXPECT_LT(checked.PeakResidentKb, 100 * 1024);
+#endif
+    std::cout << "peak resident memory: compile " << compiled.PeakResidentKb / 1024
+              << " MiB, check " << checked.PeakResidentKb / 1024 << " MiB\n";
 }
 
 // Endless input under a cap on the address space runs out of memory while it is read.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ std::vector<std::string> ChangedEnvironment(const std::vector<EnvironmentChange>
 std::optional<int> RunProcess(std::vector<std::string> argv, const fs::path& inPath,
                               const fs::path& outPath, const fs::path& errPath,
                               const std::vector<EnvironmentChange>& changes,
-                              const fs::path& workingDirectory) {
+                              const fs::path& workingDirectory, long* peakResidentKb) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
@@ -65,7 +66,9 @@ std::optional<int> RunProcess(std::vector<std::string> argv, const fs::path& inP
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return std::nullopt;
     int waitStatus = 0;
-    waitpid(pid, &waitStatus, 0);
+    struct rusage usage {};
+    wait4(pid, &waitStatus, 0, &usage);
+    if (peakResidentKb != nullptr) *peakResidentKb = usage.ru_maxrss;
     return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
 }
 

@@ -15,6 +15,8 @@ struct Outcome {
     int Status = -1;
     std::string Out;
     std::string Err;
+    // Its peak resident memory, in KiB.
+    long PeakResidentKb = 0;
 };
 
 using glyphix::testing::ReadFileBytes;
@@ -31,11 +33,13 @@ struct EnvironmentChange {
 // inPath and standard output and error written to outPath and errPath, in this process's
 // environment with the changes made and in workingDirectory when one is given, and waits for it.
 // The exit status, -1 when it didn't exit normally; nothing when it couldn't start.
+// With peakResidentKb, the process's peak resident memory in KiB is stored there (wait4).
 std::optional<int> RunProcess(std::vector<std::string> argv, const std::filesystem::path& inPath,
                               const std::filesystem::path& outPath,
                               const std::filesystem::path& errPath,
                               const std::vector<EnvironmentChange>& changes = {},
-                              const std::filesystem::path& workingDirectory = {});
+                              const std::filesystem::path& workingDirectory = {},
+                              long* peakResidentKb = nullptr);
 
 // A fresh directory of its own for each test, root_, with an empty key directory dir_ in it;
 // removed with everything in it when the test ends.

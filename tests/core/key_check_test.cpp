@@ -261,6 +261,15 @@ TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
 }
 
+// A message quotes a long side cut short, so that every pair that names it stays one short line.
+TEST(KeyCheck, MessagesQuoteLongSidesCutShort) {
+    const std::string longSide(1000, 'a');
+    const std::vector<KeyProblem> problems = CheckSourceKey(Key({{longSide, "a"}, {"b", "ab"}}));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Message, "pair 2 'b,ab' doesn't decode: pair 1 '" + std::string(40, 'a') +
+                                       "...,a' comes first and decodes the 'a' inside 'ab'");
+}
+
 // Long sides in a small key, and sides that share long runs, are found wherever they lie.
 TEST(KeyCheck, TextsAreFoundInsideLongSides) {
     const std::string longPlain = std::string(5000, 'q') + "needle" + std::string(5000, 'q');
