@@ -21,7 +21,7 @@ glyphix_build fuzz
 export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer charset_fuzzer cli_options_fuzzer
-    key_folder_scan_fuzzer)
+    key_folder_scan_fuzzer key_check_fuzzer)
 runs="$build/runs"
 rm -rf "$runs"
 for target in "${targets[@]}"; do

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/key_check.h"
@@ -31,7 +32,10 @@ std::vector<std::string> ManyPairs(std::size_t n) {
         std::string text;
         for (std::size_t k = 0, rest = i; k < 4; ++k, rest /= 26)
             text.push_back(static_cast<char>('a' + rest % 26));
-        lines.push_back(text + "," + text);
+        std::string line = text;
+        line += ',';
+        line += text;
+        lines.push_back(std::move(line));
     }
     return lines;
 }
