@@ -162,6 +162,7 @@ private slots:
     void EditorAndCheckAgree_data();
     void EditorAndCheckAgree();
     void TryItShowsTheRoundTripAndMarksWhereItDiffers();
+    void TryItShowsTheStartOfALongText();
     void SaveWritesTheSourceKeyBytes_data();
     void SaveWritesTheSourceKeyBytes();
     void OpenReadsAKeyAndSaveKeepsIt();
@@ -653,6 +654,33 @@ void FrmKeyEditorTest::TryItShowsTheRoundTripAndMarksWhereItDiffers() {
                             "character 4 on."));
     QCOMPARE(editor.Decoded->extraSelections().size(), 1);
     QCOMPARE(editor.Decoded->extraSelections().front().cursor.position(), 3);
+}
+
+// A long result is cut for the boxes, which lay a long line out slowly; the round trip is still
+// compared whole.
+void FrmKeyEditorTest::TryItShowsTheStartOfALongText() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Model->Reset({{"e", "3"}});
+    // Words on one line, as a pasted paragraph has them.
+    const QString words = QStringLiteral("ab ").repeated(83334);
+    editor.Sample->setPlainText(words + QStringLiteral("3\U0001F600"));
+    QTRY_VERIFY(!editor.Encoded->toPlainText().isEmpty());
+    QCOMPARE(editor.Encoded->toPlainText().size(), 200000);
+    QCOMPARE(editor.Decoded->toPlainText().size(), 200000);
+    QCOMPARE(editor.RoundTrip->text(),
+             QStringLiteral("Decoding doesn't give the sample text back: it differs from character "
+                            "%1 on. The boxes show the first 200,000 characters.")
+                 .arg(words.size() + 1));
+    QCOMPARE(editor.Decoded->extraSelections().size(), 0);
+
+    // An emoji is one character.
+    editor.Sample->setPlainText(QStringLiteral("\U0001F600\U0001F600a3"));
+    QTRY_COMPARE(editor.RoundTrip->text(),
+                 QStringLiteral("Decoding doesn't give the sample text back: it differs from "
+                                "character 4 on."));
+    QCOMPARE(editor.Decoded->extraSelections().front().cursor.selectedText(), QStringLiteral("e"));
 }
 
 void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes_data() {
