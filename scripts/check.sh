@@ -59,7 +59,7 @@ PYTHON
 root_pattern="$(printf '%s' "$GLYPHIX_ROOT" | sed 's/[][\\.*^$+?(){}|]/\\&/g')"
 sources="^$root_pattern/(keys|engine|core|cli|windows|tools|tests|bench|fuzz)/.*\\.cpp\$"
 echo "--- clang-tidy"
-tidy_options=(-p "$database" -j "$(nproc)" -quiet -clang-tidy-binary clang-tidy-14
+tidy_options=(-p "$database" -j "$(glyphix_jobs)" -quiet -clang-tidy-binary clang-tidy-14
     -clang-apply-replacements-binary clang-apply-replacements-14)
 if "$fix"; then tidy_options+=(-fix -format); fi
 log="$database/clang-tidy.log"

@@ -28,7 +28,7 @@ fi
 for layout in system portable; do
     preset="package-$layout"
     cmake --preset "$preset" "${flags[@]}"
-    cmake --build --preset "$preset" --parallel "$(nproc)"
+    cmake --build --preset "$preset" --parallel "$(glyphix_jobs)"
     rm -rf "build-$preset/cpack"
     cpack --preset "$preset"
     find "build-$preset/cpack" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.tar.gz' \) \

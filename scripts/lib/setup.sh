@@ -45,6 +45,28 @@ glyphix_install_packages() {
         "${missing[@]}"
 }
 
+# glyphix_jobs: how many compilers, clang-tidies or tests to run at once: one a core, but no more
+# than the free memory holds at about 700 MB each (a sanitized test file's compiler takes up to
+# 450 MB, clang-tidy as much), so that a machine shared with other builds never swaps.
+# GLYPHIX_JOBS sets it by hand.
+glyphix_jobs() {
+    if [ -n "${GLYPHIX_JOBS:-}" ]; then
+        echo "$GLYPHIX_JOBS"
+        return
+    fi
+    local cores memory_kb by_memory
+    cores="$(nproc)"
+    memory_kb="$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null)"
+    by_memory=$(( ${memory_kb:-0} / 716800 ))
+    if [ -z "$memory_kb" ] || [ "$by_memory" -ge "$cores" ]; then
+        echo "$cores"
+    elif [ "$by_memory" -lt 1 ]; then
+        echo 1
+    else
+        echo "$by_memory"
+    fi
+}
+
 # glyphix_build PRESET: configures and builds with one of CMakePresets.json's presets, in the
 # build directory that the preset names.
 glyphix_build() {
@@ -52,6 +74,6 @@ glyphix_build() {
     (
         cd "$GLYPHIX_ROOT"
         cmake --preset "$preset"
-        cmake --build --preset "$preset" --parallel "$(nproc)"
+        cmake --build --preset "$preset" --parallel "$(glyphix_jobs)"
     )
 }
