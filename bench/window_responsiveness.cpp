@@ -4,9 +4,12 @@
 // Encode, Decode and Copy to Clipboard run. Meant for a real display (Xvfb with a window manager,
 // bench/window_responsiveness.sh); it prints one line of figures per phase.
 //
-//   bench_window_responsiveness [--megabytes N] [--idle-seconds S] [--lines]
+//   bench_window_responsiveness [--megabytes N] [--idle-seconds S] [--lines] [--phases LIST]
+//                               [--wrap anywhere|none]
 //
 // --lines cuts the text into lines of about 70 characters, the case that never stalled.
+// --phases runs only some of idle,type,encode,decode,copy (all by default), for a profiler.
+// --wrap sets the source box's wrapping other than at words, to compare what typing costs.
 
 #include <QApplication>
 #include <QCursor>
@@ -30,6 +33,7 @@
 #include "keys/compiled_key.h"
 #include "process_memory.h"
 #include "windows/frm_translate.h"
+#include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -136,12 +140,22 @@ void RunFor(qint64 ms) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
-// The longest event that began and ended with the normal pointer, among those from fromMs on:
-// time the user waits without being told to.
-qint64 LongestUntoldMs(qint64 fromMs) {
+// The longest event that began and ended with the normal pointer after the click's own event
+// (the queued call at clickedMs) had ended: time the user waits without being told to. The
+// click's event sets the wait pointer itself and restores it before it ends, so its own length
+// is not counted here.
+qint64 LongestUntoldMs(qint64 clickedMs) {
+    qint64 clickEnded = -1;
+    for (const auto& slice : App()->Slices()) {
+        if (slice.StartMs >= clickedMs && slice.Type == QEvent::MetaCall) {
+            clickEnded = slice.EndMs;
+            break;
+        }
+    }
+    if (clickEnded < 0) return -1;
     qint64 longest = 0;
     for (const auto& slice : App()->Slices()) {
-        if (slice.StartMs < fromMs || slice.WaitAtStart || slice.WaitAtEnd) continue;
+        if (slice.StartMs < clickEnded || slice.WaitAtStart || slice.WaitAtEnd) continue;
         longest = std::max(longest, slice.EndMs - slice.StartMs);
     }
     return longest;
@@ -194,6 +208,8 @@ int main(int argc, char** argv) {
     double megabytes = 10;
     qint64 idleSeconds = 20;
     bool lines = false;
+    QString wrap;
+    QStringList phases = {"idle", "type", "encode", "decode", "copy"};
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--megabytes") && i + 1 < arguments.size())
@@ -202,12 +218,15 @@ int main(int argc, char** argv) {
             idleSeconds = arguments[++i].toLongLong();
         else if (arguments[i] == QLatin1String("--lines"))
             lines = true;
+        else if (arguments[i] == QLatin1String("--wrap") && i + 1 < arguments.size())
+            wrap = arguments[++i];
+        else if (arguments[i] == QLatin1String("--phases") && i + 1 < arguments.size())
+            phases = arguments[++i].split(QLatin1Char(','));
     }
 
     // Never the user's own settings or keys.
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    UseSettingsFile(settingsDir.filePath(QStringLiteral("glyphix.conf")));
     QTemporaryDir keyDir;
     const std::filesystem::path programDirectory = keyDir.path().toStdString();
     const glyphix::bench::BenchKey& key = glyphix::bench::LeetKey();
@@ -218,7 +237,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "can't write the key\n");
         return 1;
     }
-    QSettings(QStringFromUtf8(glyphix::kProgramName), QStringFromUtf8(glyphix::kProgramName))
+    QSettings(SettingsFileInUse(), QSettings::IniFormat)
         .setValue(QStringLiteral("Settings/LastKey"), QString::fromStdString(key.Name));
 
     glyphix::ResetKeyTables();
@@ -247,6 +266,8 @@ int main(int argc, char** argv) {
     std::printf("%s: %.1f MB %s, %s\n", QGuiApplication::platformName().toUtf8().constData(),
                 megabytes, lines ? "in lines of 70 characters" : "on one line",
                 "the focus in the source box at its end");
+    if (wrap == QLatin1String("anywhere")) source->setWordWrapMode(QTextOption::WrapAnywhere);
+    if (wrap == QLatin1String("none")) source->setLineWrapMode(QPlainTextEdit::NoWrap);
     const qint64 set = App()->Now();
     source->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     source->setFocus();
@@ -256,7 +277,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(App()->Now() - set));
     RunFor(3000);
 
-    {
+    if (phases.contains(QLatin1String("idle"))) {
         Pinger pinger;
         App()->Record(true);
         pinger.Start();
@@ -265,7 +286,7 @@ int main(int argc, char** argv) {
         App()->Record(false);
         Report("idle", pinger, 0, 0);
     }
-    {
+    if (phases.contains(QLatin1String("type"))) {
         Pinger pinger;
         App()->Record(true);
         pinger.Start();
@@ -288,13 +309,15 @@ int main(int argc, char** argv) {
         const qint64 tick = pinger.FirstTickFrom(handled);
         Report(arrived ? "type" : "type(?)", pinger, tick < 0 ? -1 : tick - typed, 0);
     }
-    glyphix::bench::ResetPeakResident();
-    const std::size_t beforeEncode = glyphix::bench::ResidentBytes();
-    MeasureClick("encode", encode, 8000);
-    std::printf("peak memory while encoding: %.0f MB over %.0f MB before\n",
-                static_cast<double>(glyphix::bench::PeakResidentBytes() - beforeEncode) / 1e6,
-                static_cast<double>(beforeEncode) / 1e6);
-    MeasureClick("decode", decode, 8000);
-    MeasureClick("copy", copy, 4000);
+    if (phases.contains(QLatin1String("encode"))) {
+        glyphix::bench::ResetPeakResident();
+        const std::size_t beforeEncode = glyphix::bench::ResidentBytes();
+        MeasureClick("encode", encode, 8000);
+        std::printf("peak memory while encoding: %.0f MB over %.0f MB before\n",
+                    static_cast<double>(glyphix::bench::PeakResidentBytes() - beforeEncode) / 1e6,
+                    static_cast<double>(beforeEncode) / 1e6);
+    }
+    if (phases.contains(QLatin1String("decode"))) MeasureClick("decode", decode, 8000);
+    if (phases.contains(QLatin1String("copy"))) MeasureClick("copy", copy, 4000);
     return 0;
 }

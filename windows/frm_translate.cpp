@@ -327,6 +327,7 @@ void frmTranslate::mnuFile_OpenText_Click() {
         return;
     }
     // One edit, so that Ctrl+Z brings back what the box held before.
+    const glyphix::WaitPointerGuard wait(waitPointer_);
     ReplaceAllText(*txtSourcePhrase, *text);
     txtSourcePhrase->setFocus();
 }
@@ -345,6 +346,7 @@ void frmTranslate::mnuFile_SaveResultAs_Click() {
 }
 
 void frmTranslate::mnuEdit_UseResultAsSource_Click() {
+    const glyphix::WaitPointerGuard wait(waitPointer_);
     ReplaceAllText(*txtSourcePhrase, TextBoxText(*txtTranslatedPhrase));
     txtSourcePhrase->setFocus();
 }

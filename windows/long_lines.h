@@ -6,5 +6,6 @@ class QPlainTextEdit;
 // doesn't work through the whole line again. QTextLayout otherwise drops what it worked out about
 // a paragraph once it has laid it out, and finding the cursor's place on the screen then takes
 // the character properties and script runs of the whole paragraph: on a line of 10 MB, a second
-// at every blink.
+// at every blink, and seconds for the first paint of a new result, after the wait pointer has
+// gone.
 void KeepLongLinesLaidOut(QPlainTextEdit& box);

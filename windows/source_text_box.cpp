@@ -9,6 +9,7 @@
 
 #include "windows/dropped_file.h"
 #include "windows/event_guard.h"
+#include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 #include "windows/window_messages.h"
 
@@ -98,6 +99,9 @@ void SourceTextBox::insertFromMimeData(const QMimeData* source) {
                         [&] { QPlainTextEdit::insertFromMimeData(source); });
         return;
     }
+    // Reading a large file and laying out its text take a while.
+    QtWaitPointer pointer;
+    const glyphix::WaitPointerGuard wait(pointer);
     RunEventHandler(messages, glyphix::window_messages::kNoMemoryToReadFile, [&] {
         // Every file is read before any text goes in, so a refused one leaves the box as it was.
         QString text;

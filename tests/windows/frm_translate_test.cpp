@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include "core/key_tables.h"
@@ -76,6 +78,7 @@ private slots:
     void DroppedFileGoesInAsItsText();
     void DroppedTextGoesInWhereItIsDropped();
     void CopyPutsResultOnClipboard();
+    void LongLinesKeepTheirLayout();
     void UseResultAsSourceCanBeUndone();
     void MenuShortcutsWorkFromTheTextBoxes();
     void OpenTextAndSaveResultRoundTrip();
@@ -623,6 +626,32 @@ void FrmTranslateTest::CopyPutsResultOnClipboard() {
     QTest::keyClick(main.Window.get(), Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("l33t 733\nsecond line \u00e9\u20ac"));
+}
+
+// A line of thousands of characters keeps its layout, so that a cursor blink or a repaint doesn't
+// work through the whole line again; a new result is laid out before Encode returns, while the
+// wait pointer still shows, and what is left for the paint after it is cheap.
+void FrmTranslateTest::LongLinesKeepTheirLayout() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    const auto layoutOf = [](const QPlainTextEdit* box) {
+        return box->document()->firstBlock().layout();
+    };
+
+    main.Source->setPlainText(QStringLiteral("short elite"));
+    QVERIFY(!layoutOf(main.Source)->cacheEnabled());
+    main.Source->setPlainText(QStringLiteral("elite tee ").repeated(1000));
+    QVERIFY(layoutOf(main.Source)->cacheEnabled());
+
+    main.EncodeButton->click();
+    QCOMPARE(main.Result->document()->firstBlock().text(),
+             QStringLiteral("l33t 733 ").repeated(1000));
+    QVERIFY(layoutOf(main.Result)->cacheEnabled());
+    QVERIFY(layoutOf(main.Result)->lineCount() > 1);
+    QCOMPARE(catcher.Texts(), QStringList{});
 }
 
 void FrmTranslateTest::UseResultAsSourceCanBeUndone() {
