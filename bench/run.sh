@@ -18,7 +18,7 @@ python=/usr/bin/python3
 # The bench preset of CMakePresets.json, in the directory chosen above.
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" --target bench_engine bench_key_files bench_key_check bench_fixtures \
-    bench_window glyphix-cli
+    bench_window bench_window_responsiveness glyphix-cli
 
 rm -rf "$results"
 mkdir -p "$results/fixtures"
@@ -40,6 +40,13 @@ done
 run key_files "$build/bench/bench_key_files"
 run key_check "$build/bench/bench_key_check"
 QT_QPA_PLATFORM=offscreen run window "$build/bench/bench_window"
+# How the window answers on one long line needs a real display; its figures are kept beside the
+# table (docs/benchmarks.md quotes them by hand).
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+    echo "running window_responsiveness ..." >&2
+    "$root/bench/window_responsiveness.sh" "$build" >"$results/window_responsiveness.txt" 2>&1 ||
+        echo "window_responsiveness failed: see $results/window_responsiveness.txt" >&2
+fi
 "$build/bench/bench_fixtures" "$results/fixtures"
 
 echo "timing glyphix-cli and sed ..." >&2
