@@ -7,9 +7,11 @@
 
 namespace {
 
-// Below this a paragraph is laid out again faster than a blink notices, and keeping its glyphs
-// would only cost memory: reasoned, not measured.
-constexpr int kLongLineCharacters = 4096;
+// A blink on a paragraph costs about 150 ns a character without the kept layout (a line of 1 MB
+// stalled 140-180 ms at every blink, measured with bench/window_responsiveness.sh), so below this
+// it stays under a frame; keeping the layout costs some 40 bytes a character (a 10 MB line), which
+// shorter paragraphs, however many, would pay for nothing.
+constexpr int kLongLineCharacters = 100'000;
 
 void KeepLaidOut(QTextDocument& document, int from, int to) {
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;

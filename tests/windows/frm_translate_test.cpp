@@ -628,9 +628,9 @@ void FrmTranslateTest::CopyPutsResultOnClipboard() {
                  QStringLiteral("l33t 733\nsecond line \u00e9\u20ac"));
 }
 
-// A line of thousands of characters keeps its layout, so that a cursor blink or a repaint doesn't
-// work through the whole line again; a new result is laid out before Encode returns, while the
-// wait pointer still shows, and what is left for the paint after it is cheap.
+// A line of 100,000 characters or more keeps its layout, so that a cursor blink or a repaint
+// doesn't work through the whole line again; a new result is laid out before Encode returns, while
+// the wait pointer still shows, and what is left for the paint after it is cheap.
 void FrmTranslateTest::LongLinesKeepTheirLayout() {
     ProgramDirectory dir;
     QVERIFY(WriteRememberedLeet(dir));
@@ -641,14 +641,14 @@ void FrmTranslateTest::LongLinesKeepTheirLayout() {
         return box->document()->firstBlock().layout();
     };
 
-    main.Source->setPlainText(QStringLiteral("short elite"));
+    main.Source->setPlainText(QStringLiteral("elite tee ").repeated(9000));
     QVERIFY(!layoutOf(main.Source)->cacheEnabled());
-    main.Source->setPlainText(QStringLiteral("elite tee ").repeated(1000));
+    main.Source->setPlainText(QStringLiteral("elite tee ").repeated(12000));
     QVERIFY(layoutOf(main.Source)->cacheEnabled());
 
     main.EncodeButton->click();
     QCOMPARE(main.Result->document()->firstBlock().text(),
-             QStringLiteral("l33t 733 ").repeated(1000));
+             QStringLiteral("l33t 733 ").repeated(12000));
     QVERIFY(layoutOf(main.Result)->cacheEnabled());
     QVERIFY(layoutOf(main.Result)->lineCount() > 1);
     QCOMPARE(catcher.Texts(), QStringList{});
