@@ -14,6 +14,7 @@
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
 #include "keys/key_code.h"
+#include "keys/number_text.h"
 #include "keys/string_codec.h"
 
 namespace glyphix {
@@ -91,7 +92,8 @@ public:
     explicit Checker(const SourceKeyPairs& key)
         : key_(key), pairCount_(std::max(key.PairCount, key.Pairs.size())) {}
 
-    std::vector<KeyProblem> Run() {
+    // compare: whether pairs are compared with each other too, beyond what a compile refuses.
+    std::vector<KeyProblem> Run(bool compare) {
         CheckKeyWide();
         std::vector<bool> compared(key_.Pairs.size(), true);
         for (std::size_t i = 0; i < key_.Pairs.size(); ++i)
@@ -110,7 +112,7 @@ public:
                     " more lines that are neither header lines nor pairs");
         }
         // A stand-in for a character that can't be read would only mislead the comparisons.
-        if (!key_.Unstorable) ComparePairs(compared);
+        if (compare && !key_.Unstorable) ComparePairs(compared);
 
         // Key-wide problems first, then by line; for one line, in the order found.
         std::stable_sort(problems_.begin() + static_cast<std::ptrdiff_t>(keyWide_), problems_.end(),
@@ -204,7 +206,7 @@ private:
         }
         if (pairCount_ <= kMaxPairsPerKey) {
             const std::int16_t factor = PairFactor(pairCount_);
-            const std::string number = std::to_string(i + 1);
+            const std::string number = GroupedNumber(i + 1);
             CheckCoded(pair.FromText, factor, "the plain side of pair " + number, i, line);
             CheckCoded(pair.ToText, factor, "the coded side of pair " + number, i, line);
         }
@@ -317,7 +319,20 @@ bool RefusesCompile(ProblemCause cause) {
 }
 
 std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key) {
-    return Checker(key).Run();
+    return Checker(key).Run(true);
+}
+
+std::optional<KeyProblem> CompileRefusal(const SourceKeyPairs& key) {
+    std::vector<KeyProblem> problems = Checker(key).Run(false);
+    // In the order a compile meets them: what it read, then how many pairs, then the coding.
+    constexpr ProblemCause kOrder[] = {ProblemCause::UnstorableCharacter, ProblemCause::NoPairs,
+                                       ProblemCause::TooManyPairs, ProblemCause::TextNotCoded};
+    for (const ProblemCause cause : kOrder) {
+        for (KeyProblem& problem : problems) {
+            if (problem.Cause == cause) return std::move(problem);
+        }
+    }
+    return std::nullopt;
 }
 
 bool HasError(const std::vector<KeyProblem>& problems) {

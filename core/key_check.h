@@ -88,6 +88,13 @@ struct KeyProblem {
 // size, times the logarithm of the pairs' count.
 std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key);
 
+// The first problem that keeps the key from compiling, in the order a compile meets them: a
+// character it can't hold, no pairs, more than it can hold, a text it can't code (the key name,
+// the version, then the pairs in order). A compile takes the key name from the list of source
+// keys, which holds only named ones, so a missing name is left to the caller. The same rules as
+// CheckSourceKey's, without comparing pairs.
+std::optional<KeyProblem> CompileRefusal(const SourceKeyPairs& key);
+
 // Whether any problem is an error.
 bool HasError(const std::vector<KeyProblem>& problems);
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/directory_search.h"
+#include "core/key_check.h"
 #include "core/key_listing.h"
 #include "core/key_scan.h"
 #include "core/key_tables.h"
@@ -36,20 +37,33 @@ CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const K
     if (!KeyFileExists(sourcePath)) {
         return finish(CompileStatus::SourceMissing, NotFoundMessage(sourceText));
     }
-    const Result<SourceKeyPairs> read = ReadSourceKeyPairs(sourcePath);
+    Result<SourceKeyPairs> read = ReadSourceKeyPairs(sourcePath);
     if (!read) return finish(CompileStatus::Unreadable, FileErrorMessage(read.error()));
-    if (read->Unstorable) {
-        return finish(CompileStatus::Unstorable,
-                      UnstorableCharacterMessage(sourceText, *read->Unstorable));
+    // The check's own rules decide what can't be compiled, so that glyphix-cli check reports
+    // whatever a compile refuses; the name and version are those the list read.
+    read->Header = header;
+    if (const std::optional<KeyProblem> refusal = CompileRefusal(*read)) {
+        switch (refusal->Cause) {
+            case ProblemCause::UnstorableCharacter:
+                if (read->Unstorable) {
+                    return finish(CompileStatus::Unstorable,
+                                  UnstorableCharacterMessage(sourceText, *read->Unstorable));
+                }
+                return finish(CompileStatus::Unstorable,
+                              NotCompiledMessage(sourceText, Error{refusal->Message}));
+            case ProblemCause::NoPairs:
+                return finish(CompileStatus::NoPairs, std::string(kNoDataMessage));
+            // The pair factor is a signed 16-bit number, so a larger key can't be stored; the
+            // reader keeps no more pairs than that and counts the rest.
+            case ProblemCause::TooManyPairs:
+                return finish(CompileStatus::TooManyPairs,
+                              TooManyPairsMessage(sourceText, read->PairCount));
+            default:
+                return finish(CompileStatus::NotCoded,
+                              NotCompiledMessage(sourceText, Error{refusal->Message}));
+        }
     }
     const std::vector<CodePair>& pairs = read->Pairs;
-    if (pairs.empty()) return finish(CompileStatus::NoPairs, std::string(kNoDataMessage));
-    // The pair factor is a signed 16-bit number, so a larger key can't be stored; the reader
-    // keeps no more pairs than that and counts the rest.
-    if (read->PairCount > kMaxPairsPerKey) {
-        return finish(CompileStatus::TooManyPairs,
-                      TooManyPairsMessage(sourceText, read->PairCount));
-    }
 
     const Result<CompiledKey> key = BuildCompiledKey(header.KeyName, header.Version, pairs);
     if (!key) return finish(CompileStatus::NotCoded, NotCompiledMessage(sourceText, key.error()));

@@ -216,6 +216,26 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
               "the plain side of pair 6 can't be coded: a text of 70,000 characters is too long "
               "to code under factor 32,767: its codes would leave the signed 32-bit range");
     EXPECT_TRUE(HasError(tooLong));
+
+    // What a compile goes by: the same rules, in the order it meets them, without comparing
+    // pairs or asking for the name, which it takes from its list.
+    const auto refusal = [](const SourceKeyPairs& key) {
+        const std::optional<KeyProblem> found = CompileRefusal(key);
+        return found ? std::optional<ProblemCause>(found->Cause) : std::nullopt;
+    };
+    EXPECT_EQ(refusal(Key(many)), TextNotCoded);
+    EXPECT_EQ(CompileRefusal(Key(many))->Message, tooLong.front().Message);
+    many.push_back({"z", "z"});
+    EXPECT_EQ(refusal(Key(many)), TooManyPairs);
+    SourceKeyPairs unstorable = Key(many);
+    unstorable.Unstorable.emplace();
+    unstorable.Unstorable->Line = 3;
+    unstorable.Unstorable->Character = U'\u0436';
+    EXPECT_EQ(refusal(unstorable), UnstorableCharacter);
+    EXPECT_EQ(refusal(Key({})), NoPairs);
+    SourceKeyPairs nameless = Key({{"e", "3"}, {"elite", "l33t"}});
+    nameless.Header.KeyName.clear();
+    EXPECT_EQ(refusal(nameless), std::nullopt);
     EXPECT_TRUE(RefusesCompile(TextNotCoded));
     EXPECT_FALSE(RefusesCompile(PairHidden));
 }
