@@ -1,6 +1,7 @@
 #include "bench_inputs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "keys/compiled_key.h"
@@ -110,6 +111,37 @@ BenchKey BuildCodebookKey() {
     return key;
 }
 
+constexpr std::size_t kCodebookWords = 26'041;
+
+// Distinct words of two to eleven lower-case letters, shorter ones more often.
+const std::vector<std::string>& CodebookWords() {
+    static const std::vector<std::string> kList = [] {
+        Random random(26041);
+        std::set<std::string> seen;
+        std::vector<std::string> words;
+        while (words.size() < kCodebookWords) {
+            const std::size_t length = 2 + random.Below(4) + random.Below(4) + random.Below(3);
+            std::string word = RandomText(random, "abcdefghijklmnopqrstuvwxyz", length, length);
+            if (seen.insert(word).second) words.push_back(std::move(word));
+        }
+        return words;
+    }();
+    return kList;
+}
+
+BenchKey BuildWordCodebookKey(const std::string& name, std::string_view codeSigns) {
+    std::vector<std::string> plain = CodebookWords();
+    std::stable_sort(plain.begin(), plain.end(), [](const std::string& a, const std::string& b) {
+        return a.size() > b.size();
+    });
+    Random random(name.size());
+    const std::vector<std::string> codes = DistinctCodes(random, plain.size(), codeSigns, 5, 5);
+    BenchKey key{name, {}};
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        key.Pairs.push_back({plain[i], codes[i]});
+    return key;
+}
+
 }  // namespace
 
 std::uint64_t Random::Next() {
@@ -168,6 +200,34 @@ const BenchKey& LargeKey() {
 const BenchKey& CodebookKey() {
     static const BenchKey kKey = BuildCodebookKey();
     return kKey;
+}
+
+const BenchKey& WordCodebookKey() {
+    static const BenchKey kKey = BuildWordCodebookKey("Codebook26041", "0123456789");
+    return kKey;
+}
+
+const BenchKey& WordCodebookSharedKey() {
+    static const BenchKey kKey = BuildWordCodebookKey("Codebook26041Shared", "0123456789abcdef");
+    return kKey;
+}
+
+std::string WordText(std::size_t bytes) {
+    const std::vector<std::string>& words = CodebookWords();
+    Random random(1);
+    std::string text;
+    text.reserve(bytes + 64);
+    const double count = static_cast<double>(words.size());
+    while (text.size() < bytes) {
+        // A rank drawn evenly on a logarithmic scale: its chance falls as one over the rank.
+        const double u = static_cast<double>(random.Below(1'000'000)) / 1e6;
+        const auto rank = static_cast<std::size_t>(std::pow(count, u)) - 1;
+        text += words[std::min(rank, words.size() - 1)];
+        const std::size_t sign = random.Below(40);
+        text += sign == 0 ? ".\n" : sign < 3 ? ", " : sign < 5 ? ". " : " ";
+    }
+    text.resize(bytes);
+    return text;
 }
 
 std::string ProseText(std::size_t bytes) {

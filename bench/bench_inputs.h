@@ -36,6 +36,17 @@ const BenchKey& LargeKey();
 // coded sides are distinct groups of four digits.
 const BenchKey& CodebookKey();
 
+// The codebook of the most ordinary shape, on WordText's vocabulary: every one of its 26,041
+// distinct words, longest first, coded as a distinct group of five digits.
+const BenchKey& WordCodebookKey();
+// The same words coded as distinct groups of five signs drawn from the digits and the letters
+// a to f, which the words hold too: coded sides that share characters with plain sides, so that
+// a search text may meet produced text and be refused.
+const BenchKey& WordCodebookSharedKey();
+// Text of WordCodebookKey's words, the frequent ones often and the rare ones seldom (each word's
+// chance falls as one over its rank), between spaces, commas, full stops and line ends.
+std::string WordText(std::size_t bytes);
+
 // English prose made of common words, in sentences and paragraphs; the same for every call.
 std::string ProseText(std::size_t bytes);
 

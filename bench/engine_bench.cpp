@@ -41,26 +41,33 @@ const char* MethodName(Method method) {
 
 struct Input {
     const BenchKey* Key;
-    bool Dense;
+    bool Dense;  // DenseText, or else ProseText, unless Words
     std::size_t Size;
     bool Encode;
+    bool Words = false;  // WordText, the codebooks' own text
 };
 
 std::string InputId(const Input& input) {
-    return input.Key->Name + (input.Dense ? "/dense/" : "/prose/") +
+    return input.Key->Name +
+           (input.Words   ? "/words/"
+            : input.Dense ? "/dense/"
+                          : "/prose/") +
            (input.Encode ? "encode/" : "decode/") + SizeLabel(input.Size);
 }
 
 // The texts are made once: the source text of a size is the start of the largest one, and the
 // text decoded is the engine's encoding of that source text.
-const std::string& SourceText(const BenchKey& key, bool dense, std::size_t size) {
+const std::string& SourceText(const BenchKey& key, bool dense, std::size_t size, bool words) {
     static std::map<std::string, std::string> full;
     static std::map<std::string, std::string> cut;
-    const std::string id = key.Name + (dense ? "/dense" : "/prose");
+    const std::string id = key.Name + (words ? "/words" : dense ? "/dense" : "/prose");
     auto whole = full.find(id);
     if (whole == full.end()) {
         const std::size_t largest = kTextSizes.back();
-        whole = full.emplace(id, dense ? DenseText(key.Pairs, largest) : ProseText(largest)).first;
+        whole = full.emplace(id, words   ? WordText(largest)
+                                 : dense ? DenseText(key.Pairs, largest)
+                                         : ProseText(largest))
+                    .first;
     }
     const std::string sizedId = id + "/" + SizeLabel(size);
     auto sized = cut.find(sizedId);
@@ -74,7 +81,7 @@ std::map<std::string, std::string>& EncodedTexts() {
 }
 
 const std::string& TextOf(const Input& input) {
-    const std::string& source = SourceText(*input.Key, input.Dense, input.Size);
+    const std::string& source = SourceText(*input.Key, input.Dense, input.Size, input.Words);
     if (input.Encode) return source;
     Input encoding = input;
     encoding.Encode = true;
@@ -280,6 +287,21 @@ void RegisterAll() {
                 }
                 benchmark::RegisterBenchmark(("engine16wide/" + InputId(input)).c_str(),
                                              RunUtf16Engine, input, true)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+    // Codebooks of 26,041 words on their own text: coded sides of digits, which no plain side
+    // holds, and coded sides that share letters with the plain sides. The second decodes pass by
+    // pass, a pair at a time over the whole text, so it is measured on 1 MB only.
+    for (const BenchKey* key : {&WordCodebookKey(), &WordCodebookSharedKey()}) {
+        for (const std::size_t size : {kTextSizes[2], kTextSizes[3]}) {
+            for (const bool encode : {true, false}) {
+                if (key == &WordCodebookSharedKey() && !encode && size != kTextSizes[2]) continue;
+                const Input input{key, false, size, encode, true};
+                benchmark::RegisterBenchmark(("engine/" + InputId(input)).c_str(), RunTranslation,
+                                             Method::Engine, input)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }

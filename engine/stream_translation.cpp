@@ -71,7 +71,7 @@ public:
             searches.push_back(step.Search);
         searched_ = SearchTextSet<Char>::Build(searches);
         if (!searched_) return;
-        cut_ = PieceCutFor(steps_);
+        cut_ = PieceCutFor(steps_, *searched_);
         if (NoneWritesNothing(steps_)) byOccurrence_.emplace(steps_, *searched_);
     }
     Width(const Width&) = delete;

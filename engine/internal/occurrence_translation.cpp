@@ -133,8 +133,7 @@ template <typename Char>
 void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t step, PieceCarries& carries) {
     const SubstitutionStep<Char>& pair = steps_[step];
     const std::size_t length = pair.Search.size();
-    const std::size_t beyond =
-        pair.Length > pair.Replacement.size() ? pair.Length - pair.Replacement.size() : 0;
+    const std::size_t beyond = pair.GoesOnBeyond(pair.Replacement.size());
     const std::size_t before = replaced_.size();
     Walked resume = WalkOn(0, carries.Into(step));
     for (std::uint32_t at = first_[step]; at != count_[step]; ++at) {

@@ -13,16 +13,24 @@
 
 namespace glyphix {
 template <typename Char>
-PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps) {
+PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps,
+                     const SearchTextSet<Char>& searched) {
+    // Which characters that some search text holds the steps so far write, by their number in
+    // the set: what the search texts of the steps from there on may meet.
+    std::vector<bool> written(searched.Classes(), false);
     std::size_t pastRefused = 0;
     std::size_t pastReplaced = 0;
     for (const SubstitutionStep<Char>& step : steps) {
-        if (step.Length > step.Search.size())
-            pastRefused = std::max(pastRefused, step.Length - step.Search.size());
-        if (step.Length > step.Replacement.size())
-            pastReplaced = std::max(pastReplaced, step.Length - step.Replacement.size());
+        for (const Char c : step.Replacement)
+            written[searched.ClassOf(c)] = true;
+        written[0] = false;
+        pastReplaced = std::max(pastReplaced, step.GoesOnBeyond(step.Replacement.size()));
+        const bool mayBeRefused = std::any_of(step.Search.begin(), step.Search.end(),
+                                              [&](Char c) { return written[searched.ClassOf(c)]; });
+        if (mayBeRefused)
+            pastRefused = std::max(pastRefused, step.GoesOnBeyond(step.Search.size()));
     }
-    if (pastRefused > 0) return {std::max(pastRefused, pastReplaced) + 1, 0};
+    if (pastRefused > 0) return {std::max(pastRefused, pastReplaced), 0};
     return {1, pastReplaced};
 }
 
@@ -94,7 +102,7 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
         searches.push_back(step.Search);
     std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
     if (!searched) return RunWhole(allSteps, std::move(whole));
-    const PieceCut cut = PieceCutFor(steps);
+    const PieceCut cut = PieceCutFor(steps, *searched);
     // Text that can't be cut (every character of it in some search text, as a key's own plain
     // sides strung together) is worked whole, in place and exactly as without pieces.
     if (PieceEnd(source, 0, pieceLength, cut, *searched) == source.size())
@@ -114,8 +122,10 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
     return result;
 }
 
-template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&);
-template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char32_t>>&);
+template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&,
+                              const SearchTextSet<char>&);
+template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char32_t>>&,
+                              const SearchTextSet<char32_t>&);
 template std::size_t PieceEnd(std::string_view, std::size_t, std::size_t, PieceCut,
                               const SearchTextSet<char>&);
 template std::size_t PieceEnd(std::u32string_view, std::size_t, std::size_t, PieceCut,

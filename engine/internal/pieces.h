@@ -41,22 +41,30 @@ bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t 
            NoneWritesNothing(steps);
 }
 
-// How pieces are cut. A search goes on the plain side's length behind an occurrence's start:
-// beyond the end of a refused occurrence where the plain side is longer than the search text
-// (decoding with a shorter coded side), beyond the end of a replacement where it is longer than
-// what was written (encoding with a shorter coded side). Only a pair that occurs in a piece
-// replaces anything there, so how far its search goes on into the next piece is carried there
-// (PieceCarries). A refusal may come from any pair whose search text meets what an earlier pair
-// wrote, which would take every pair to every piece to follow; where refusals go on beyond an
-// occurrence, a piece ends instead in a run of characters that no search text holds, one longer
-// than any search goes on, so that every search in a piece ends in it.
+// How pieces are cut. A search goes on the advance (the plain side's length) behind an
+// occurrence's start: beyond the end of a refused occurrence where the advance is longer than
+// the search text (decoding with a shorter coded side), beyond the end of a replacement where it
+// is longer than what was written (encoding with a shorter coded side). Only a step that occurs
+// in a piece replaces anything there, so how far its search goes on into the next piece is
+// carried there (PieceCarries). A refusal may come from any step whose search text meets what
+// it or an earlier step wrote, which would take every step to every piece to follow. So where a
+// refusal is possible and goes on beyond the occurrence, a piece ends instead in a run of
+// characters that no search text holds, as long as any search goes on beyond an occurrence's
+// end or a replacement's, so that every search in a piece ends in it (at the piece's end at the
+// farthest, where the next piece's search begins anyway). A step whose search text holds no
+// character that it or a step before it writes can't meet produced text, and is never refused:
+// when that holds of every step whose search goes on beyond a refused occurrence, as when
+// decoding a codebook whose coded sides share no character with its plain sides, a piece ends
+// behind any one character that no search text holds, and the carries do the rest.
 struct PieceCut {
     std::size_t RunLength = 1;  // of characters that no search text holds, at the piece's end
     std::size_t Carry = 0;      // the farthest a search goes on into the next piece
 };
 
+// searched holds the search texts of steps.
 template <typename Char>
-PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps);
+PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps,
+                     const SearchTextSet<Char>& searched);
 
 // The end of the piece that begins at begin: at least pieceLength on, behind a run of
 // characters that no search text holds, so that no occurrence crosses it, with at least as many
@@ -80,8 +88,10 @@ template <typename Char>
 std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
                                     std::basic_string<Char> whole, std::size_t pieceLength);
 
-extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&);
-extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char32_t>>&);
+extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&,
+                                     const SearchTextSet<char>&);
+extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char32_t>>&,
+                                     const SearchTextSet<char32_t>&);
 extern template std::size_t PieceEnd(std::string_view, std::size_t, std::size_t, PieceCut,
                                      const SearchTextSet<char>&);
 extern template std::size_t PieceEnd(std::u32string_view, std::size_t, std::size_t, PieceCut,

@@ -351,6 +351,13 @@ TEST(SubstitutionEngine, PiecesEndWhereTheSearchGoesOn) {
         // Decoding, each 'x' written by the first pair is refused and moves the search on by
         // the plain side's length, over the space and the source's own 'x'.
         {"RefusalMovesOnByThePlainSide", {{"x", "q"}, {"abc", "x"}}, "q x q x", false, "x x x x"},
+        // The same refusal going on exactly to the end of the run of spaces, where a piece may
+        // end: the next piece's search begins there anyway.
+        {"RefusalGoesOnToTheRunsEnd",
+         {{"x", "q"}, {"abc", "x"}},
+         "q  x q  x",
+         false,
+         "x  abc x  abc"},
         {"EveryPairWritesSomething", {{"ab", "X"}, {"c", "ab"}}, "ab c ab c", true, "X ab X ab"},
         // After 'aaa' became 'X' the search goes on two characters further in the text as it
         // stands, 'Y' and the first 'a', so the 'aaa' behind is passed over; counting the 'cc'
@@ -474,6 +481,42 @@ TEST(SubstitutionEngine, PiecesByOccurrencesMatchLiteralSteps) {
                 text += "     " + SearchTextsApart(rng, pairs, bWay, 8);
         }
         if (!PiecesMatchLiteral(rng, pairs, text, bWay, pieceLength, i % 4 == 1)) ++failures;
+    }
+}
+
+// Keys on both sides of the rule for where pieces may end: coded sides that share no character
+// with the plain sides, so that no search text ever meets produced text and a piece ends behind
+// any one space; coded sides that share one character with them, so that refusals are
+// possible; and refusals that go on beyond the refused occurrence, across a piece's end, when
+// coded sides are shorter than plain sides. Pieces of 1 to 30 characters, 8-bit and wide.
+TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnBothSidesOfTheCutRule) {
+    const struct {
+        const char* Name;
+        std::string_view PlainAlphabet;
+        std::string_view CodedAlphabet;
+        std::size_t CodedLength;
+    } kinds[] = {
+        {"DisjointAlphabets", "abc", "0123", 3},
+        {"OneSharedCharacter", "abc", "012a", 3},
+        {"RefusalPastAPiecesEnd", "abc", "0b", 1},
+    };
+    std::mt19937 rng(2727);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        int failures = 0;
+        for (int i = 0; i < 6000 && failures < 5; ++i) {
+            std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
+            for (CodePair& pair : pairs) {
+                pair.FromText = RandomText(rng, kind.PlainAlphabet, 5);
+                if (pair.FromText.empty()) pair.FromText = "a";
+                pair.ToText = RandomText(rng, kind.CodedAlphabet, kind.CodedLength);
+                if (pair.ToText.empty()) pair.ToText = kind.CodedAlphabet.substr(0, 1);
+            }
+            const bool bWay = i % 2 == 0;
+            const std::size_t pieceLength = 1 + static_cast<std::size_t>(i / 2) % 30;
+            const std::string text = SearchTextsApart(rng, pairs, bWay, 10);
+            if (!PiecesMatchLiteral(rng, pairs, text, bWay, pieceLength, i % 4 >= 2)) ++failures;
+        }
     }
 }
 
