@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "core/translate.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "process_memory.h"
@@ -179,12 +180,12 @@ void RunTranslation(benchmark::State& state, Method method, Input input) {
     state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
-// The window's path: the text as UTF-16, as the window holds it, made code points for the
-// engine and the result made UTF-16 again, the key's texts widened for every call. With
-// outsideTheSet, the text ends in a character that the 8-bit set can't hold, so that the whole
-// translation takes the wide engine.
+// The window's path: the text as UTF-16, as the window holds it, translated as bytes where the
+// 8-bit set holds it and as code points otherwise, the result made UTF-16 again, the key's texts
+// widened for every call. With outsideTheSet, the text ends in a character that the 8-bit set
+// can't hold, so that the whole translation takes the wide engine.
 std::u16string TranslateUtf16(const Input& input, std::u16string_view text) {
-    return Utf32ToUtf16(TranslateWith(input.Key->Pairs, Utf16ToUtf32(text), input.Encode));
+    return TranslateUtf16With(input.Key->Pairs, text, input.Encode);
 }
 
 void RunUtf16Engine(benchmark::State& state, Input input, bool outsideTheSet) {

@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "keys/code_pair.h"
 
 namespace glyphix {
 
@@ -9,5 +12,13 @@ namespace glyphix {
 // tables, so that the engine itself never reaches a global table.
 std::string Translate(std::string_view sSource, bool bWay);
 std::u32string Translate(std::u32string_view sSource, bool bWay);
+std::u16string Translate(std::u16string_view sSource, bool bWay);
+
+// A translation of the window's UTF-16 text: as bytes when the 8-bit set holds the text whole,
+// which skips the wide engine and every conversion to code points (the bijection makes the
+// result the same), otherwise as code points. The result is UTF-16 again, a lone surrogate
+// becoming U+FFFD.
+std::u16string TranslateUtf16With(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+                                  bool bWay);
 
 }  // namespace glyphix

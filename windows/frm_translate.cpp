@@ -266,8 +266,8 @@ void frmTranslate::cmdTranslate_Click(int Index) {
         return;
     }
     const glyphix::WaitPointerGuard wait(waitPointer_);
-    const std::u32string result = glyphix::Translate(CodePointsOf(source), Index != 0);
-    txtTranslatedPhrase->setPlainText(QStringFromCodePoints(result));
+    const std::u16string result = glyphix::Translate(Utf16View(source), Index != 0);
+    txtTranslatedPhrase->setPlainText(QStringFromUtf16(result));
 }
 
 void frmTranslate::cmdClear_Click() {
