@@ -23,7 +23,11 @@ DESCRIPTION
     A key is a list of pairs, each a plain text and the coded text that stands for it.
     Encoding replaces plain texts by their coded texts, decoding does the reverse; both go
     through the pairs from top to bottom, and text that a replacement has produced is never
-    replaced again.
+    replaced again. After each occurrence of a pair's text, replaced or not, the search goes
+    on as many characters from the occurrence's start, in the text as it now stands, as the
+    pair's plain text is long: with the pair were,# encoding "were were" gives "# were",
+    where sed's s/were/#/g gives "# #". That is the key format's own rule, which every text
+    already encoded relies on.
 
     You write a key as a source key, a text file whose name ends in .eky, for instance
     Leet.eky with these lines, saved by any text editor:

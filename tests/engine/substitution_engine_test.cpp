@@ -43,6 +43,8 @@ const Case kCases[] = {
     {"OverlapOfOneProducedCharRefused", {{"ab", "X"}, {"Xc", "Y"}}, "abc", true, "Xc"},
     {"ReplacementHoldingSearchTextNotExpanded", {{"a", "aa"}}, "aa", true, "aaaa"},
     {"EncodeResumesBehindShorterCodedSide", kLeet, "eliteelite", true, "l33t3li73"},
+    // The example of glyphix-cli's help: sed's s/were/#/g would give '# #'.
+    {"SearchGoesOnByThePlainSidesLength", {{"were", "#"}}, "were were", true, "# were"},
     {"EmptyCodedSideDeletesAndSkips", {{"a", ""}}, "aaaa", true, "aa"},
     {"DecodeResumesBehindInsertedText", {{"x", "yy"}}, "yyyy", false, "xx"},
     {"SamePlainSideEncodesWithFirstOnly", {{"a", "1"}, {"a", "2"}}, "aa", true, "11"},
