@@ -217,10 +217,10 @@ std::string WordText(std::size_t bytes) {
     Random random(1);
     std::string text;
     text.reserve(bytes + 64);
-    const double count = static_cast<double>(words.size());
+    const auto count = static_cast<double>(words.size());
     while (text.size() < bytes) {
         // A rank drawn evenly on a logarithmic scale: its chance falls as one over the rank.
-        const double u = static_cast<double>(random.Below(1'000'000)) / 1e6;
+        const auto u = static_cast<double>(random.Below(1'000'000)) / 1e6;
         const auto rank = static_cast<std::size_t>(std::pow(count, u)) - 1;
         text += words[std::min(rank, words.size() - 1)];
         const std::size_t sign = random.Below(40);

@@ -17,6 +17,7 @@ PieceCut CutFor(const std::vector<CodePair>& pairs, bool bWay) {
     const EngineKey<char> key = EngineKeyOf<char>(pairs);
     const std::vector<SubstitutionStep<char>> steps = key.Steps(bWay);
     std::vector<std::string_view> searches;
+    searches.reserve(steps.size());
     for (const SubstitutionStep<char>& step : steps)
         searches.push_back(step.Search);
     const std::optional<SearchTextSet<char>> set = SearchTextSet<char>::Build(searches);
