@@ -1,7 +1,9 @@
 // Writes into a directory what glyphix-cli and sed are timed on: the 100-pair key compiled
 // (Mixed100.dek), a 10 MB English text (prose.txt) and a sed script with one s///g per pair in
 // key order (Mixed100.sed); and for glyphix-cli alone the Leet, 32,768-pair and codebook keys
-// compiled and the first 4 MB of the text (prose-4MB.txt).
+// compiled and the first 4 MB of the text (prose-4MB.txt); and the 26,041-word codebook
+// compiled, its 10 MB text (words.txt) and its pairs one a line, plain side, tab, coded side
+// (Codebook26041.tsv), for a word hash in perl to be timed beside it.
 
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     const glyphix::bench::BenchKey& key = glyphix::bench::MixedKey();
     for (const glyphix::bench::BenchKey* written :
          {&key, &glyphix::bench::LeetKey(), &glyphix::bench::LargeKey(),
-          &glyphix::bench::CodebookKey()}) {
+          &glyphix::bench::CodebookKey(), &glyphix::bench::WordCodebookKey()}) {
         if (!WriteKey(dir, *written)) return 1;
     }
     std::ofstream script(dir / (key.Name + ".sed"), std::ios::binary);
@@ -72,10 +74,18 @@ int main(int argc, char** argv) {
     text << prose;
     std::ofstream smaller(dir / "prose-4MB.txt", std::ios::binary);
     smaller << prose.substr(0, glyphix::bench::kSideBySideSizes.front());
+    std::ofstream words(dir / "words.txt", std::ios::binary);
+    words << glyphix::bench::WordText(glyphix::bench::kTextSizes.back());
+    const glyphix::bench::BenchKey& codebook = glyphix::bench::WordCodebookKey();
+    std::ofstream pairs(dir / (codebook.Name + ".tsv"), std::ios::binary);
+    for (const glyphix::CodePair& pair : codebook.Pairs)
+        pairs << pair.FromText << '\t' << pair.ToText << '\n';
     script.close();
     text.close();
     smaller.close();
-    if (!script || !text || !smaller) {
+    words.close();
+    pairs.close();
+    if (!script || !text || !smaller || !words || !pairs) {
         std::cerr << "can't write into " << dir.string() << '\n';
         return 1;
     }
