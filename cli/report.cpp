@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/escape.h"
 #include "cli/std_streams.h"
 
 namespace glyphix::cli {
 
 int Fail(std::string_view message, int status) {
     std::string line = "glyphix-cli: ";
-    line += message;
+    // A file name with a control character in it could otherwise clear the screen, retitle the
+    // terminal or split the line: escaped as list escapes it. The messages hold no controls of
+    // their own.
+    line += EscapedFileName(message);
     line += '\n';
     // Nothing is left to tell the user when standard error itself fails.
     static_cast<void>(WriteAll(stderr, "standard error", line));

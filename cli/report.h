@@ -12,7 +12,8 @@ inline constexpr int kUsageError = 2;
 // check: the file couldn't be checked.
 inline constexpr int kCantCheck = 2;
 
-// Writes "glyphix-cli: <message>" as one line to standard error; returns status.
+// Writes "glyphix-cli: <message>" as one line to standard error, its control characters
+// escaped as list escapes file names; returns status.
 int Fail(std::string_view message, int status = kFailure);
 
 // Fail for a wrong command line, pointing to --help; returns kUsageError.

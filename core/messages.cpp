@@ -41,9 +41,15 @@ std::string FileFailureMessage(const std::string& pathText, std::string_view wha
 }
 
 std::string FileErrorMessage(const Error& error) {
+    // Only a sentence's own first word is capitalised: an error that starts with a path
+    // ("keys/Leet.dek is damaged: ...") keeps the path as the file system spells it.
+    constexpr std::string_view kSentenceOpenings[] = {"can't ", "the key folder "};
     std::string text = error.Message;
-    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
-        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    for (const std::string_view opening : kSentenceOpenings) {
+        if (text.starts_with(opening)) {
+            text.front() = static_cast<char>(text.front() - 'a' + 'A');
+            break;
+        }
     }
     return WithFullStop(std::move(text));
 }

@@ -31,7 +31,8 @@ std::string FileFailureMessage(const std::string& pathText, std::string_view wha
                                const Error& reason);
 
 // An error of a file operation, which already names its file ("can't open /keys/Leet.dek: Is a
-// directory"), as a sentence: capital first letter, full stop.
+// directory"), as a sentence: its first word capitalised when it is a word of ours ("can't",
+// "the key folder"), never when it is a path ("keys/Leet.dek is damaged: ..."); a full stop.
 std::string FileErrorMessage(const Error& error);
 
 // A compiled key whose contents don't decode: "<path> could not be loaded: <reason>."

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands/commands.h"
+#include "cli/escape.h"
 #include "cli/file_argument.h"
 #include "cli/report.h"
 #include "core/key_compiler.h"
@@ -77,7 +78,9 @@ int RunCompile(const Context& context, const Options& options) {
             status = Fail(target.ShownName + " was not compiled: " + outcome.Message);
             continue;
         }
-        if (const int written = WriteOutput(outcome.Message + "\n"); written != kSuccess) {
+        // "Key Created: <file name>", the name escaped as in every message.
+        if (const int written = WriteOutput(EscapedFileName(outcome.Message) + "\n");
+            written != kSuccess) {
             return written;
         }
     }

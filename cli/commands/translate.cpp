@@ -16,6 +16,7 @@
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "keys/code_pair.h"
+#include "keys/number_text.h"
 #include "keys/result.h"
 #include "keys/utf8_conversion.h"
 
@@ -26,12 +27,17 @@ constexpr std::string_view kStandardInput = "standard input";
 // As --input or --output: standard input or output.
 constexpr std::string_view kStandardStream = "-";
 
+// The file names, cut after the first few with a count of the rest, so that a folder of many
+// same-named keys gives a line one can read.
 std::string JoinedNames(const std::vector<KeyEntry>& entries) {
+    constexpr std::size_t kNamesShown = 5;
+    const std::size_t shown = entries.size() > kNamesShown + 1 ? kNamesShown : entries.size();
     std::string names;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) names += i + 1 == entries.size() ? " and " : ", ";
         names += entries[i].FileName;
     }
+    if (shown < entries.size()) names += " and " + GroupedNumber(entries.size() - shown) + " more";
     return names;
 }
 

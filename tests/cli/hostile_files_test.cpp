@@ -232,3 +232,35 @@ TEST_F(HostileFiles, AHugeSourceKeyCostsTheOthersOnlyItsHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file name may hold an escape sequence or a line end: in an error it is escaped as list
+// escapes it, a relative path keeps its letters, and a list of same-named keys is cut short.
+TEST_F(HostileFiles, ErrorsEscapeFileNamesKeepPathsAndCutLongLists) {
+    const std::string evil = "evil\x1B]0;pwned\x07\n.dek";
+    WriteFileBytes(dir_ / evil, "not a key");
+    const Ended escaped = Run({"encode", "--file", evil, "x"});
+    EXPECT_EQ(escaped.Status, 1);
+    EXPECT_EQ(escaped.Err, "glyphix-cli: " + dir_.string() +
+                               "/evil\\x1B]0;pwned\\x07\\n.dek is damaged: it ends inside the "
+                               "key name.\n");
+
+    WriteFileBytes(dir_ / "dims0.dek", std::string("\x00\x00", 2) + std::string(8, '\0'));
+    const Ended relative = Run({"encode", "--file", "keys/dims0.dek", "x"});
+    EXPECT_EQ(relative.Status, 1);
+    EXPECT_EQ(relative.Err,
+              "glyphix-cli: keys/dims0.dek is damaged: the array of the key name has 0 "
+              "dimensions instead of 1.\n");
+
+    for (const char* name : {"A.dek", "B.dek", "C.dek", "D.dek", "E.dek", "F.dek", "G.dek"})
+        AddKey(name, "Same");
+    const Ended duplicates = Run({"encode", "-k", "Same", "x"});
+    EXPECT_EQ(duplicates.Status, 1);
+    EXPECT_EQ(duplicates.Err,
+              "glyphix-cli: the compiled keys A.dek, B.dek, C.dek, D.dek, E.dek "
+              "and 2 more in " +
+                  dir_.string() + " are all named 'Same'; choose one with --file\n");
+}
+
+}  // namespace

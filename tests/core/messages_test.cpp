@@ -18,6 +18,12 @@ TEST(Messages, NameTheFullPathAndEndAsSentences) {
               "/k/Big.eky could not be compiled: too long.");
     EXPECT_EQ(FileErrorMessage(Error{"can't open /k/Leet.dek: Is a directory"}),
               "Can't open /k/Leet.dek: Is a directory.");
+    // A path keeps its letters, even where it starts a message.
+    EXPECT_EQ(FileErrorMessage(Error{"keys1/dims0.dek is damaged: it ends early"}),
+              "keys1/dims0.dek is damaged: it ends early.");
+    EXPECT_EQ(FileErrorMessage(Error{"can't.dek is not a file"}), "can't.dek is not a file.");
+    EXPECT_EQ(FileErrorMessage(Error{"the key folder /k named by GLYPHIX_KEY_DIR is gone"}),
+              "The key folder /k named by GLYPHIX_KEY_DIR is gone.");
     EXPECT_EQ(TooManyPairsMessage("/k/Big.eky", 32769),
               "/k/Big.eky has 32,769 pairs, too many to compile: a key holds at most 32,768 "
               "pairs.");
