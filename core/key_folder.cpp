@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -119,11 +120,52 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Why another user could swap keys into folder: a folder on its way, as the kernel resolves it,
+// that belongs to a user other than us and root, or that anyone may write without the sticky
+// bit that keeps them from renaming what isn't theirs. Nothing when no one can. Of a folder that
+// doesn't exist yet, the part that does is looked at, since that is where it would be made.
+std::optional<Error> UntrustedPlace(const fs::path& folder) {
+    // The deepest part of the path that is there, with a link at its end followed, a dangling
+    // one too: mkdir would make the folder where it points.
+    fs::path wanted = folder;
+    fs::path existing;
+    struct stat status {};
+    for (int hops = 0; hops < 40; ++hops) {
+        existing = wanted;
+        while (::lstat(existing.c_str(), &status) != 0 && existing.has_relative_path()) {
+            existing = existing.parent_path();
+        }
+        if (!S_ISLNK(status.st_mode)) break;
+        std::error_code error;
+        const fs::path target = fs::read_symlink(existing, error);
+        if (error) break;
+        wanted = (target.is_absolute() ? target : existing.parent_path() / target) /
+                 wanted.lexically_relative(existing);
+    }
+    std::error_code error;
+    const fs::path real = fs::canonical(existing, error);
+    if (error) return std::nullopt;
+    fs::path step;
+    for (const fs::path& part : real) {
+        step /= part;
+        if (::stat(step.c_str(), &status) != 0) return std::nullopt;
+        if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+            return Error{KeyFolderUntrustedMessage(folder.string(), step.string(), true)};
+        }
+        if ((status.st_mode & S_IWOTH) != 0 && (status.st_mode & S_ISVTX) == 0) {
+            return Error{KeyFolderUntrustedMessage(folder.string(), step.string(), false)};
+        }
+    }
+    return std::nullopt;
+}
+
 // Creates the user's key folder with the samples in it when it doesn't exist yet. The folder is
 // filled under a hidden name beside it and renamed into place, so that it appears whole, with
 // every sample, or not at all, and only the process that makes it seeds it: a key folder that
 // exists is never seeded again.
 Result<void> PrepareUserKeyFolder(const fs::path& folder, const fs::path& sampleFolder) {
+    // As ssh refuses keys that others could change: the folder is ours alone or not used.
+    if (std::optional<Error> untrusted = UntrustedPlace(folder)) return *untrusted;
     struct stat status {};
     if (::stat(folder.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) return {};

@@ -102,6 +102,13 @@ std::string SampleNotCopiedReason(const std::string& samplePathText, std::string
     return "can't copy the sample key " + samplePathText + ": " + std::string(reason);
 }
 
+std::string KeyFolderUntrustedMessage(const std::string& folderText, const std::string& placeText,
+                                      bool anotherOwner) {
+    return "can't use the key folder " + folderText + ": " + placeText +
+           (anotherOwner ? " belongs to another user" : " can be written by anyone") +
+           ", who could change its keys";
+}
+
 std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound) {
     return "the key folder " + folderText + " named by GLYPHIX_KEY_DIR " +
            (notFound ? "could not be found" : "is not a directory");

@@ -74,6 +74,12 @@ std::string NotAFolderReason(const std::string& pathText);
 // "can't copy the sample key <path>: <reason>"
 std::string SampleNotCopiedReason(const std::string& samplePathText, std::string_view reason);
 
+// "can't use the key folder <folder>: <place> belongs to another user, who could change its
+// keys", or "...: <place> can be written by anyone, who could change its keys" when
+// anotherOwner is false.
+std::string KeyFolderUntrustedMessage(const std::string& folderText, const std::string& placeText,
+                                      bool anotherOwner);
+
 // "the key folder <folder> named by GLYPHIX_KEY_DIR could not be found", or "... is not a
 // directory" when notFound is false.
 std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound);

@@ -180,6 +180,44 @@ TEST_F(CliSystemLayout, AFolderThatCantBeCreatedIsAnError) {
     EXPECT_EQ(listed.Out, "");
 }
 
+// The user's key folder linked into, or made inside, a folder that someone else could change is
+// not used, so that no one can swap keys in; nothing is created there.
+TEST_F(CliSystemLayout, AKeyFolderThatOthersCouldChangeIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user takes root to make";
+    const struct {
+        const char* Label;
+        uid_t Owner;
+        mode_t Mode;
+        const char* Reason;
+    } cases[] = {
+        {"another user's folder", 65534, 0777, " belongs to another user"},
+        {"another user's folder they alone write", 65534, 0755, " belongs to another user"},
+        {"a folder anyone may write", 0, 0777, " can be written by anyone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const fs::path shared = root_ / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.Owner, c.Owner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.Mode), 0);
+        fs::create_directories(home_ / ".local/share");
+        fs::create_directory_symlink(shared / "glyphix", home_ / ".local/share/glyphix");
+
+        const Outcome listed = RunAsUser({"list"});
+        EXPECT_EQ(listed.Status, 1);
+        EXPECT_EQ(listed.Err, "glyphix-cli: can't use the key folder " + keys_.string() + ": " +
+                                  shared.string() + c.Reason + ", who could change its keys\n");
+        EXPECT_TRUE(fs::is_empty(shared));
+
+        // Nor is one that is there already, with keys that someone else put in.
+        fs::create_directories(shared / "glyphix/keys");
+        WriteFileBytes(shared / "glyphix/keys/Leet.dek", "swapped in");
+        EXPECT_EQ(RunAsUser({"list"}).Status, 1);
+        fs::remove_all(shared);
+        fs::remove_all(home_ / ".local");
+    }
+}
+
 TEST_F(CliSystemLayout, HelpNamesTheUsersFolder) {
     const Outcome help = RunAsUser({"--help"});
     EXPECT_NE(help.Out.find("~/.local/share/glyphix/keys"), std::string::npos);
