@@ -12,9 +12,11 @@
 
 #include "bench_inputs.h"
 #include "core/key_catalogue.h"
+#include "core/key_scan.h"
 #include "core/key_tables.h"
 #include "core/platform.h"
 #include "keys/compiled_key.h"
+#include "tests/support/huge_key_file.h"
 #include "tests/support/temp_directory.h"
 
 namespace glyphix::bench {
@@ -142,9 +144,100 @@ void LoadListOfThousandKeys(benchmark::State& state) {
     }
 }
 
+// A key folder that someone has put huge files in: a sparse compiled key whose record runs to
+// 4 GiB among 10
+// small keys, listed as at start; the huge file should cost its header, not its size.
+void LoadListBesideAHugeKey(benchmark::State& state) {
+    const testing::TempDirectory dir{"bench"};
+    for (std::size_t i = 0; i < 10; ++i) {
+        const std::string name = "Key " + std::to_string(i);
+        if (!WriteKey(dir.Path() / (name + ".dek"), name, MixedKey().Pairs)) {
+            state.SkipWithError("can't write the keys");
+            return;
+        }
+    }
+    const std::filesystem::path huge = dir.Path() / "Huge.dek";
+    if (!testing::WriteHugeKeyFile(huge, "Huge", std::uintmax_t{4} << 30)) {
+        state.SkipWithError("can't write the huge key");
+        return;
+    }
+    ListStub list;
+    MessageStub messages;
+    SettingsStub settings;
+    PointerStub pointer;
+    settings.Values[std::string(kLastKeySetting)] = "Key 5";
+    KeyCatalogue catalogue(dir.Path(), list, messages, settings, pointer);
+    list.Catalogue = &catalogue;
+    for (auto _ : state) {
+        if (catalogue.LoadList() != 11) {
+            state.SkipWithError("the list didn't come out as written");
+            return;
+        }
+    }
+}
+
+// Source keys of 1 GB among small ones, listed as the Compile Key window lists them: one with
+// its header first, one of zeros only, which is read to its end for a header it hasn't.
+void ScanSourcesBesideHugeKeys(benchmark::State& state) {
+    const testing::TempDirectory dir{"bench"};
+    for (std::size_t i = 0; i < 10; ++i) {
+        testing::WriteFileBytes(dir.Path() / ("Key" + std::to_string(i) + ".eky"),
+                                "[keyname=Key " + std::to_string(i) + "]\r\na,b\r\n");
+    }
+    testing::WriteFileBytes(dir.Path() / "Big.eky", "[keyname=Big]\r\n[version=1]\r\n");
+    std::filesystem::resize_file(dir.Path() / "Big.eky", std::uintmax_t{1} << 30);
+    testing::WriteFileBytes(dir.Path() / "Zero.eky", "");
+    std::filesystem::resize_file(dir.Path() / "Zero.eky", std::uintmax_t{1} << 30);
+    for (auto _ : state) {
+        if (ScanSourceKeys(dir.Path()).size() != 11) {
+            state.SkipWithError("the sources didn't come out as written");
+            return;
+        }
+    }
+}
+
+// Keys that all share the name remembered as the last key, as at start.
+void LoadListOfSameNamedKeys(benchmark::State& state) {
+    const testing::TempDirectory dir{"bench"};
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const Result<CompiledKey> key = BuildCompiledKey("Same", "1.0", MixedKey().Pairs);
+    if (!key) {
+        state.SkipWithError("can't build the key");
+        return;
+    }
+    const std::string bytes = SerializeCompiledKey(*key);
+    for (std::size_t i = 0; i < count; ++i)
+        testing::WriteFileBytes(dir.Path() / ("Same" + std::to_string(i) + ".dek"), bytes);
+    ListStub list;
+    MessageStub messages;
+    SettingsStub settings;
+    PointerStub pointer;
+    settings.Values[std::string(kLastKeySetting)] = "Same";
+    KeyCatalogue catalogue(dir.Path(), list, messages, settings, pointer);
+    list.Catalogue = &catalogue;
+    for (auto _ : state) {
+        if (catalogue.LoadList() != count || IsEmptyTable(gCodePairs)) {
+            state.SkipWithError("the list didn't come out as written");
+            return;
+        }
+    }
+}
+
 BENCHMARK(ReadAndDecodeLargeKey)->Name("keyfile/read_decode/32768")->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildAndWriteLargeKey)->Name("keyfile/build_write/32768")->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadListOfThousandKeys)->Name("keyfile/load_list/1000")->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadListBesideAHugeKey)
+    ->Name("keyfile/load_list/beside_4GiB_key")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanSourcesBesideHugeKeys)
+    ->Name("keyfile/scan_sources/beside_two_1GB_keys")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadListOfSameNamedKeys)
+    ->Name("keyfile/load_list/same_named")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace glyphix::bench

@@ -1,7 +1,7 @@
 // Arbitrary command lines for glyphix-cli, and arbitrary texts through its two text paths.
 // The options parser must accept only combinations its commands can run and read back what it
 // parsed when it is written out again; a text that the 8-bit set holds must translate the same
-// on the 8-bit path that glyphix-cli takes for it as on the UTF-16 path that takes the rest.
+// on the 8-bit path that glyphix-cli takes for it as on the wide path that takes the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -127,16 +127,16 @@ void CheckTextPaths(std::string_view bytes) {
 
     std::string narrow;
     if (glyphix::AppendUtf8AsCp1252(text, narrow).Stop != glyphix::Utf8Stop::End) return;
-    std::u16string wide;
+    std::u32string wide;
     GLYPHIX_FUZZ_CHECK(glyphix::AppendUtf8AsWide(text, wide).Stop == glyphix::Utf8Stop::End);
     for (const bool bWay : {true, false}) {
         std::string byNarrow;
         glyphix::AppendCp1252AsUtf8(glyphix::TranslateWith(pairs, std::string_view(narrow), bWay),
                                     byNarrow);
         std::string byWide;
-        const std::u16string translated =
-            glyphix::TranslateWith(pairs, std::u16string_view(wide), bWay);
-        glyphix::AppendWideAsUtf8(std::u16string_view(translated), byWide);
+        const std::u32string translated =
+            glyphix::TranslateWith(pairs, std::u32string_view(wide), bWay);
+        glyphix::AppendWideAsUtf8(std::u32string_view(translated), byWide);
         GLYPHIX_FUZZ_CHECK(byNarrow == byWide);
     }
 }

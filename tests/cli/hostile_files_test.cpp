@@ -20,6 +20,7 @@
 #include "keys/compiled_key.h"
 #include "process_support.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/huge_key_file.h"
 
 namespace {
 
@@ -194,16 +195,12 @@ TEST_F(HostileFiles, KillsWhileWritingLeaveNoTemporary) {
     }
 }
 
-// A compiled key of 4 GiB (sparse, so it takes no disk) beside the key in use: listing and
-// choosing another key read its header alone.
+// A compiled key whose record runs to 4 GiB (sparse, so it takes no disk) beside the key in use:
+// listing and choosing another key read its header alone, and it is listed by its name.
 TEST_F(HostileFiles, AHugeKeyFileCostsTheOthersOnlyItsHeader) {
     AddKey("Good.dek", "Good");
-    const glyphix::Result<glyphix::CompiledKey> huge =
-        glyphix::BuildCompiledKey("Huge", "", {{"a", "b"}, {"c", "d"}});
-    ASSERT_TRUE(huge.has_value());
-    std::string bytes = glyphix::SerializeCompiledKey(*huge);
-    WriteFileBytes(dir_ / "Huge.dek", bytes);
-    fs::resize_file(dir_ / "Huge.dek", std::uintmax_t{4} << 30);
+    ASSERT_TRUE(
+        glyphix::testing::WriteHugeKeyFile(dir_ / "Huge.dek", "Huge", std::uintmax_t{4} << 30));
 
     const Ended listed = Run({"list"});
     EXPECT_EQ(listed.Status, 0) << listed.Err;
