@@ -177,7 +177,16 @@ Result<void> PrepareUserKeyFolder(const fs::path& folder, const fs::path& sample
     if (Result<void> made = MakeFolders(parent); !made) {
         return CreateFolderError(folder, made.error().Message);
     }
+    // GCC 12 at -O2 warns that "." + a string may overlap itself: a false -Wrestrict in
+    // GCC 12's view of libstdc++'s inlined operator+, fixed in later GCC; silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     std::string pattern = (parent / ("." + folder.filename().string() + "-XXXXXX")).string();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (::mkdtemp(pattern.data()) == nullptr) return CreateFolderError(folder, SystemReason(errno));
     const fs::path staging = pattern;
 

@@ -133,8 +133,17 @@ struct Temporary {
 Result<Temporary> CreateTemporary(int folder, const std::string& targetName, mode_t mode,
                                   const fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // GCC 12 at -O2 warns that "." + a string may overlap itself: a false -Wrestrict in
+        // GCC 12's view of libstdc++'s inlined operator+, fixed in later GCC; silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         std::string name = "." + std::string(TemporaryStem(targetName)) +
                            std::string(kTemporaryMark) + RandomSuffix();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         const int fd = ::openat(folder, name.c_str(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
