@@ -6,6 +6,13 @@
 #             completion where the desktop and the shell look for them.
 # Nothing here is compiled into the programs: an installed tree finds its data relative to the
 # executable, so it works wherever it is unpacked.
+#
+# Every file belongs to one of two install components, which are the two Debian packages
+# (cmake/GlyphixPackaging.cmake, docs/packaging.md): "cli", glyphix-cli with its manual page,
+# completion and the sample keys, which needs no Qt; and "window", the Qt program with its
+# desktop entry, icons, metainfo and manual page. The portable archive holds both.
+set(GLYPHIX_CLI_COMPONENT cli)
+set(GLYPHIX_WINDOW_COMPONENT window)
 
 # The application id: the name of the desktop file, the icon and the AppStream component, and
 # what the program gives the desktop (QGuiApplication::setDesktopFileName). docs/packaging.md
@@ -23,6 +30,8 @@ if(GLYPHIX_LAYOUT STREQUAL "system")
     set(GLYPHIX_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}")
     set(GLYPHIX_INSTALL_KEYDIR "${CMAKE_INSTALL_DATADIR}/glyphix")
     set(GLYPHIX_INSTALL_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+    # Each Debian package has its own documentation folder, named after the package.
+    set(GLYPHIX_INSTALL_CLI_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/glyphix-cli")
     # The programs look for the sample keys at <executable dir>/../share/glyphix.
     file(RELATIVE_PATH glyphix_keys_from_bin "/prefix/${GLYPHIX_INSTALL_BINDIR}"
          "/prefix/${GLYPHIX_INSTALL_KEYDIR}")
@@ -36,23 +45,25 @@ else()
     set(GLYPHIX_INSTALL_BINDIR ".")
     set(GLYPHIX_INSTALL_KEYDIR ".")
     set(GLYPHIX_INSTALL_DOCDIR ".")
+    set(GLYPHIX_INSTALL_CLI_DOCDIR ".")
 endif()
 
 # Release builds install stripped executables, as `cmake --install --strip` does. The install
 # script runs the rules in the order they are declared, so this comes before every target's.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+    install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)" ALL_COMPONENTS)
 endif()
 
-# glyphix_install_program(target): installs an executable of the programs. A stripped install
-# also drops the compiler's .comment and the .note sections, as Debian's own packages do.
-function(glyphix_install_program target)
-    install(TARGETS ${target} RUNTIME DESTINATION "${GLYPHIX_INSTALL_BINDIR}")
+# glyphix_install_program(target component): installs an executable of the programs. A stripped
+# install also drops the compiler's .comment and the .note sections, as Debian's own packages do.
+function(glyphix_install_program target component)
+    install(TARGETS ${target} RUNTIME DESTINATION "${GLYPHIX_INSTALL_BINDIR}"
+            COMPONENT ${component})
     set(file "${GLYPHIX_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
                 --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"
                 COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
+        endif()" COMPONENT ${component})
 endfunction()

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The package check: builds the Debian package and the portable archive (scripts/package.sh),
-# checks their metadata with lintian, desktop-file-validate and appstreamcli, and then uses both
-# as a user would. The package is unpacked with dpkg-deb -x into a temporary root, and as an
-# unprivileged user (uid 65534) with a fresh HOME its glyphix-cli lists the samples, compiles a
-# key of the user's own into the user's key folder and encodes with it, and its window starts
-# offscreen with the samples listed and no message box; nothing may be written into the
-# unpacked tree. The portable archive is unpacked into a folder that user owns, which is then
-# its key folder.
+# The package check: builds the two Debian packages and the portable archive
+# (scripts/package.sh), checks their metadata with lintian, desktop-file-validate and
+# appstreamcli, checks what apt would install for each, and then uses them as a user would.
+# The packages are unpacked with dpkg-deb -x into a temporary root, and as an unprivileged user
+# (uid 65534) with a fresh HOME its glyphix-cli lists the samples, compiles a key of the user's
+# own into the user's key folder and encodes with it, and its window starts offscreen with the
+# samples listed and no message box; nothing may be written into the unpacked tree. Then both
+# packages are installed with apt, and the installed window starts under a headless Wayland
+# compositor (weston) with the application id of its desktop file, keeping its settings in
+# ~/.config/glyphix/glyphix.conf. The portable archive is unpacked into a folder that user owns,
+# which is then its key folder, and it writes nothing into HOME. Last, a second package build
+# of the same sources in another folder must give byte-identical files.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
@@ -15,15 +19,31 @@ if [ "$#" -ne 0 ]; then
     exit 2
 fi
 
+glyphix_install_packages "${GLYPHIX_PACKAGE_PACKAGES[@]}" "${GLYPHIX_PACKAGE_CHECK_PACKAGES[@]}"
+# One time for both builds of the packages, so that the second may be compared with the first.
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$GLYPHIX_ROOT" log -1 --format=%ct)}"
+export SOURCE_DATE_EPOCH
+rm -rf "$GLYPHIX_ROOT/dist"
 bash "$GLYPHIX_ROOT/scripts/package.sh"
 
 version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' \
     "$GLYPHIX_ROOT/build-package-system/CPackConfig.cmake")"
-deb="$GLYPHIX_ROOT/dist/glyphix_${version}_$(dpkg --print-architecture).deb"
+cli_deb="$GLYPHIX_ROOT/dist/glyphix-cli_${version}_$(dpkg --print-architecture).deb"
+window_deb="$GLYPHIX_ROOT/dist/glyphix_${version}_$(dpkg --print-architecture).deb"
 archive="$GLYPHIX_ROOT/dist/glyphix-${version}-linux-$(uname -m).tar.gz"
 
 work="$(mktemp -d)"
-trap 'glyphix_as_root rm -rf "$work"' EXIT
+# The packages this check installs, removed again at the end.
+installed_here=()
+cleanup() {
+    if [ -n "${compositor:-}" ]; then glyphix_as_root kill "$compositor" 2>/dev/null || true; fi
+    if [ "${#installed_here[@]}" -gt 0 ]; then
+        glyphix_as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq \
+            "${installed_here[@]}" >/dev/null || true
+    fi
+    glyphix_as_root rm -rf "$work"
+}
+trap cleanup EXIT
 # The user below must be able to reach everything in here.
 chmod 755 "$work"
 
@@ -47,13 +67,16 @@ expect() {
 
 user_id=65534
 # as_user HOME COMMAND...: runs COMMAND as the unprivileged user with HOME and nothing else of
-# this environment but what a desktop session would give it.
+# this environment but what a desktop session would give it, a runtime folder of its own too.
 as_user() {
     local home="$1"
     shift
     glyphix_as_root setpriv --reuid="$user_id" --regid="$user_id" --clear-groups \
-        env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+        env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" "$@"
 }
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+glyphix_as_root chown "$user_id:$user_id" "$runtime"
 # A fresh HOME for the user.
 new_home() {
     local home
@@ -105,15 +128,45 @@ check_window() {
         "$(grep 'message box' "$work/window.err")"
 }
 
-echo "=== The Debian package: $deb"
-if lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 "$deb"; then
+echo "=== The Debian packages: ${cli_deb##*/}, ${window_deb##*/}"
+if lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 \
+    "$cli_deb" "$window_deb"; then
     pass "lintian reports no error and no warning"
 else
     fail "lintian"
 fi
 
+# would_install DEB...: the packages apt would install with the DEBs on a system that has none
+# at all, recommendations included as apt installs them, one name a line.
+would_install() {
+    apt-get install --simulate -o Dir::State::status=/dev/null "$@" 2>/dev/null \
+        | sed -n 's/^Inst \([^ ]*\) .*/\1/p' | LC_ALL=C sort
+}
+cli_needs="$(would_install "$cli_deb")"
+window_needs="$(would_install "$cli_deb" "$window_deb")"
+if grep -q '^glyphix-cli$' <<<"$cli_needs" && ! grep -qi 'qt' <<<"$cli_needs"; then
+    pass "apt-get install ./${cli_deb##*/} pulls in no Qt package: $(tr '\n' ' ' <<<"$cli_needs")"
+else
+    fail "glyphix-cli alone would install: $(tr '\n' ' ' <<<"$cli_needs")"
+fi
+# The same listing shows Qt where it is needed, so the check above can tell.
+for needed in glyphix-cli libqt6widgets6 qt6-qpa-plugins qt6-wayland; do
+    if grep -qx "$needed" <<<"$window_needs"; then
+        pass "apt-get install ./${window_deb##*/} brings $needed"
+    else
+        fail "apt-get install ./${window_deb##*/} doesn't bring $needed"
+    fi
+done
+echo "  glyphix-cli alone: $(wc -l <<<"$cli_needs") packages; glyphix: $(wc -l <<<"$window_needs")"
+
 root="$work/root"
-dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$cli_deb" "$root"
+dpkg-deb -x "$window_deb" "$root"
+# Each file in the package docs/packaging.md puts it in.
+expect "glyphix-cli holds no file of the window" "" \
+    "$(dpkg-deb -c "$cli_deb" | grep -E 'bin/glyphix$|applications/|icons/|metainfo/|man1/glyphix\.1')"
+expect "glyphix holds no file of glyphix-cli" "" \
+    "$(dpkg-deb -c "$window_deb" | grep -E 'glyphix-cli|share/glyphix/|bash-completion')"
 app_id="$(basename "$(ls "$root"/usr/share/applications/*.desktop)" .desktop)"
 if desktop-file-validate "$root/usr/share/applications/$app_id.desktop"; then
     pass "desktop-file-validate $app_id.desktop"
@@ -189,6 +242,76 @@ else
     fail "the window started with an unwritable HOME without a message box (status $status)"
 fi
 
+echo "=== The packages installed together with apt, recommendations included"
+for package in glyphix-cli glyphix; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+        || installed_here+=("$package")
+done
+if glyphix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    "$cli_deb" "$window_deb" >"$work/apt.log" 2>&1; then
+    pass "apt-get installs ${cli_deb##*/} and ${window_deb##*/}"
+else
+    cat "$work/apt.log" >&2
+    fail "apt-get can't install the packages"
+fi
+desktop_file="/usr/share/applications/$app_id.desktop"
+
+# The settings an earlier version kept, which the first start takes over.
+former_settings() {
+    as_user "$1" sh -c 'mkdir -p "$HOME/.config/Glyphix!" &&
+        printf "[Settings]\nLastKey=Leet\n" > "$HOME/.config/Glyphix!/Glyphix!.conf"'
+}
+
+# The window under a headless Wayland compositor, as the user, as a Wayland session starts it.
+home="$(new_home)"
+former_settings "$home"
+as_user "$home" weston --backend=headless-backend.so --socket=glyphix-check --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+compositor=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/glyphix-check" ] && break
+    sleep 0.1
+done
+status=0
+listed="$(cd "$home" && as_user "$home" WAYLAND_DISPLAY=glyphix-check QT_QPA_PLATFORM=wayland \
+    WAYLAND_DEBUG=1 GLYPHIX_START_CHECK=1 timeout 60 /usr/bin/glyphix 2>"$work/wayland.err")" \
+    || status=$?
+expect "wayland: the window starts with the samples listed" "$samples_in_window" "$listed"
+expect "wayland: the window starts without a message box (status)" 0 "$status"
+# WAYLAND_DEBUG traces every request the window makes of the compositor.
+expect "wayland: the window gives the compositor the desktop file's application id" \
+    "set_app_id(\"$app_id\")" "$(grep -o 'set_app_id("[^"]*")' "$work/wayland.err" | sort -u)"
+expect "wayland: the window's title" 'set_title("Glyphix!")' \
+    "$(grep -o 'set_title("[^"]*")' "$work/wayland.err" | sort -u)"
+expect "wayland: Qt has nothing to warn about" "" \
+    "$(grep -v -E '^\[ *[0-9]+\.[0-9]+\]|^ *$' "$work/wayland.err")"
+glyphix_as_root kill "$compositor" 2>/dev/null || true
+compositor=""
+# A user types the path of the settings at a bash prompt.
+expect "the user's settings are in ~/.config/glyphix/glyphix.conf, the former key taken over" \
+    "LastKey=Leet" "$(as_user "$home" bash -c 'grep LastKey ~/.config/glyphix/glyphix.conf' 2>&1)"
+
+# X11: a dock matches the window to its desktop entry by the class of WM_CLASS.
+home="$(new_home)"
+wm_class="$(as_user "$home" xvfb-run -a sh -c '
+    /usr/bin/glyphix >/dev/null 2>&1 &
+    program=$!
+    for _ in $(seq 100); do
+        for id in $(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"Glyphix!\".*/\1/p"); do
+            class="$(xprop -id "$id" WM_CLASS | sed -n "s/^WM_CLASS(STRING) = //p")"
+            if [ -n "$class" ]; then
+                echo "$class"
+                kill "$program"
+                exit 0
+            fi
+        done
+        sleep 0.1
+    done
+    kill "$program"' 2>&1)"
+expect "x11: StartupWMClass is the class of the window's WM_CLASS ($wm_class)" \
+    "$(sed -n 's/^StartupWMClass=//p' "$desktop_file")" \
+    "$(sed -n 's/^"[^"]*", "\([^"]*\)"$/\1/p' <<<"$wm_class")"
+
 echo "=== The portable archive: $archive"
 portable="$work/portable"
 mkdir "$portable"
@@ -200,15 +323,51 @@ expect "the folder holds the programs, the sample keys, README and LICENSE" \
     "Caesar.dek Caesar.eky LICENSE Leet.dek Leet.eky README.md glyphix glyphix-cli" \
     "$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ' | sed 's/ $//')"
 glyphix_as_root chown -R "$user_id:$user_id" "$portable"
-# The window first, while the folder holds only the samples.
-check_window "$(new_home)" "$folder/glyphix" "portable"
+# The window first, while the folder holds only the samples. It keeps its settings in its own
+# folder, taking over the key the user's former settings name, and leaves HOME as it was.
+home="$(new_home)"
+former_settings "$home"
+home_before="$(snapshot "$home")"
+check_window "$home" "$folder/glyphix" "portable"
+expect "portable: the settings are in the program's folder" "LastKey=Leet" \
+    "$(grep LastKey "$folder/glyphix.conf" 2>&1)"
+expect "portable: the window writes nothing into HOME" "$home_before" "$(snapshot "$home")"
 home="$(new_home)"
 check_cli "$home" "$folder/glyphix-cli" "$folder" "portable"
-if [ -e "$home/.local" ]; then
-    fail "portable: the programs wrote into HOME"
+expect "portable: glyphix-cli writes nothing into HOME but the user's own key" \
+    "$home/$own_key_name.eky" "$(find "$home" -mindepth 1)"
+
+echo "=== A second package build of the same sources in another folder"
+# The sources as they stand, committed or not, but nothing of the builds.
+second="$work/second"
+mkdir "$second"
+(cd "$GLYPHIX_ROOT" && git ls-files -z --cached --others --exclude-standard \
+    | tar --null --files-from=- --ignore-failed-read -cf -) | tar -xf - -C "$second"
+start=$SECONDS
+if bash "$second/scripts/package.sh" >"$work/second.log" 2>&1; then
+    pass "the second build took $((SECONDS - start)) s"
 else
-    pass "portable: nothing is written into HOME"
+    tail -n 30 "$work/second.log" >&2
+    fail "the second package build"
 fi
+# That build compiled everything afresh.
+expect "the package build gives no compiler warning" "" \
+    "$(grep -E 'warning:' "$work/second.log" | sort -u)"
+for file in "$cli_deb" "$window_deb" "$archive"; do
+    name="${file##*/}"
+    if cmp -s "$file" "$second/dist/$name"; then
+        pass "$name is byte-identical"
+    else
+        fail "$name differs between the two builds"
+        case "$name" in
+            *.deb)
+                dpkg-deb -R "$file" "$work/first-$name"
+                dpkg-deb -R "$second/dist/$name" "$work/second-$name"
+                diff -rq "$work/first-$name" "$work/second-$name" >&2 || true
+                ;;
+        esac
+    fi
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "The package check found $failures problems." >&2

@@ -14,6 +14,14 @@ dist="$GLYPHIX_ROOT/dist"
 mkdir -p "$dist"
 
 cd "$GLYPHIX_ROOT"
+# Two builds of one commit give the same bytes: every time stamp that reaches a package (Qt's
+# resource compiler, the files' times in the packages) is this one, the last commit's time,
+# unless the caller gives one; a tree without git history takes its changelog's date.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)" \
+        || SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l share/debian/changelog -S Timestamp)"
+fi
+export SOURCE_DATE_EPOCH
 # The compiler and linker flags of Debian's own packages: hardening, and no build paths in the
 # executables. Given as cache variables, so that they hold in a build folder made before too.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"

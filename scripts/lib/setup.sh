@@ -15,6 +15,10 @@ GLYPHIX_PACKAGES=(
 # for CPack's Debian package, and the checkers of the package and its desktop files.
 GLYPHIX_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 
+# scripts/check_package.sh starts the installed window under these: weston's headless Wayland
+# compositor, and Xvfb with the X11 tools that read a window's WM_CLASS.
+GLYPHIX_PACKAGE_CHECK_PACKAGES=(weston xvfb xauth x11-utils)
+
 # Only scripts/fuzz.sh needs these: clang with libFuzzer and the sanitizer runtimes.
 GLYPHIX_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 
