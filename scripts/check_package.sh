@@ -285,6 +285,14 @@ expect "wayland: the window's title" 'set_title("Glyphix!")' \
     "$(grep -o 'set_title("[^"]*")' "$work/wayland.err" | sort -u)"
 expect "wayland: Qt has nothing to warn about" "" \
     "$(grep -v -E '^\[ *[0-9]+\.[0-9]+\]|^ *$' "$work/wayland.err")"
+# Qt 6.4's Wayland client can hang while the program ends (about one start in eight before the
+# program ended without that teardown): more starts, each of which must end by itself.
+ended=0
+for _ in $(seq 12); do
+    as_user "$home" WAYLAND_DISPLAY=glyphix-check QT_QPA_PLATFORM=wayland GLYPHIX_START_CHECK=1 \
+        timeout 20 /usr/bin/glyphix >/dev/null 2>&1 && ended=$((ended + 1))
+done
+expect "wayland: the window ends by itself every time" "12 of 12" "$ended of 12"
 glyphix_as_root kill "$compositor" 2>/dev/null || true
 compositor=""
 # A user types the path of the settings at a bash prompt.

@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -25,7 +27,17 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         GuardedApplication app(argc, argv);
-        return Main(glyphix::BuildLayout(), commandLine.Options);
+        const int status = Main(glyphix::BuildLayout(), commandLine.Options);
+        // Qt 6.4's Wayland client can hang for good while it takes down its connection (the
+        // display waits for its event thread, which waits to read), about one exit in eight.
+        // Every window is closed and every setting written by now, so the process ends here,
+        // without that teardown.
+        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(status);
+        }
+        return status;
     } catch (const std::bad_alloc&) {
         std::fputs("glyphix: not enough memory to start\n", stderr);
     } catch (const std::exception& error) {
