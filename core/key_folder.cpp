@@ -177,7 +177,7 @@ Result<void> PrepareUserKeyFolder(const fs::path& folder, const fs::path& sample
     if (Result<void> made = MakeFolders(parent); !made) {
         return CreateFolderError(folder, made.error().Message);
     }
-    // GCC 12 at -O2 warns that "." + a string may overlap itself: a false -Wrestrict in
+    // GCC 12 at -O3 warns that "." + a string may overlap itself: a false -Wrestrict in
     // GCC 12's view of libstdc++'s inlined operator+, fixed in later GCC; silenced here only.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push

@@ -120,9 +120,18 @@ std::string Quoted(const ShownPair& pair) {
     return "pair " + Counted(pair.Number) + " '" + pair.Plain + "," + pair.Coded + "'";
 }
 
+// GCC 12 at -O3 warns that "'" + a string may overlap itself: a false -Wrestrict in GCC 12's
+// view of libstdc++'s inlined operator+, fixed in later GCC; silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string InQuotes(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
@@ -139,8 +148,16 @@ std::string UnstorableCharacterProblem(const UnstorableCharacter& character) {
         return std::string("the byte ") + byte +
                " isn't UTF-8, though the file starts with a UTF-8 byte-order mark";
     }
+    // The same false -Wrestrict as in InQuotes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
            ") can't be stored in a key; keys hold only Windows-1252 characters";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 std::string TextNotCodedProblem(std::string_view what, const Error& reason) {

@@ -133,7 +133,7 @@ struct Temporary {
 Result<Temporary> CreateTemporary(int folder, const std::string& targetName, mode_t mode,
                                   const fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // GCC 12 at -O2 warns that "." + a string may overlap itself: a false -Wrestrict in
+        // GCC 12 at -O3 warns that "." + a string may overlap itself: a false -Wrestrict in
         // GCC 12's view of libstdc++'s inlined operator+, fixed in later GCC; silenced here only.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
