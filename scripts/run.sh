@@ -11,7 +11,7 @@ build="$GLYPHIX_ROOT/build"
 (
     cd "$GLYPHIX_ROOT"
     cmake --preset dev
-    cmake --build --preset dev --parallel "$(nproc)" --target glyphix glyphix-cli glyphix_samples
+    cmake --build --preset dev --parallel "$(glyphix_jobs)" --target glyphix glyphix-cli glyphix_samples
 )
 
 if [ -x "$build/bin/glyphix" ]; then
