@@ -793,9 +793,12 @@ void frmKeyEditor::InsertRow() {
 
 void frmKeyEditor::DeleteRows() {
     tblPairs->CommitEdit();
+    // One edit to undo, even when the table gets its empty row back: a key always has a row to
+    // type into.
+    undoStack_.beginMacro(tr("Delete Rows"));
     model_->RemoveRows(tblPairs->SelectedRows(), tr("Delete Rows"));
-    // A key always has a row to type into.
     if (model_->rowCount() == 0) model_->InsertRows(0, {PairRow{}}, tr("Delete Rows"));
+    undoStack_.endMacro();
     tblPairs->setFocus();
 }
 

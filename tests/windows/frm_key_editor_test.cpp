@@ -172,6 +172,7 @@ private slots:
     void CompileAddsTheKeyToTheMainWindowSelected();
     void EditKeyOpensTheSourceOfTheChosenKey();
     void EditKeyOffersTheSourceKeysWhenNoneMatches();
+    void OpenKeyFileEditsAFileAnywhere();
 };
 
 void FrmKeyEditorTest::EveryControlIsNamedForScreenReaders() {
@@ -232,6 +233,10 @@ void FrmKeyEditorTest::EachEditIsUndoneAndRedone_data() {
         QTest::mouseClick(e.Window->findChild<QPushButton*>(QStringLiteral("cmdAddRow")),
                           Qt::LeftButton);
     }) << kLeetRows + PairRows{PairRow{}};
+    QTest::newRow("Delete on every row") << std::function<void(Editor&)>([](Editor& e) {
+        e.Table->SelectRows({0, 1, 2}, 0);
+        Press(Qt::Key_Delete);
+    }) << PairRows{PairRow{}};
     QTest::newRow("Delete Rows button, two rows") << std::function<void(Editor&)>([](Editor& e) {
         e.Table->SelectRows({0, 2}, 0);
         QTest::mouseClick(e.Window->findChild<QPushButton*>(QStringLiteral("cmdDeleteRows")),
@@ -876,6 +881,34 @@ void FrmKeyEditorTest::EditKeyOffersTheSourceKeysWhenNoneMatches() {
     QCOMPARE(editors.size(), 1);
     QCOMPARE(editors.front()->FilePath(), dir.FilePath("Other.eky"));
     QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmKeyEditorTest::OpenKeyFileEditsAFileAnywhere() {
+    ProgramDirectory keys;
+    ProgramDirectory elsewhere;
+    QVERIFY(elsewhere.WriteText("Mine.eky", "[keyname=Mine]\r\n[version=2]\r\nm,n\r\nn,m\r\n"));
+    QVERIFY(keys.WriteCompiledKey("Other.dek", "Other", "", {{"o", "0"}}));
+    MainWindow main(keys);
+    QVERIFY(main.Ok);
+    QString offeredFolder;
+    main.Window->Editors().SetOpenChooser([&](QWidget*, const QString& folder) {
+        offeredFolder = folder;
+        return elsewhere.FilePath("Mine.eky");
+    });
+    main.Window->findChild<QAction*>(QStringLiteral("mnuKey_OpenKeyFile"))->trigger();
+    QCOMPARE(offeredFolder, keys.Path());
+    QList<frmKeyEditor*> editors = main.Window->Editors().Editors();
+    QCOMPARE(editors.size(), 1);
+    Editor editor(keys, editors.front());
+    QCOMPARE(editor.Name->text(), QStringLiteral("Mine"));
+    QCOMPARE(editor.Rows(), (PairRows{{"m", "n"}, {"n", "m"}, {}}));
+
+    // Compiled into the key folder, wherever the source key is.
+    MessageBoxCatcher catcher;
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(catcher.Texts(), QStringList{"Key Created: Mine.dek, holding 2 pairs."});
+    QVERIFY(keys.Exists("Mine.dek"));
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Mine v2"));
 }
 
 QTEST_MAIN(FrmKeyEditorTest)
