@@ -522,6 +522,31 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnBothSidesOfTheCutRule) {
     }
 }
 
+// Where the set of search texts can't be built, the pieces give way to the pass over the whole
+// text: 2,100 runs of 'a' end together some two million times, past what the set may hold, and
+// a value beyond the last code point can't be given a class.
+TEST(SubstitutionEngine, WithoutASearchTextSetTheWholeTextGoesPassByPass) {
+    std::vector<CodePair> runs;
+    for (std::size_t length = 1; length <= 2100; ++length)
+        runs.push_back({std::string(length, 'a'), length % 2 == 0 ? "X" : "YZ"});
+    for (const bool bWay : {true, false}) {
+        const std::string text = bWay ? "aaaaa aa aaaaaaa a" : "YZ X  XYZ";
+        EXPECT_EQ(TranslateInPieces(runs, text, bWay, 3), LiteralTranslate(runs, text, bWay));
+    }
+
+    const std::u32string beyond{U'a', char32_t{0x110000}};
+    EngineKey<char32_t> key;
+    key.Add(U"ab", U"c");
+    key.Add(beyond, U"d");
+    key.Add(U"c", U"ab");
+    const std::vector<testing::LiteralPair<std::u32string>> literal = {
+        {U"ab", U"c"}, {beyond, U"d"}, {U"c", U"ab"}};
+    const std::u32string text = U"ab " + beyond + U" cab";
+    for (const bool bWay : {true, false}) {
+        EXPECT_EQ(TranslateKeyInPieces(key, text, bWay, 2), LiteralTranslate(literal, text, bWay));
+    }
+}
+
 // A key of many pairs on a text long enough that TranslateWith cuts it into pieces of its own
 // accord: words of up to four letters between spaces and line ends, plain sides of one to four
 // letters, coded sides shorter and longer than their plain sides.
