@@ -527,6 +527,7 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnBothSidesOfTheCutRule) {
 // a value beyond the last code point can't be given a class.
 TEST(SubstitutionEngine, WithoutASearchTextSetTheWholeTextGoesPassByPass) {
     std::vector<CodePair> runs;
+    runs.reserve(2100);
     for (std::size_t length = 1; length <= 2100; ++length)
         runs.push_back({std::string(length, 'a'), length % 2 == 0 ? "X" : "YZ"});
     for (const bool bWay : {true, false}) {
