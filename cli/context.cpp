@@ -1,13 +1,40 @@
 #include "cli/context.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <system_error>
 
+#include "cli/escape.h"
 #include "keys/charset.h"
 
 namespace glyphix::cli {
 
 std::string Context::Shown(std::string_view keyText) const {
     return Raw ? std::string(keyText) : Cp1252ToUtf8(keyText);
+}
+
+std::string Context::ShownName(std::string_view utf8) const {
+    std::string escaped = EscapedKeyText(utf8);
+    if (!Raw) return escaped;
+    std::string bytes;
+    bytes.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size();) {
+        char32_t character = 0;
+        // Escaped text is well-formed UTF-8: a byte that wasn't is now an escape.
+        const std::size_t length =
+            std::max<std::size_t>(DecodeUtf8Sequence(escaped, i, character), 1);
+        i += length;
+        if (const std::optional<unsigned char> byte = UnicodeToCp1252(character)) {
+            bytes.push_back(static_cast<char>(*byte));
+            continue;
+        }
+        char escape[16];
+        std::snprintf(escape, sizeof escape, character > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                      static_cast<unsigned>(character));
+        bytes += escape;
+    }
+    return bytes;
 }
 
 namespace {

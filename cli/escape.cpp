@@ -9,13 +9,6 @@ bool IsAsciiControl(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-// A key's byte whose character is a control: an ASCII one, or one of the C1 controls that the
-// bytes Windows-1252 leaves undefined stand for.
-bool IsControlInKeyText(unsigned char byte) {
-    const char16_t character = Cp1252ToUnicode(byte);
-    return character < 0x20 || (character >= 0x7F && character < 0xA0);
-}
-
 void AppendEscape(std::string& out, unsigned char byte) {
     switch (byte) {
         case '\t':
@@ -53,8 +46,27 @@ std::string EscapeBytes(std::string_view text, Escaped escaped) {
 
 }  // namespace
 
-std::string EscapedKeyText(std::string_view cp1252) {
-    return EscapeBytes(cp1252, IsControlInKeyText);
+std::string EscapedKeyText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t character = 0;
+        const std::size_t length = DecodeUtf8Sequence(utf8, i, character);
+        // A C1 control is written by its value, as the byte that stands for it in 8-bit text; a
+        // byte that isn't UTF-8, which no key name holds, by itself.
+        if (length == 0) {
+            AppendEscape(out, static_cast<unsigned char>(utf8[i]));
+            ++i;
+            continue;
+        }
+        if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+            AppendEscape(out, static_cast<unsigned char>(character));
+        } else {
+            out.append(utf8.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
 }
 
 std::string EscapedFileName(std::string_view name) {

@@ -9,9 +9,9 @@ namespace glyphix::cli {
 // name or a file name never breaks a line or a tab-separated field. Backslashes stay as they
 // are, so names without control characters are shown exactly.
 
-// A key's 8-bit text; the five bytes that Windows-1252 leaves undefined stand for C1 controls,
-// so they are escaped too.
-std::string EscapedKeyText(std::string_view cp1252);
+// A key's name or version in UTF-8; C1 controls (U+0080 to U+009F) are escaped too, by their
+// value ("\x81").
+std::string EscapedKeyText(std::string_view utf8);
 
 // A file name as the file system spells it.
 std::string EscapedFileName(std::string_view name);

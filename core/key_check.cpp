@@ -35,6 +35,20 @@ char32_t CharacterOf(KeyChar c) {
     }
 }
 
+// A name or version, which the reader gives as well-formed UTF-8.
+std::u32string CodePointsOfName(std::string_view utf8) {
+    Result<std::u32string> text = Utf8ToUtf32(utf8);
+    return text ? std::move(*text) : std::u32string();
+}
+
+std::u32string CodePointsOf(TextView text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (const KeyChar c : text)
+        out.push_back(CharacterOf(c));
+    return out;
+}
+
 std::string Utf8OfKeyText(TextView text) {
     if constexpr (sizeof(KeyChar) == 1) {
         return Cp1252ToUtf8(text);
@@ -159,8 +173,11 @@ private:
                                                                     : LineOf(kMaxPairsPerKey);
             Add(ProblemCause::TooManyPairs, kMaxPairsPerKey, line, TooManyPairsProblem(pairCount_));
         }
-        CheckCoded(key_.Header.KeyName, NameFactor, "the key name", std::nullopt, 0);
-        CheckCoded(key_.Header.Version, VersionFactor, "the version", std::nullopt, 0);
+        // Names are UTF-8 as the reader gives them.
+        CheckCoded(CodePointsOfName(key_.Header.KeyName), NameFactor, "the key name", std::nullopt,
+                   0);
+        CheckCoded(CodePointsOfName(key_.Header.Version), VersionFactor, "the version",
+                   std::nullopt, 0);
         keyWide_ = problems_.size();
         if (key_.Unstorable) {
             const std::size_t line = key_.Unstorable->Line;
@@ -175,7 +192,7 @@ private:
     }
 
     // The codec's own rule, so that the check refuses what a compile refuses.
-    void CheckCoded(const KeyText& text, std::int16_t factor, const std::string& what,
+    void CheckCoded(std::u32string_view text, std::int16_t factor, const std::string& what,
                     std::optional<std::size_t> pair, std::size_t line) {
         if (Result<CodeArray> codes = EncodeString(text, factor); !codes) {
             Add(ProblemCause::TextNotCoded, pair, line, TextNotCodedProblem(what, codes.error()));
@@ -207,8 +224,10 @@ private:
         if (pairCount_ <= kMaxPairsPerKey) {
             const std::int16_t factor = PairFactor(pairCount_);
             const std::string number = GroupedNumber(i + 1);
-            CheckCoded(pair.FromText, factor, "the plain side of pair " + number, i, line);
-            CheckCoded(pair.ToText, factor, "the coded side of pair " + number, i, line);
+            CheckCoded(CodePointsOf(pair.FromText), factor, "the plain side of pair " + number, i,
+                       line);
+            CheckCoded(CodePointsOf(pair.ToText), factor, "the coded side of pair " + number, i,
+                       line);
         }
         return true;
     }

@@ -4,7 +4,7 @@
 
 namespace glyphix {
 
-// One listed key, compiled or source. KeyName and Version are 8-bit Windows-1252 text;
+// One listed key, compiled or source. KeyName and Version are UTF-8 text;
 // FileName is the bare file name inside the program directory, as the file system spells it.
 struct KeyEntry {
     std::string KeyName;

@@ -5,6 +5,7 @@
 
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
+#include "keys/key_code.h"
 #include "keys/number_text.h"
 
 namespace glyphix {
@@ -76,6 +77,14 @@ std::string UnstorableCharacterMessage(const std::string& pathText,
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(character.Character));
         return text + "the byte " + byte +
                " isn't UTF-8, though the file starts with a UTF-8 byte-order mark.";
+    }
+    if (character.Character < 0x100 && !KeyCodeOf(character.Character)) {
+        // One of the C1 controls, which shown as itself would be invisible or break the line.
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(character.Character));
+        return text + "the control character " + CodePointName(character.Character) +
+               " can't be stored in a key: Windows-1252 gives its code, " + code + ", to '" +
+               Utf8Of(Cp1252ToUnicode(static_cast<unsigned char>(character.Character))) + "'.";
     }
     return text + "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
            ") can't be stored in a key; keys hold only Windows-1252 characters.";

@@ -45,7 +45,9 @@ std::string NotCompiledMessage(const std::string& pathText, const Error& reason)
 std::string TooManyPairsMessage(const std::string& pathText, std::size_t pairCount);
 
 // A source key with a character that a compiled key can't hold: "<path> line 3: 'ж' (U+0436)
-// can't be stored in a key; keys hold only Windows-1252 characters.", or for a byte that isn't
+// can't be stored in a key; keys hold only Windows-1252 characters.", for a C1 control whose code
+// Windows-1252 gives to another character "<path> line 3: the control character U+0080 can't be
+// stored in a key: Windows-1252 gives its code, 0x80, to '€'.", or for a byte that isn't
 // UTF-8 in a file marked as UTF-8, "<path> line 3: the byte 0xE9 isn't UTF-8, though the file
 // starts with a UTF-8 byte-order mark."
 std::string UnstorableCharacterMessage(const std::string& pathText,

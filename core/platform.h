@@ -9,8 +9,8 @@ namespace glyphix {
 // The few services of the window toolkit and the settings store that the core uses. The
 // windows implement them with Qt; the tests with plain fakes.
 //
-// Encodings: entry texts and settings values are 8-bit Windows-1252 text, like the keys they
-// come from. Messages are UTF-8, since they carry file paths as the file system spells them.
+// Encodings: entry texts, settings values and messages are UTF-8; key names may be in any script,
+// and messages carry file paths as the file system spells them.
 
 // A list of entries with integer item data and a selection: the main window's drop-down list
 // and the Compile Key window's list box.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "keys/charset.h"
 #include "keys/source_key.h"
 #include "temp_file.h"
 
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GLYPHIX_FUZZ_CHECK(value->find('\r') == std::string::npos);
         GLYPHIX_FUZZ_CHECK(crRule || value->find('\n') == std::string::npos);
         GLYPHIX_FUZZ_CHECK(value->empty() || value->front() != ' ');
+        // Names come out as UTF-8 whatever the file's encoding.
+        GLYPHIX_FUZZ_CHECK(Utf8ToUtf32(*value).has_value());
     }
     GLYPHIX_FUZZ_CHECK(crRule ? form.LfEnds == 0
                               : form.CrLfEnds + form.CrEnds + form.LfInLines == 0);

@@ -167,6 +167,25 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::u32string Cp1252ToUtf32(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (char byte : bytes)
+        out.push_back(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+Result<std::string> Utf32ToCp1252(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::optional<unsigned char> byte = UnicodeToCp1252(text[i]);
+        if (!byte) return NotInCharset(text[i], i + 1);
+        out.push_back(static_cast<char>(*byte));
+    }
+    return out;
+}
+
 Result<std::string> Utf16ToCp1252(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

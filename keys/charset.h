@@ -20,11 +20,13 @@ std::optional<unsigned char> UnicodeToCp1252(char32_t character);
 
 std::u16string Cp1252ToUtf16(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
+std::u32string Cp1252ToUtf32(std::string_view bytes);
 
 // Refuse a character that the 8-bit set can't hold, naming it and its position (characters
 // counted from 1, a surrogate pair as one).
 [[nodiscard]] Result<std::string> Utf16ToCp1252(std::u16string_view text);
 [[nodiscard]] Result<std::string> Utf8ToCp1252(std::string_view utf8);
+[[nodiscard]] Result<std::string> Utf32ToCp1252(std::u32string_view text);
 
 // The byte-order mark with which some editors begin a UTF-8 file.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";

@@ -13,7 +13,9 @@ struct CodePair {
     friend bool operator==(const CodePair&, const CodePair&) = default;
 };
 
-// The name and version of a key, as a key file's header gives them.
+// The name and version of a key, as a key file's header gives them, in UTF-8: names are only
+// shown, matched and remembered, and every place that does so (a terminal, a Qt string, the
+// settings file) takes UTF-8 as it is, so a name in any script needs no other form.
 struct KeyHeader {
     std::string KeyName;
     std::string Version;

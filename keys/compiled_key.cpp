@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "keys/charset.h"
 #include "keys/file_handle.h"
 #include "keys/number_text.h"
 #include "keys/replace_file.h"
@@ -217,7 +218,7 @@ Result<CompiledKey> BuildCompiledKey(std::string_view keyName, std::string_view 
         return Error{"a key holds at most " + GroupedNumber(kMaxPairsPerKey) +
                      " pairs; this one has " + GroupedNumber(pairs.size())};
     }
-    const auto encode = [](std::string_view text, std::int16_t factor, const std::string& what,
+    const auto encode = [](std::u32string_view text, std::int16_t factor, const std::string& what,
                            CodeArray& out) -> Result<void> {
         Result<CodeArray> codes = EncodeString(text, factor);
         if (!codes) return Error{what + " can't be coded: " + codes.error().Message};
@@ -225,24 +226,31 @@ Result<CompiledKey> BuildCompiledKey(std::string_view keyName, std::string_view 
         return {};
     };
 
+    const auto encodeUtf8 = [&](std::string_view utf8, std::int16_t factor, const std::string& what,
+                                CodeArray& out) -> Result<void> {
+        Result<std::u32string> text = Utf8ToUtf32(utf8);
+        if (!text) return Error{what + " can't be coded: " + text.error().Message};
+        return encode(*text, factor, what, out);
+    };
+
     CompiledKey key;
-    if (Result<void> done = encode(keyName, NameFactor, "the key name", key.NameCodes); !done) {
+    if (Result<void> done = encodeUtf8(keyName, NameFactor, "the key name", key.NameCodes); !done) {
         return done.error();
     }
-    if (Result<void> done = encode(version, VersionFactor, "the version", key.VersionCodes);
+    if (Result<void> done = encodeUtf8(version, VersionFactor, "the version", key.VersionCodes);
         !done) {
         return done.error();
     }
     const std::int16_t factor = PairFactor(pairs.size());
     key.Pairs.resize(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (Result<void> done =
-                encode(pairs[i].FromText, factor, PairSide("plain", i), key.Pairs[i].FromCodes);
+        if (Result<void> done = encode(Cp1252ToUtf32(pairs[i].FromText), factor,
+                                       PairSide("plain", i), key.Pairs[i].FromCodes);
             !done) {
             return done.error();
         }
-        if (Result<void> done =
-                encode(pairs[i].ToText, factor, PairSide("coded", i), key.Pairs[i].ToCodes);
+        if (Result<void> done = encode(Cp1252ToUtf32(pairs[i].ToText), factor, PairSide("coded", i),
+                                       key.Pairs[i].ToCodes);
             !done) {
             return done.error();
         }
@@ -334,12 +342,12 @@ Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path) {
 
 Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key) {
     KeyHeader header;
-    Result<std::string> name = DecodeString(key.NameCodes, NameFactor);
+    Result<std::u32string> name = DecodeString(key.NameCodes, NameFactor);
     if (!name) return Error{"the key name doesn't decode: " + name.error().Message};
-    Result<std::string> version = DecodeString(key.VersionCodes, VersionFactor);
+    Result<std::u32string> version = DecodeString(key.VersionCodes, VersionFactor);
     if (!version) return Error{"the version doesn't decode: " + version.error().Message};
-    header.KeyName = std::move(*name);
-    header.Version = std::move(*version);
+    header.KeyName = Utf32ToUtf8(*name);
+    header.Version = Utf32ToUtf8(*version);
     return header;
 }
 
@@ -351,13 +359,31 @@ Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key) {
     }
     const std::int16_t factor = PairFactor(key.Pairs.size());
     std::vector<CodePair> pairs(key.Pairs.size());
+    // Pair texts are still translated as 8-bit text, so a character Windows-1252 lacks is
+    // refused here.
+    const auto decode = [&](const CodeArray& codes, const std::string& side,
+                            std::string& out) -> Result<void> {
+        Result<std::u32string> text = DecodeString(codes, factor);
+        if (text) {
+            Result<std::string> bytes = Utf32ToCp1252(*text);
+            if (bytes) {
+                out = std::move(*bytes);
+                return {};
+            }
+            return Error{side + " doesn't decode: " + bytes.error().Message};
+        }
+        return Error{side + " doesn't decode: " + text.error().Message};
+    };
     for (std::size_t i = 0; i < key.Pairs.size(); ++i) {
-        Result<std::string> from = DecodeString(key.Pairs[i].FromCodes, factor);
-        if (!from) return Error{PairSide("plain", i) + " doesn't decode: " + from.error().Message};
-        Result<std::string> to = DecodeString(key.Pairs[i].ToCodes, factor);
-        if (!to) return Error{PairSide("coded", i) + " doesn't decode: " + to.error().Message};
-        pairs[i].FromText = std::move(*from);
-        pairs[i].ToText = std::move(*to);
+        if (Result<void> done =
+                decode(key.Pairs[i].FromCodes, PairSide("plain", i), pairs[i].FromText);
+            !done) {
+            return done.error();
+        }
+        if (Result<void> done = decode(key.Pairs[i].ToCodes, PairSide("coded", i), pairs[i].ToText);
+            !done) {
+            return done.error();
+        }
     }
     return pairs;
 }

@@ -51,8 +51,9 @@ struct CompiledKey {
 // index, except that a key of one pair would get 0 and lose its texts, so it uses 1.
 std::int16_t PairFactor(std::size_t pairCount);
 
-// Encodes a key. Refuses an empty pair table, more than kMaxPairsPerKey pairs, and texts whose
-// codes leave the signed 32-bit range. Touches no file.
+// Encodes a key; keyName and version are UTF-8. Refuses an empty pair table, more than
+// kMaxPairsPerKey pairs, a name or version that isn't UTF-8, and texts whose codes leave the
+// signed 32-bit range. Touches no file.
 [[nodiscard]] Result<CompiledKey> BuildCompiledKey(std::string_view keyName,
                                                    std::string_view version,
                                                    const std::vector<CodePair>& pairs);

@@ -13,12 +13,13 @@
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
 #include "keys/file_handle.h"
+#include "keys/key_code.h"
 
 namespace glyphix {
 namespace {
 
-// What a character that Windows-1252 can't hold reads as, so that the rest of its line still
-// reads; the readers report where it stood.
+// What a character that a key can't hold reads as, so that the rest of its line still reads;
+// the readers report where it stood.
 constexpr char kSubstitute = '?';
 
 SourceEncoding DetectEncoding(std::string_view bytes) {
@@ -38,14 +39,18 @@ SourceEncoding DetectEncoding(std::string_view bytes) {
     return multiByte ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
 }
 
-// A character of a line that reads as kSubstitute, at Position in the line's 8-bit text.
+// A character of a line that a key can't store, at Position in the line's UTF-8 text.
 struct Substituted {
     std::size_t Position = 0;
     char32_t Character = 0;
     bool InvalidUtf8 = false;
+    // A character that a name or version may hold, but a pair can't: pairs are still
+    // translated as 8-bit text. It stays in the line's text; every other one reads as
+    // kSubstitute.
+    bool OnlyInPairs = false;
 };
 
-// One line as 8-bit text, numbered from 1.
+// One line as UTF-8 text, numbered from 1.
 struct Line {
     std::size_t Number = 0;
     std::string Text;
@@ -55,10 +60,12 @@ struct Line {
         return {Number, substitute.Character, substitute.InvalidUtf8};
     }
 
-    // The first substitute inside [begin, end) of the text.
-    std::optional<UnstorableCharacter> FirstUnstorable(std::size_t begin, std::size_t end) const {
+    // The first substitute inside [begin, end) of the text that a name or version can't hold.
+    std::optional<UnstorableCharacter> FirstUnstorableInHeader(std::size_t begin,
+                                                               std::size_t end) const {
         for (const Substituted& substitute : Substitutes) {
-            if (substitute.Position >= begin && substitute.Position < end) {
+            if (!substitute.OnlyInPairs && substitute.Position >= begin &&
+                substitute.Position < end) {
                 return Unstorable(substitute);
             }
         }
@@ -73,19 +80,37 @@ void DecodeUtf8Line(std::string_view raw, Line& line) {
         // Only a file with the mark can hold bytes that aren't UTF-8; each is one substitute.
         if (length == 0) {
             line.Substitutes.push_back(
-                {line.Text.size(), static_cast<unsigned char>(raw[i]), true});
+                {line.Text.size(), static_cast<unsigned char>(raw[i]), true, false});
             line.Text.push_back(kSubstitute);
             ++i;
             continue;
         }
-        if (const std::optional<unsigned char> byte = UnicodeToCp1252(character)) {
-            line.Text.push_back(static_cast<char>(*byte));
-        } else {
-            line.Substitutes.push_back({line.Text.size(), character, false});
+        if (!KeyCodeOf(character)) {
+            line.Substitutes.push_back({line.Text.size(), character, false, false});
             line.Text.push_back(kSubstitute);
+        } else {
+            if (!UnicodeToCp1252(character)) {
+                line.Substitutes.push_back({line.Text.size(), character, false, true});
+            }
+            line.Text.append(raw.substr(i, length));
         }
         i += length;
     }
+}
+
+// A pair's text as 8-bit text: a character Windows-1252 lacks reads as kSubstitute.
+std::string PairText(std::string_view utf8) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t character = 0;
+        // Line texts are well-formed UTF-8: bytes that weren't are substitutes already.
+        const std::size_t length = std::max<std::size_t>(DecodeUtf8Sequence(utf8, i, character), 1);
+        const std::optional<unsigned char> byte = UnicodeToCp1252(character);
+        text.push_back(byte ? static_cast<char>(*byte) : kSubstitute);
+        i += length;
+    }
+    return text;
 }
 
 // Calls visit(const Line&) for each line of bytes until it returns false, counting the line
@@ -125,7 +150,7 @@ void ForEachLine(std::string_view bytes, SourceForm& form, Visit visit) {
         if (utf8) {
             DecodeUtf8Line(raw, line);
         } else {
-            line.Text.assign(raw);
+            line.Text = Cp1252ToUtf8(raw);
         }
         if (!visit(line)) return;
     }
@@ -178,7 +203,7 @@ private:
         // Trimmed first, so a space before the closing bracket stays part of the value.
         if (end > begin && line.Text[end - 1] == ']') --end;
         value.assign(line.Text, begin, end - begin);
-        unstorable = line.FirstUnstorable(begin, end);
+        unstorable = line.FirstUnstorableInHeader(begin, end);
     }
 
     SourceKeyHeader result_;
@@ -208,8 +233,9 @@ public:
             return;
         }
         const auto [toBegin, toEnd] = Trimmed(text, commaAt + 1, text.size());
-        result_.Pairs.push_back(CodePair{text.substr(fromBegin, fromEnd - fromBegin),
-                                         text.substr(toBegin, toEnd - toBegin)});
+        const std::string_view view(text);
+        result_.Pairs.push_back(CodePair{PairText(view.substr(fromBegin, fromEnd - fromBegin)),
+                                         PairText(view.substr(toBegin, toEnd - toBegin))});
         result_.PairLines.push_back(line.Number);
         // Trimming takes only spaces and the comma is ASCII, so every substitute is in the pair.
         if (!result_.Unstorable && !line.Substitutes.empty()) {
@@ -479,10 +505,10 @@ private:
         if (utf8) {
             DecodeUtf8Line(raw.Bytes, line);
         } else {
-            line.Text = raw.Bytes;
+            line.Text = Cp1252ToUtf8(raw.Bytes);
         }
         value = std::move(line.Text);
-        unstorable = line.FirstUnstorable(0, value.size());
+        unstorable = line.FirstUnstorableInHeader(0, value.size());
     }
 
     // The first bytes, until there are enough to tell the mark.

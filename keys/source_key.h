@@ -11,14 +11,15 @@
 
 namespace glyphix {
 
-// How a source key's bytes become lines of 8-bit text, for files from any editor:
+// How a source key's bytes become lines of text, for files from any editor:
 // - A file that starts with the UTF-8 byte-order mark, or that is valid UTF-8 and holds at least
-//   one multi-byte sequence, is UTF-8 (the mark dropped), converted to Windows-1252; any other
-//   file is Windows-1252 already.
+//   one multi-byte sequence, is UTF-8 (the mark dropped); any other file is Windows-1252.
 // - A file that holds a CR ends its lines at CR LF or at a lone CR, and a lone LF stays inside
 //   its line, as Windows editors always had it. A file without any CR ends its lines at LF;
 //   under the CR rule it would be one line, which can't hold both a name and a pair.
-// A character that Windows-1252 can't hold reads as '?', and the readers say where it stood.
+// The key name and version come out as UTF-8 and may hold any character that a key stores
+// (KeyCodeOf); the pairs come out as 8-bit text. A character that can't be stored there reads
+// as '?', and the readers say where it stood.
 
 enum class SourceEncoding { Windows1252, Utf8, Utf8WithMark };
 
@@ -34,8 +35,9 @@ struct SourceForm {
     friend bool operator==(const SourceForm&, const SourceForm&) = default;
 };
 
-// A character on line Line (from 1) that a compiled key can't hold: one outside Windows-1252, or,
-// in a file marked as UTF-8, a byte that isn't UTF-8 (InvalidUtf8, Character is then the byte).
+// A character on line Line (from 1) that a compiled key can't hold where it stands: one without
+// a key code anywhere, one outside Windows-1252 in a pair, or, in a file marked as UTF-8, a byte
+// that isn't UTF-8 (InvalidUtf8, Character is then the byte).
 struct UnstorableCharacter {
     std::size_t Line = 0;
     char32_t Character = 0;

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "keys/charset.h"
+#include "keys/key_code.h"
 #include "keys/number_text.h"
 
 namespace glyphix {
@@ -18,9 +21,14 @@ double RoundHalfToEven(double x) {
     return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
+bool FitsInt32(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
 }  // namespace
 
-Result<CodeArray> EncodeString(std::string_view text, std::int16_t factor) {
+Result<CodeArray> EncodeString(std::u32string_view text, std::int16_t factor) {
     CodeArray array;
     if (text.empty()) {
         array.LowerBound = -1;
@@ -30,11 +38,21 @@ Result<CodeArray> EncodeString(std::string_view text, std::int16_t factor) {
     const auto n = static_cast<std::int64_t>(text.size());
     array.Codes.reserve(text.size());
     for (std::int64_t i = 1; i <= n; ++i) {
-        const std::int64_t code = static_cast<unsigned char>(text[static_cast<std::size_t>(i - 1)]);
+        const char32_t character = text[static_cast<std::size_t>(i - 1)];
+        const std::optional<std::int32_t> code = KeyCodeOf(character);
+        if (!code) {
+            return Error{"the character " + CodePointName(character) + " has no code in a key"};
+        }
         // Worked out in 64 bits: a long text drives the codes near its start far below zero.
-        const std::int64_t value = std::int64_t{factor} * (code - n + i);
-        if (value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
+        const std::int64_t value = std::int64_t{factor} * (*code - n + i);
+        // The range rule is one limit per factor, wherever in a text the character stands
+        // (LargestStorableCharacter), so it is tested on the code alone.
+        if (*code > 0xFF && !FitsInt32(std::int64_t{factor} * *code)) {
+            return Error{"the character " + CodePointName(character) +
+                         " is too large to code under factor " + GroupedNumber(factor) +
+                         ": its code would leave the signed 32-bit range"};
+        }
+        if (!FitsInt32(value)) {
             return Error{"a text of " + GroupedNumber(n) +
                          " characters is too long to code under factor " + GroupedNumber(factor) +
                          ": its codes would leave the signed 32-bit range"};
@@ -44,28 +62,48 @@ Result<CodeArray> EncodeString(std::string_view text, std::int16_t factor) {
     return array;
 }
 
-Result<std::string> DecodeString(const CodeArray& codes, std::int16_t factor) {
+Result<std::u32string> DecodeString(const CodeArray& codes, std::int16_t factor) {
     if (codes.Codes.empty()) return Error{"a code array holds no elements"};
     if (codes.LowerBound > 0) {
         return Error{"a code array starts at index " + std::to_string(codes.LowerBound) +
                      ", so its index 0 is missing"};
     }
     const std::int64_t highest = codes.HighestIndex();
-    if (highest < 0) return std::string();
+    if (highest < 0) return std::u32string();
     if (factor == 0) return Error{"a code array can't be decoded under factor 0"};
 
-    std::string text;
+    std::u32string text;
     text.reserve(static_cast<std::size_t>(highest + 1));
     for (std::int64_t k = 0; k <= highest; ++k) {
         const std::int32_t element = codes.Codes[static_cast<std::size_t>(k - codes.LowerBound)];
+        const auto fail = [&](const std::string& decoded, const std::string& why) {
+            std::string message = "the code " + std::to_string(element);
+            message += " at index " + std::to_string(k);
+            message += " decodes to " + decoded;
+            message += ", " + why;
+            return Error{std::move(message)};
+        };
         const double value = RoundHalfToEven(static_cast<double>(element) / factor +
                                              static_cast<double>(highest) - static_cast<double>(k));
-        if (value < 0 || value > 255) {
-            return Error{"the code " + std::to_string(element) + " at index " + std::to_string(k) +
-                         " decodes to " + std::to_string(static_cast<std::int64_t>(value)) +
-                         ", outside the character codes 0 to 255"};
+        if (value < 0) {
+            return fail(std::to_string(static_cast<std::int64_t>(value)),
+                        "which is no character code");
         }
-        text.push_back(static_cast<char>(static_cast<unsigned char>(value)));
+        if (value <= 255) {
+            text.push_back(Cp1252ToUnicode(static_cast<unsigned char>(value)));
+            continue;
+        }
+        // Exact integer arithmetic: every stored value fits a double, but a quotient that
+        // merely rounds to a code is a code no writer of ours made.
+        const std::int64_t code = std::int64_t{element} / factor + highest - k;
+        if (std::int64_t{element} % factor != 0) {
+            return fail("about " + std::to_string(static_cast<std::int64_t>(value)),
+                        "between two character codes above 255 (" + std::to_string(element) +
+                            " isn't a multiple of " + std::to_string(factor) + ")");
+        }
+        const std::optional<char32_t> character = CharacterOfKeyCode(code);
+        if (!character) return fail(std::to_string(code), "which is no Unicode character");
+        text.push_back(*character);
     }
     return text;
 }

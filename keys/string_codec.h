@@ -24,13 +24,17 @@ struct CodeArray {
     friend bool operator==(const CodeArray&, const CodeArray&) = default;
 };
 
-// Encodes each character as factor * (code - number of characters after it). Refuses a text
-// whose codes would leave the signed 32-bit range.
-[[nodiscard]] Result<CodeArray> EncodeString(std::string_view text, std::int16_t factor);
+// Encodes each character as factor * (code - number of characters after it), its code being
+// KeyCodeOf's. Refuses a character without a code, and a text whose codes would leave the
+// signed 32-bit range.
+[[nodiscard]] Result<CodeArray> EncodeString(std::u32string_view text, std::int16_t factor);
 
-// Decodes by the array's highest index, rounding half to even. Refuses what the encoder never
-// makes: factor 0 with elements to read, a lower bound above 0, no elements, or a code that
-// rounds outside 0..255.
-[[nodiscard]] Result<std::string> DecodeString(const CodeArray& codes, std::int16_t factor);
+// Decodes by the array's highest index. A code that decodes to 0..255 is rounded half to even,
+// as the key files of other writers may need; a larger one must be exactly a character's code
+// (CharacterOfKeyCode), since only our own writer ever stored one. Refuses what the encoder
+// never makes: factor 0 with elements to read, a lower bound above 0, no elements, a code that
+// rounds below 0, a code above 255 that is no character (a surrogate, above U+10FFFF) or that
+// falls between two characters' codes.
+[[nodiscard]] Result<std::u32string> DecodeString(const CodeArray& codes, std::int16_t factor);
 
 }  // namespace glyphix

@@ -50,12 +50,14 @@ bool KeyTextFromQString(const QString& text, KeyText& keyText) {
     }
 }
 
+// Names and versions are UTF-8 and may hold any character.
 QString QStringFromHeaderText(const std::string& text) {
-    return QStringFromCp1252(text);
+    return QStringFromUtf8(text);
 }
 
 bool HeaderTextFromQString(const QString& text, std::string& headerText) {
-    return Cp1252FromQString(text, headerText);
+    headerText = text.toStdString();
+    return true;
 }
 
 PairRow RowOfPair(const glyphix::CodePair& pair) {

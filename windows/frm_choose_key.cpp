@@ -22,7 +22,7 @@ frmChooseKey::frmChooseKey(std::vector<glyphix::KeyEntry> keys, QWidget* parent)
     lblSourceKeys = MakeLabel(this, "lblSourceKeys", tr("&Source key to edit:"),
                               twips.Rect(60, 120, 4575, 255), lstSourceKeys);
     for (const glyphix::KeyEntry& key : keys_) {
-        const QString text = QStringFromCp1252(glyphix::CompilerEntryText(key)) +
+        const QString text = QStringFromUtf8(glyphix::CompilerEntryText(key)) +
                              QStringLiteral("  (") + QStringFromPath(key.FileName) +
                              QLatin1Char(')');
         lstSourceKeys->addItem(text);

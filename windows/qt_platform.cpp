@@ -32,7 +32,7 @@ void QtComboList::Clear() {
 
 void QtComboList::AddItem(const std::string& text) {
     const bool wasEmpty = combo_.count() == 0;
-    const QString shown = QStringFromCp1252(text);
+    const QString shown = QStringFromUtf8(text);
     newIndex_ =
         order_.InsertRow([this](int row) { return combo_.itemText(row); }, combo_.count(), shown);
     combo_.insertItem(newIndex_, shown);
@@ -75,7 +75,7 @@ void QtListBox::Clear() {
 }
 
 void QtListBox::AddItem(const std::string& text) {
-    const QString shown = QStringFromCp1252(text);
+    const QString shown = QStringFromUtf8(text);
     newIndex_ =
         order_.InsertRow([this](int row) { return list_.item(row)->text(); }, list_.count(), shown);
     list_.insertItem(newIndex_, shown);
@@ -145,20 +145,14 @@ std::string QtSettingsStore::ReadSetting(std::string_view /*application*/, std::
                                          std::string_view name) {
     if (file_.isEmpty()) return {};
     const QSettings settings(file_, QSettings::IniFormat);
-    std::string value;
-    // A value edited by hand to hold a character that no key name can hold matches no key; the
-    // empty text says the same, since key names are never empty.
-    if (!Cp1252FromQString(settings.value(SettingsKey(section, name)).toString(), value)) {
-        return {};
-    }
-    return value;
+    return settings.value(SettingsKey(section, name)).toString().toStdString();
 }
 
 void QtSettingsStore::WriteSetting(std::string_view /*application*/, std::string_view section,
                                    std::string_view name, const std::string& value) {
     if (file_.isEmpty()) return;
     QSettings settings(file_, QSettings::IniFormat);
-    settings.setValue(SettingsKey(section, name), QStringFromCp1252(value));
+    settings.setValue(SettingsKey(section, name), QStringFromUtf8(value));
 }
 
 void QtWaitPointer::SetWait() {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// Between Qt's UTF-16 strings and the core's texts: Windows-1252 bytes for key names and
-// settings, UTF-8 for messages, code points (UTF-32) for the text that is translated.
+// Between Qt's UTF-16 strings and the core's texts: UTF-8 for key names, settings and messages,
+// code points (UTF-32) for the text that is translated, Windows-1252 bytes for 8-bit files.
 
 QString QStringFromCp1252(std::string_view bytes);
 

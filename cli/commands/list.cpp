@@ -21,10 +21,10 @@ int WriteListing(const Context& context, const Options& options,
     std::string output;
     for (const KeyEntry& entry : entries) {
         if (options.Names) {
-            output += context.Shown(EscapedKeyText(entry.KeyName)) + "\n";
+            output += context.ShownName(entry.KeyName) + "\n";
         } else {
-            output += context.Shown(EscapedKeyText(entryText(entry))) + "\t" +
-                      EscapedFileName(entry.FileName) + "\n";
+            output +=
+                context.ShownName(entryText(entry)) + "\t" + EscapedFileName(entry.FileName) + "\n";
         }
     }
     return WriteOutput(output);

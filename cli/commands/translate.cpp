@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/commands/commands.h"
-#include "cli/escape.h"
 #include "cli/file_argument.h"
 #include "cli/output_file.h"
 #include "cli/report.h"
@@ -41,27 +40,26 @@ std::string JoinedNames(const std::vector<KeyEntry>& entries) {
     return names;
 }
 
-// The 8-bit key name that --key gives, or nothing when no key can have it.
-Result<std::optional<std::string>> KeyNameOf(const Context& context, const std::string& argument) {
-    if (context.Raw) return std::optional<std::string>(argument);
-    Result<std::u16string> unicode = Utf8ToUtf16(argument);
-    if (!unicode) return Error{"--key " + argument + ": " + unicode.error().Message};
-    // A name that the 8-bit set can't hold belongs to no key.
-    Result<std::string> bytes = Utf16ToCp1252(*unicode);
-    if (!bytes) return std::optional<std::string>();
-    return std::optional<std::string>(std::move(*bytes));
+// The key name (UTF-8) that --key gives: its 8-bit bytes with --raw, otherwise UTF-8.
+Result<std::string> KeyNameOf(const Context& context, const std::string& argument) {
+    if (context.Raw) return Cp1252ToUtf8(argument);
+    if (Result<std::u16string> unicode = Utf8ToUtf16(argument); !unicode) {
+        return Error{"--key " + argument + ": " + unicode.error().Message};
+    }
+    return argument;
 }
 
-// The listed keys named name; failing that, those whose name list shows as name, so that a
-// name with a control character can be given as list shows it ("Tab\tKey").
-std::vector<KeyEntry> KeysNamed(const std::filesystem::path& keyFolder, const std::string& name) {
-    std::vector<KeyEntry> entries = ScanCompiledKeys(keyFolder);
+// The listed keys named name; failing that, those that list shows as argument, so that a name
+// with a control character can be given as list shows it ("Tab\tKey").
+std::vector<KeyEntry> KeysNamed(const Context& context, const std::string& name,
+                                const std::string& argument) {
+    std::vector<KeyEntry> entries = ScanCompiledKeys(context.KeyFolder);
     std::vector<KeyEntry> exact;
     std::vector<KeyEntry> asShown;
     for (KeyEntry& entry : entries) {
         if (entry.KeyName == name) {
             exact.push_back(std::move(entry));
-        } else if (EscapedKeyText(entry.KeyName) == name) {
+        } else if (context.ShownName(entry.KeyName) == argument) {
             asShown.push_back(std::move(entry));
         }
     }
@@ -80,10 +78,9 @@ Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Optio
     }
 
     const std::string& nameArgument = *options.KeyName;
-    Result<std::optional<std::string>> keyName = KeyNameOf(context, nameArgument);
+    Result<std::string> keyName = KeyNameOf(context, nameArgument);
     if (!keyName) return keyName.error();
-    std::vector<KeyEntry> named;
-    if (*keyName) named = KeysNamed(context.KeyFolder, **keyName);
+    const std::vector<KeyEntry> named = KeysNamed(context, *keyName, nameArgument);
     const std::string dirText = context.KeyFolder.string();
     if (named.empty()) {
         return Error{"no compiled key in " + dirText + " is named '" + nameArgument +

@@ -631,6 +631,42 @@ TEST_F(CliProcess, TenMillionPairsAreRefusedWithinAHundredMegabytes) {
               << " MiB, check " << checked.PeakResidentKb / 1024 << " MiB\n";
 }
 
+// Names in any script are listed, and picked by --key, as written; with --raw a character that
+// Windows-1252 lacks is written as an escape, which --key takes back.
+TEST_F(CliProcess, NamesInAnyScriptAreListedAndPickedAsWritten) {
+    const struct {
+        const char* File;
+        std::string Name;
+        std::string Raw;
+    } keys[] = {
+        {"a.eky", "Caf\xC3\xA9", "Caf\xE9"},
+        {"b.eky", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
+         R"(\u0420\u0443\u0441\u0441\u043A\u0438\u0439)"},
+        {"c.eky", "\xCE\xA9 \xE6\xBC\xA2\xE5\xAD\x97 \xE1\x9A\xA0",
+         R"(\u03A9 \u6F22\u5B57 \u16A0)"},
+        {"d.eky", "Emoji \xF0\x9F\x98\x80 \xE2\x82\xAC", "Emoji \\U0001F600 \x80"},
+    };
+    std::string listed;
+    std::string raw;
+    for (const auto& key : keys) {
+        // Saved as UTF-8 with LF line ends, as a Linux editor saves it.
+        AddCompiled(key.File,
+                    "[keyname=" + key.Name + "]\n[version=\xE2\x85\xA1]\ne," + key.File + "\n");
+        listed += key.Name + " v\xE2\x85\xA1\t" + std::string(key.File, 1) + ".dek\n";
+        raw += key.Raw + "\n";
+    }
+    EXPECT_EQ(RunInDir({"list"}).Out, listed);
+    EXPECT_EQ(RunInDir({"--raw", "list", "--names"}).Out, raw);
+    EXPECT_EQ(RunInDir({"--raw", "sources", "--names"}).Out, raw);
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.File);
+        const std::string expected = std::string(key.File) + "\n";
+        EXPECT_EQ(RunInDir({"encode", "-k", key.Name, "e"}).Out, expected);
+        EXPECT_EQ(RunInDir({"--raw", "encode", "-k", key.Raw, "e"}).Out, expected);
+    }
+    EXPECT_EQ(RunInDir({"encode", "-k", "\xD0\xA0", "e"}).Status, 1);
+}
+
 // Endless input under a cap on the address space runs out of memory while it is read.
 TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -16,11 +16,14 @@ TEST(Escape, ControlCharactersBecomeEscapesAndNothingElseChanges) {
         {"Tab\tKey", "Tab\\tKey", "Tab\\tKey"},
         {"a\nb\rc", "a\\nb\\rc", "a\\nb\\rc"},
         {std::string("\x00\x1B\x7F", 3), R"(\x00\x1B\x7F)", R"(\x00\x1B\x7F)"},
-        // A backslash and the bytes of other characters stay as they are.
-        {"C:\\keys \xE9\x80", "C:\\keys \xE9\x80", "C:\\keys \xE9\x80"},
-        // The bytes Windows-1252 leaves undefined stand for C1 controls in a key's text; in a
-        // file name they are parts of UTF-8 sequences.
-        {"\x81\x8D\x8F\x90\x9D", R"(\x81\x8D\x8F\x90\x9D)", "\x81\x8D\x8F\x90\x9D"},
+        // A backslash and other characters, in any script, stay as they are.
+        {"C:\\keys \xC3\xA9\xE2\x82\xAC \xD0\x96 \xF0\x9F\x98\x80",
+         "C:\\keys \xC3\xA9\xE2\x82\xAC \xD0\x96 \xF0\x9F\x98\x80",
+         "C:\\keys \xC3\xA9\xE2\x82\xAC \xD0\x96 \xF0\x9F\x98\x80"},
+        // C1 controls in a key's text are escaped by their value; a file name's bytes that
+        // aren't UTF-8 stay as the file system spells them, a key text's are escaped.
+        {"\xC2\x81\xC2\x9F", R"(\x81\x9F)", "\xC2\x81\xC2\x9F"},
+        {"\xE9\x80", R"(\xE9\x80)", "\xE9\x80"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EscapedKeyText(c.Text), c.Key) << c.Text;

@@ -206,17 +206,17 @@ TEST_F(KeyCatalogueTest, KeyThatCantBeLoadedIsReportedAndKeepsTheActiveKey) {
                     " is damaged: it claims 3 codes for the coded side of pair 3 but only 10 "
                     "bytes follow.";
          }},
-        {"a code that decodes outside 0..255",
+        {"a code that decodes to no character",
          [](const TempProgramDirectory& spoiled) {
              Result<CompiledKey> key = BuildCompiledKey("Bad", "", NumberedPairs(3, "b"));
              ASSERT_TRUE(key.has_value());
-             key->Pairs[1].FromCodes.Codes[0] = 1000000;
+             key->Pairs[1].FromCodes.Codes[0] = 2000000000;
              spoiled.WriteFile("Bad.dek", SerializeCompiledKey(*key));
          },
          [](const std::string& path) {
              return path +
                     " could not be loaded: the plain side of pair 2 doesn't decode: the code "
-                    "1000000 at index 0 decodes to 500002, outside the character codes 0 to 255.";
+                    "2000000000 at index 0 decodes to 1000000002, which is no Unicode character.";
          }},
     };
 

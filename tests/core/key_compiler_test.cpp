@@ -157,10 +157,10 @@ TEST_F(KeyCompilerTest, AKeySavedInAnyFormCompilesToTheSameBytes) {
     for (const auto& form : forms)
         dir_.WriteFile(form.File, form.Bytes);
     ASSERT_EQ(compiler_.LoadRawList(), 5u);
-    EXPECT_EQ(lstKeyList_.Texts(), std::vector<std::string>(5, "Caf\xE9  v\xBD"));
+    EXPECT_EQ(lstKeyList_.Texts(), std::vector<std::string>(5, "Caf\xC3\xA9  v\xC2\xBD"));
 
     const Result<CompiledKey> expected = BuildCompiledKey(
-        "Caf\xE9", "\xBD", {{"\xE9", "e"}, {"\x80", "EUR"}, {"caf\xE9", "coffee"}});
+        "Caf\xC3\xA9", "\xC2\xBD", {{"\xE9", "e"}, {"\x80", "EUR"}, {"caf\xE9", "coffee"}});
     ASSERT_TRUE(expected);
     for (const auto& form : forms) {
         SCOPED_TRACE(form.File);

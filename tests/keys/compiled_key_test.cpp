@@ -8,6 +8,7 @@
 #include <csignal>
 #include <random>
 
+#include "keys/charset.h"
 #include "temp_dir.h"
 
 namespace glyphix {
@@ -229,11 +230,14 @@ using CompiledKeyFile = glyphix::testing::TempDirTest;
 TEST_F(CompiledKeyFile, RandomKeysRoundTripThroughAFile) {
     std::mt19937 rng(20240611);
     for (std::size_t pairCount : {1u, 2u, 3u, 17u, 250u, 4000u}) {
-        const std::string name = RandomText(rng, 1, 30);
-        const std::string version = RandomText(rng, 0, 8);
+        // Names are UTF-8, one code a character.
+        const std::string nameBytes = RandomText(rng, 1, 30);
+        const std::string versionBytes = RandomText(rng, 0, 8);
+        const std::string name = Cp1252ToUtf8(nameBytes);
+        const std::string version = Cp1252ToUtf8(versionBytes);
         std::vector<CodePair> pairs(pairCount);
-        std::size_t expectedSize = 30 + 4 * (std::max<std::size_t>(name.size(), 1) +
-                                             std::max<std::size_t>(version.size(), 1));
+        std::size_t expectedSize = 30 + 4 * (std::max<std::size_t>(nameBytes.size(), 1) +
+                                             std::max<std::size_t>(versionBytes.size(), 1));
         for (CodePair& pair : pairs) {
             pair.FromText = RandomText(rng, 1, 12);
             pair.ToText = RandomText(rng, 0, 12);

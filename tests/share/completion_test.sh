@@ -14,6 +14,8 @@ if [ ! -r /usr/share/bash-completion/bash_completion ]; then
 fi
 source /usr/share/bash-completion/bash_completion
 source "$completion"
+# As a UTF-8 terminal runs it, so that a name in any script is offered as it is written.
+export LC_ALL=C.UTF-8
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +25,11 @@ mkdir "$keys"
 printf '[keyname=Pig Latin]\r\n[version=3]\r\nab,ba\r\n' > "$keys/Pig.eky"
 printf '[keyname=Morse]\r\ne,.\r\n' > "$keys/Morse.eky"
 "$program" --dir "$keys" compile --all > /dev/null
+# A key folder with a key named in Cyrillic and runes, saved as UTF-8.
+runes="$work/runes"
+mkdir "$runes"
+printf '[keyname=Руны ᚠ]\na,b\n' > "$runes/Runes.eky"
+"$program" --dir "$runes" compile --all > /dev/null
 # The working directory: a source key and a folder of its own, which compile also offers.
 mkdir "$work/cwd"
 cd "$work/cwd"
@@ -91,6 +98,7 @@ cases=(
     "$program --dir $quoted_keys compile |Morse.eky|Pig.eky|local.eky|sub"
     "$program --dir $quoted_keys check M|Morse.eky"
     "$program --dir s|sub"
+    "$program --dir $work/runes encode --key Р|Руны\\ ᚠ"
     "$program list |"
     "$program encode --key Morse |"
 )

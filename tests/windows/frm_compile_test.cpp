@@ -218,8 +218,7 @@ void FrmCompileTest::SourceRemovedAfterOpeningShowsBothMessages() {
     QCOMPARE(catcher.Texts(), QStringList{kSelectFirst});
 }
 
-// As a Linux editor saves keys. The second name holds a Cyrillic letter, which a key can't: it
-// is listed with '?' in its place, and compiling it says which character it was.
+// As a Linux editor saves keys. The second name holds a Cyrillic letter, listed as written.
 void FrmCompileTest::KeysSavedAsUtf8WithLfLineEnds() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteText("Cafe.eky", "[keyname=Caf\xC3\xA9]\n[version=1]\n\xC3\xA9lite,l33t\n"));
@@ -227,20 +226,17 @@ void FrmCompileTest::KeysSavedAsUtf8WithLfLineEnds() {
     MessageBoxCatcher catcher;
     CompileWindow dialog(dir);
     QVERIFY(dialog.Ok);
-    QCOMPARE(dialog.Entries(), (QStringList{"?uk", QStringLiteral("Caf\u00E9  v1")}));
+    QCOMPARE(dialog.Entries(),
+             (QStringList{QStringLiteral("Caf\u00E9  v1"), QStringLiteral("\u0416uk")}));
 
     dialog.ClickEntry(1);
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
     dialog.ClickEntry(0);
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
 
-    QCOMPARE(catcher.Texts(),
-             (QStringList{"Key Created: Cafe.dek",
-                          dir.FilePath("Zhuk.eky") +
-                              QStringLiteral(" line 1: '\u0416' (U+0416) can't be stored in a "
-                                             "key; keys hold only Windows-1252 characters.")}));
+    QCOMPARE(catcher.Texts(), (QStringList{"Key Created: Zhuk.dek", "Key Created: Cafe.dek"}));
     QCOMPARE(StoredPairs(dir, "Cafe.dek"), (std::vector<glyphix::CodePair>{{"\xE9lite", "l33t"}}));
-    QVERIFY(!dir.Exists("Zhuk.dek"));
+    QCOMPARE(StoredPairs(dir, "Zhuk.dek"), (std::vector<glyphix::CodePair>{{"a", "b"}}));
 }
 
 void FrmCompileTest::EscapeAndCloseCloseTheWindow_data() {

@@ -41,8 +41,8 @@ private slots:
     void ListBoxSelectionIsNotTheCurrentRow();
     void ListsKeepEntriesInTheOrderTheyShow_data();
     void ListsKeepEntriesInTheOrderTheyShow();
-    void SettingsKeepWindows1252TextAsUnicode();
-    void SettingsHoldingForeignCharactersReadAsEmpty();
+    void SettingsKeepKeyNamesInAnyScriptAsUnicode();
+    void SettingsEditedByHandReadAsWritten();
     void MessageBoxShowsTextTitleAndOneButtonWithNormalPointer();
     void ComboConnectionEndsWithTheAdapter();
 };
@@ -56,7 +56,7 @@ void QtPlatformTest::ComboAddingEntriesSelectsNone() {
     list.AddItem("Leet");
     QCOMPARE(list.NewIndex(), 0);
     list.SetItemData(0, 7);
-    list.AddItem("My Key v1.0 \x80");
+    list.AddItem("My Key v1.0 \xE2\x82\xAC \xD0\x96");
     QCOMPARE(list.NewIndex(), 1);
     list.SetItemData(1, 3);
 
@@ -64,7 +64,7 @@ void QtPlatformTest::ComboAddingEntriesSelectsNone() {
     QCOMPARE(list.ListIndex(), -1);
     QCOMPARE(list.ItemData(0), 7);
     QCOMPARE(list.ItemData(1), 3);
-    QCOMPARE(combo.itemText(1), QStringLiteral("My Key v1.0 \u20ac"));
+    QCOMPARE(combo.itemText(1), QStringLiteral("My Key v1.0 \u20ac \u0416"));
 
     list.SetListIndex(1);
     list.Clear();
@@ -167,7 +167,7 @@ void QtPlatformTest::ListsKeepEntriesInTheOrderTheyShow() {
     for (glyphix::ListControl* list :
          std::initializer_list<glyphix::ListControl*>{&comboList, &listBox}) {
         for (qsizetype i = 0; i < added.size(); ++i) {
-            list->AddItem(added[i].toLatin1().toStdString());
+            list->AddItem(added[i].toStdString());
             list->SetItemData(list->NewIndex(), static_cast<std::int32_t>(i));
         }
         QCOMPARE(list->Count(), shown.size());
@@ -187,20 +187,21 @@ void QtPlatformTest::ListsKeepEntriesInTheOrderTheyShow() {
     }
 }
 
-void QtPlatformTest::SettingsKeepWindows1252TextAsUnicode() {
+void QtPlatformTest::SettingsKeepKeyNamesInAnyScriptAsUnicode() {
     QtSettingsStore store;
     QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
 
-    store.WriteSetting("Glyphix!", "Settings", "LastKey", "Caf\xe9 \x80");
-    QCOMPARE(LastKeySetting(), QStringLiteral("Caf\u00e9 \u20ac"));
-    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string("Caf\xe9 \x80"));
+    const std::string name = "Caf\xC3\xA9 \xE2\x82\xAC \xD0\x96 \xF0\x9F\x94\x91";
+    store.WriteSetting("Glyphix!", "Settings", "LastKey", name);
+    QCOMPARE(LastKeySetting(), QStringLiteral("Caf\u00e9 \u20ac \u0416 \U0001F511"));
+    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), name);
 }
 
-void QtPlatformTest::SettingsHoldingForeignCharactersReadAsEmpty() {
-    // A value edited by hand; no key name can hold the emoji.
+void QtPlatformTest::SettingsEditedByHandReadAsWritten() {
     SetLastKeySetting(QStringLiteral("Key \U0001F511"));
     QtSettingsStore store;
-    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
+    QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"),
+             std::string("Key \xF0\x9F\x94\x91"));
 }
 
 void QtPlatformTest::MessageBoxShowsTextTitleAndOneButtonWithNormalPointer() {
