@@ -71,7 +71,12 @@ COMMANDS
     encode, decode
         Encodes or decodes TEXT and prints the result followed by a line end. Without TEXT
         the text is all of standard input, or of the file that --input names, and the result
-        is exactly the translated text, with nothing added.
+        is exactly the translated text, with nothing added. The text is translated and
+        written as it is read, in pieces that end behind a character that no search text of
+        the key holds (for most keys a space or a line end), so a text of any length takes
+        about the same memory. A stretch of text without such a character, such as the key's
+        own plain sides strung together, is held in memory until one comes or the text ends,
+        and costs a few times its own length while it is translated.
 
     check FILE
         Reads a source key (FILE as for compile), says how it read it (Windows-1252 or
@@ -139,7 +144,10 @@ EXIT STATUS
 
     Results go to standard output. Every error, and every reason why a key wasn't compiled,
     is written to standard error as one line beginning with "glyphix-cli: ". When an error
-    is known before any output, nothing is written to standard output.
+    is known before any output, nothing is written to standard output. When an error is
+    found after part of a result went to standard output (invalid UTF-8 far into a long
+    text), its line says that the result written before it is incomplete; a file of
+    --output is then left as it was.
 
 EXAMPLES
     glyphix-cli compile Leet.eky

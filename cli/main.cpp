@@ -37,9 +37,9 @@ void HandleSignals() {
 
 }  // namespace
 
-// The one place where an exception ends the program, with a message instead of an abort. The
-// commands write an output file only once the whole result is ready, so an exception leaves no
-// half-written file.
+// The one place where an exception ends the program, with a message instead of an abort. An
+// output file is replaced only once the whole result is written, and the temporary that an
+// exception leaves unfinished is removed as the stack unwinds, so no half-written file is left.
 int main(int argc, char** argv) {
     HandleSignals();
     try {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "keys/file_handle.h"
 #include "keys/replace_file.h"
@@ -40,6 +41,38 @@ Result<void> WriteFileWhole(const fs::path& path, std::string_view bytes) {
         return {};
     }
     return ReplaceFile(path, bytes);
+}
+
+Result<ResultOutput> ResultOutput::Open(const std::optional<fs::path>& path) {
+    if (!path) {
+        ResultOutput output("standard output");
+        output.descriptor_ = STDOUT_FILENO;
+        return output;
+    }
+    ResultOutput output(path->string());
+    if (const std::optional<int> fd = OwnDescriptor(*path)) {
+        output.descriptor_ = *fd;
+        return output;
+    }
+    Result<FileReplacement> file = FileReplacement::Begin(*path);
+    if (!file) return file.error();
+    output.file_.emplace(std::move(*file));
+    return output;
+}
+
+Result<void> ResultOutput::Write(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    if (file_) return file_->Write(bytes);
+    if (const int failed = WriteAllTo(*descriptor_, bytes); failed != 0) {
+        return SystemError("write", name_, failed);
+    }
+    began_ = true;
+    return {};
+}
+
+Result<void> ResultOutput::Finish() {
+    if (file_) return file_->Commit();
+    return {};
 }
 
 }  // namespace glyphix::cli

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "keys/file_handle.h"
 
@@ -205,16 +206,6 @@ void RemoveStaleTemporaries(int folder, const std::string& targetName) {
     }
 }
 
-// A device or a pipe can't be replaced by renaming, so it gets the bytes as any writer's.
-Result<void> WriteInPlace(int fd, std::string_view bytes, const fs::path& path) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (const int error = WriteAllTo(fd, bytes); error != 0) {
-        return SystemError("write", path, error);
-    }
-    return {};
-}
-
 }  // namespace
 
 bool IsReplacementTemporary(std::string_view name) {
@@ -245,30 +236,68 @@ void RemoveTemporaryInProgress() noexcept {
     if (gTemporaryLive.exchange(false)) ::unlink(gTemporaryInProgress);
 }
 
-Result<void> ReplaceFile(const fs::path& path, std::string_view bytes) {
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : path_(std::move(other.path_)),
+      folder_(std::exchange(other.folder_, -1)),
+      fd_(std::exchange(other.fd_, -1)),
+      temporaryName_(std::move(other.temporaryName_)),
+      targetName_(std::move(other.targetName_)),
+      inPlace_(other.inPlace_) {}
+
+FileReplacement::~FileReplacement() {
+    Abandon();
+}
+
+void FileReplacement::Abandon() {
+    if (fd_ >= 0 && !inPlace_) {
+        gTemporaryLive.store(false);
+        ::unlinkat(folder_, temporaryName_.c_str(), 0);
+    }
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (folder_ >= 0) ::close(std::exchange(folder_, -1));
+}
+
+Error FileReplacement::Fail(const char* action, int error) {
+    Abandon();
+    return SystemError(action, path_, error);
+}
+
+Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
     Result<fs::path> resolved = FollowLinks(path);
     if (!resolved) return resolved.error();
     const fs::path target = *resolved;
-    const std::string targetName = target.filename().string();
+    FileReplacement replacement;
+    replacement.path_ = path;
+    replacement.targetName_ = target.filename().string();
+    const std::string& targetName = replacement.targetName_;
     const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
-    const UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) return SystemError("open", path, errno);
+    replacement.folder_ = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (replacement.folder_ < 0) return SystemError("open", path, errno);
+    const int folder = replacement.folder_;
 
     // Opening the old file for writing (without writing) asks the system whether we may change
     // it, so a key that its owner made read-only stays refused, and tells what it is. The links
     // are followed already: a link that turns up in its place now is not followed.
     std::optional<struct stat> old;
     {
-        const UniqueFd existing(
-            ::openat(folder.Get(), targetName.c_str(),
-                     O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+        UniqueFd existing(::openat(folder, targetName.c_str(),
+                                   O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
         if (!existing && errno == ELOOP) return LinkPutInPlace(path);
         if (!existing && errno != ENOENT) return SystemError("open", path, errno);
         if (existing) {
             struct stat status {};
             if (::fstat(existing.Get(), &status) != 0) return SystemError("open", path, errno);
-            if (!S_ISREG(status.st_mode)) return WriteInPlace(existing.Get(), bytes, path);
+            if (!S_ISREG(status.st_mode)) {
+                // A device or a pipe can't be replaced by renaming, so it gets the bytes as any
+                // writer's, as they come.
+                const int flags = ::fcntl(existing.Get(), F_GETFL);
+                if (flags >= 0) ::fcntl(existing.Get(), F_SETFL, flags & ~O_NONBLOCK);
+                replacement.fd_ = ::dup(existing.Get());
+                if (replacement.fd_ < 0) return SystemError("open", path, errno);
+                replacement.inPlace_ = true;
+                return replacement;
+            }
             old = status;
         }
     }
@@ -284,38 +313,55 @@ Result<void> ReplaceFile(const fs::path& path, std::string_view bytes) {
         sigaddset(&endingSignals, signalNumber);
     ::pthread_sigmask(SIG_BLOCK, &endingSignals, &before);
     Result<Temporary> created =
-        CreateTemporary(folder.Get(), targetName, old ? S_IRUSR | S_IWUSR : 0666, path);
+        CreateTemporary(folder, targetName, old ? S_IRUSR | S_IWUSR : 0666, path);
     if (created) MarkTemporaryInProgress(folderPath, created->Name);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!created) return created.error();
-    const UniqueFd temporary(created->Fd);
-    const auto removeTemporary = [&] {
-        gTemporaryLive.store(false);
-        ::unlinkat(folder.Get(), created->Name.c_str(), 0);
-    };
-    const auto fail = [&](const char* action, int error) -> Result<void> {
-        removeTemporary();
-        return SystemError(action, path, error);
-    };
+    replacement.fd_ = created->Fd;
+    replacement.temporaryName_ = std::move(created->Name);
 
     if (old) {
         // Only root can give the file to another user; anyone else keeps the file as theirs.
-        [[maybe_unused]] const int owned = ::fchown(temporary.Get(), old->st_uid, old->st_gid);
-        if (::fchmod(temporary.Get(), old->st_mode & 07777) != 0) return fail("write", errno);
+        [[maybe_unused]] const int owned = ::fchown(replacement.fd_, old->st_uid, old->st_gid);
+        if (::fchmod(replacement.fd_, old->st_mode & 07777) != 0) {
+            return replacement.Fail("write", errno);
+        }
     }
-    if (const int error = WriteAllTo(temporary.Get(), bytes); error != 0) {
-        return fail("write", error);
+    return replacement;
+}
+
+Result<void> FileReplacement::Write(std::string_view bytes) {
+    if (fd_ < 0) return SystemError("write", path_, EBADF);
+    if (const int error = WriteAllTo(fd_, bytes); error != 0) return Fail("write", error);
+    return {};
+}
+
+Result<void> FileReplacement::Commit() {
+    if (fd_ < 0) return SystemError("write", path_, EBADF);
+    if (inPlace_) {
+        ::close(std::exchange(fd_, -1));
+        if (folder_ >= 0) ::close(std::exchange(folder_, -1));
+        return {};
     }
-    if (::fsync(temporary.Get()) != 0) return fail("write", errno);
-    if (::renameat(folder.Get(), created->Name.c_str(), folder.Get(), targetName.c_str()) != 0) {
-        return fail("write", errno);
+    if (::fsync(fd_) != 0) return Fail("write", errno);
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) {
+        return Fail("write", errno);
     }
     gTemporaryLive.store(false);
-    // The new key is in place whatever the folder's sync says; it only makes the rename last
+    ::close(std::exchange(fd_, -1));
+    // The new file is in place whatever the folder's sync says; it only makes the rename last
     // through a power cut, and some file systems can't sync a folder at all.
-    ::fsync(folder.Get());
-    RemoveStaleTemporaries(folder.Get(), targetName);
+    ::fsync(folder_);
+    RemoveStaleTemporaries(folder_, targetName_);
+    ::close(std::exchange(folder_, -1));
     return {};
+}
+
+Result<void> ReplaceFile(const fs::path& path, std::string_view bytes) {
+    Result<FileReplacement> replacement = FileReplacement::Begin(path);
+    if (!replacement) return replacement.error();
+    if (Result<void> written = replacement->Write(bytes); !written) return written;
+    return replacement->Commit();
 }
 
 }  // namespace glyphix

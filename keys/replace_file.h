@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "keys/result.h"
@@ -22,6 +23,34 @@ namespace glyphix {
 // no temporary is left, and the error reads "can't open <path>: <reason>" or "can't write <path>:
 // <reason>".
 [[nodiscard]] Result<void> ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The same replacement written in parts, for contents too large to hold: Begin makes the
+// temporary, Write adds to it, and Commit puts it in the target's place. Until Commit succeeds
+// the old file is as it was; a replacement that fails, or that is destroyed before Commit,
+// removes its temporary, as does a signal that ends the program. A target that is no regular
+// file is written in place as the parts come.
+class FileReplacement {
+public:
+    [[nodiscard]] static Result<FileReplacement> Begin(const std::filesystem::path& path);
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&&) = delete;
+    ~FileReplacement();
+
+    [[nodiscard]] Result<void> Write(std::string_view bytes);
+    [[nodiscard]] Result<void> Commit();
+
+private:
+    FileReplacement() = default;
+    void Abandon();
+    Error Fail(const char* action, int error);
+
+    std::filesystem::path path_;  // as given, for messages
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string temporaryName_;
+    std::string targetName_;
+    bool inPlace_ = false;
+};
 
 // Whether name is a temporary that ReplaceFile makes, for any file.
 bool IsReplacementTemporary(std::string_view name);

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,14 +13,14 @@
 #include "cli/output_file.h"
 #include "cli/report.h"
 #include "cli/std_streams.h"
+#include "cli/translation_stream.h"
 #include "core/key_catalogue.h"
 #include "core/key_scan.h"
-#include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "keys/code_pair.h"
+#include "keys/file_handle.h"
 #include "keys/number_text.h"
 #include "keys/result.h"
-#include "keys/utf8_conversion.h"
 
 namespace glyphix::cli {
 namespace {
@@ -94,47 +97,24 @@ Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Optio
     return ReadKeyPairs(context.KeyFolder / named.front().FileName);
 }
 
-// Translates bytes as 8-bit text or as UTF-8, consuming them, so that only the stages that are
-// still needed stay in memory.
-Result<std::string> TranslateBytes(const std::vector<CodePair>& pairs, std::string bytes, bool bWay,
-                                   bool raw, std::string_view sourceName) {
-    if (raw) return TranslateWith(pairs, std::string_view(bytes), bWay);
-    // Text that the 8-bit set holds whole goes as bytes: the 8-bit engine is the faster one, and
-    // the bijection makes its result the same. Anything else, invalid UTF-8 included, takes the
-    // path of code points, which also names the offset of a bad byte.
-    std::string result;
-    if (std::string narrow; AppendUtf8AsCp1252(bytes, narrow).Stop == Utf8Stop::End) {
-        std::string().swap(bytes);
-        std::string translated = TranslateWith(pairs, std::string_view(narrow), bWay);
-        std::string().swap(narrow);
-        AppendCp1252AsUtf8(translated, result);
-        return result;
-    }
-    std::u32string unicode;
-    if (const Utf8Converted converted = AppendUtf8AsWide(bytes, unicode);
-        converted.Stop != Utf8Stop::End) {
-        return Error{std::string(sourceName) + ": " + InvalidUtf8At(converted.Bytes).Message};
-    }
-    std::string().swap(bytes);
-    std::u32string translated = TranslateWith(pairs, std::u32string_view(unicode), bWay);
-    std::u32string().swap(unicode);
-    AppendWideAsUtf8(std::u32string_view(translated), result);
-    return result;
+// Reads a stream to its end.
+ByteReader StreamReader(std::FILE* stream, std::string name) {
+    return
+        [stream, name = std::move(name)](char* buffer, std::size_t length) -> Result<std::size_t> {
+            const std::size_t read = std::fread(buffer, 1, length, stream);
+            if (read == 0 && std::ferror(stream)) return SystemError("read", name, errno);
+            return read;
+        };
 }
 
-// The text to translate, and its name for messages.
-struct InputText {
-    std::string Name;
-    Result<std::string> Bytes;
-};
-
-// The TEXT operand, the --input file, or standard input.
-InputText ReadInput(const Options& options) {
-    if (!options.Operands.empty()) return {"TEXT", options.Operands.front()};
-    if (options.Input && *options.Input != kStandardStream) {
-        return {*options.Input, ReadFileBytes(*options.Input)};
-    }
-    return {std::string(kStandardInput), ReadAll(stdin, kStandardInput)};
+// Gives text once, then the end.
+ByteReader TextReader(std::string_view text) {
+    return [text](char* buffer, std::size_t length) mutable -> Result<std::size_t> {
+        const std::size_t count = std::min(length, text.size());
+        std::copy_n(text.data(), count, buffer);
+        text.remove_prefix(count);
+        return count;
+    };
 }
 
 }  // namespace
@@ -144,17 +124,40 @@ int RunTranslate(const Context& context, const Options& options) {
     Result<std::vector<CodePair>> pairs = ChosenKeyPairs(context, options);
     if (!pairs) return Fail(pairs.error().Message);
 
-    InputText input = ReadInput(options);
-    if (!input.Bytes) return Fail(input.Bytes.error().Message);
-    Result<std::string> result =
-        TranslateBytes(*pairs, std::move(*input.Bytes), bWay, context.Raw, input.Name);
-    if (!result) return Fail(result.error().Message);
     // A TEXT on the command line is printed as a line; a file or a stream exactly as it came.
-    if (!options.Operands.empty()) result->push_back('\n');
+    const bool fromOperand = !options.Operands.empty();
+    std::string sourceName = "TEXT";
+    FileHandle inputFile;
+    ByteReader read;
+    if (fromOperand) {
+        read = TextReader(options.Operands.front());
+    } else if (options.Input && *options.Input != kStandardStream) {
+        sourceName = *options.Input;
+        inputFile.reset(std::fopen(options.Input->c_str(), "rb"));
+        if (!inputFile) return Fail(SystemError("open", *options.Input, errno).Message);
+        read = StreamReader(inputFile.get(), sourceName);
+    } else {
+        sourceName = kStandardInput;
+        read = StreamReader(stdin, sourceName);
+    }
 
-    if (!options.Output || *options.Output == kStandardStream) return WriteOutput(*result);
-    if (Result<void> written = WriteFileWhole(*options.Output, *result); !written) {
-        return Fail(written.error().Message);
+    std::optional<std::filesystem::path> outputPath;
+    if (options.Output && *options.Output != kStandardStream) outputPath = *options.Output;
+    Result<ResultOutput> output = ResultOutput::Open(outputPath);
+    if (!output) return Fail(output.error().Message);
+    const ByteWriter write = [&output](std::string_view bytes) { return output->Write(bytes); };
+
+    Result<void> translated = TranslateStream(*pairs, bWay, context.Raw, sourceName, read, write);
+    if (translated && fromOperand) translated = write("\n");
+    if (translated) translated = output->Finish();
+    if (!translated) {
+        // A file given with --output is still as it was; standard output may hold the front of
+        // the result, which must not pass for all of it.
+        if (output->Began()) {
+            return Fail(translated.error().Message +
+                        " (the result written before it is incomplete)");
+        }
+        return Fail(translated.error().Message);
     }
     return kSuccess;
 }

@@ -492,7 +492,7 @@ TEST_F(CliProcess, InputAndOutputFilesAndDashForTheStandardStreams) {
         {{"encode", "-k", "Leet", "--output", "out.txt"}, "tea", "", "", "73a"},
         // A TEXT is written as a line, to a file too.
         {{"decode", "-k", "Leet", "-o", "out.txt", "73a"}, "", "", "", "tea\n"},
-        // The input file may be the output file: it is read whole first.
+        // The input file may be the output file: the result goes to a temporary until the end.
         {{"encode", "-k", "Leet", "-i", "out.txt", "-o", "out.txt"}, "", "tea", "", "73a"},
     };
     for (const Case& c : cases) {
@@ -537,6 +537,40 @@ TEST_F(CliProcess, AFailedRunLeavesTheOutputFileAsItWas) {
     for (const fs::directory_entry& entry : fs::directory_iterator(here_))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+}
+
+// The text is translated and written as it is read, so invalid UTF-8 far into a long text is
+// found after the front of the result went out: standard output then holds that front, and the
+// message says so; a file given with --output is left as it was.
+TEST_F(CliProcess, AFailureAfterTheResultBeganSaysItIsIncomplete) {
+    AddCompiled("Leet.eky", kLeetSource);
+    std::string text;
+    while (text.size() < std::size_t{3} << 20)
+        text += "elite tea\n";
+    const std::string expected = [&] {
+        std::string coded;
+        for (std::size_t at = 0; at < text.size(); at += 10)
+            coded += "l33t 73a\n";
+        return coded;
+    }();
+    const std::string bad = text + "\xFF more";
+    const Outcome streamed = RunInDir({"encode", "-k", "Leet"}, bad);
+    EXPECT_EQ(streamed.Status, 1);
+    EXPECT_EQ(streamed.Err, "glyphix-cli: standard input: invalid UTF-8 at byte " +
+                                std::to_string(text.size()) +
+                                " (the result written before it is incomplete)\n");
+    EXPECT_FALSE(streamed.Out.empty());
+    EXPECT_EQ(streamed.Out, expected.substr(0, streamed.Out.size()));
+
+    WriteFileBytes(here_ / "out.txt", "earlier result");
+    const Outcome toFile = RunInDir({"encode", "-k", "Leet", "-o", "out.txt"}, bad);
+    ExpectError(toFile, 1, "standard input: invalid UTF-8 at byte " + std::to_string(text.size()));
+    EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), "earlier result");
+    EXPECT_EQ(std::distance(fs::directory_iterator(here_), fs::directory_iterator()), 1);
+
+    const Outcome whole = RunInDir({"encode", "-k", "Leet", "-o", "out.txt"}, text);
+    EXPECT_EQ(whole.Status, 0) << whole.Err;
+    EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), expected);
 }
 
 TEST_F(CliProcess, OutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
@@ -667,7 +701,8 @@ TEST_F(CliProcess, NamesInAnyScriptAreListedAndPickedAsWritten) {
     EXPECT_EQ(RunInDir({"encode", "-k", "\xD0\xA0", "e"}).Status, 1);
 }
 
-// Endless input under a cap on the address space runs out of memory while it is read.
+// Endless input that can't be cut (every character of it in a search text) is held until it
+// can, and under a cap on the address space runs out of memory while it is read.
 TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
@@ -676,7 +711,7 @@ TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
     WriteFileBytes(here_ / "out.txt", "earlier");
     const std::optional<int> status = RunProcess(
         {"sh", "-c",
-         R"(ulimit -v 400000 && exec "$0" -d "$1" encode -k Leet -i /dev/zero -o out.txt)",
+         R"(ulimit -v 400000 && tr '\0' e < /dev/zero | "$0" -d "$1" encode -k Leet -o out.txt)",
          GLYPHIX_CLI_PATH, dir_.string()},
         "/dev/null", root_ / "oom-out", root_ / "oom-err", {}, here_);
     EXPECT_EQ(status, 1);
@@ -685,6 +720,55 @@ TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
     EXPECT_EQ(ReadFileBytes(root_ / "oom-out"), "");
     EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(here_), fs::directory_iterator()), 1);
+#endif
+}
+
+// A text of 512 MB, made on the fly and piped through a key of 100 pairs under a cap of 128 MB
+// on the address space, comes out as the whole text's translation would. The text is one line
+// over and over, and the line's translation repeated gives the whole text's, as three lines
+// show; so the checksums of the streamed result and of the line's result repeated must agree.
+TEST_F(CliProcess, ATextFarLargerThanTheMemoryItMayUseStreamsThrough) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#else
+    const std::string words =
+        "the and of to in that is was he for it with as his on be at by had not are but from "
+        "or have an they which one you were her all she there would their we him been has when "
+        "who will more no if out so said what up its about into than them can only other new "
+        "some could time these two may then do first any my now such like our over man me even "
+        "most made after also did many before must through back years where much your way well "
+        "down should because each";
+    std::vector<std::string> lines = {"[keyname=Hundred]"};
+    for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = words.find(' ', start);
+        const std::string word = words.substr(start, end - start);
+        lines.push_back(word + ",#" + std::to_string(lines.size()) +
+                        std::string(word.rbegin(), word.rend()));
+    }
+    ASSERT_EQ(lines.size(), 101u);
+    AddCompiled("Hundred.eky", SourceKey(lines));
+
+    const std::string line =
+        "The old man and the sea: it was the best of times, it was the worst of times; we had "
+        "everything before us, and then some.";
+    const Outcome coded = RunInDir({"encode", "-k", "Hundred", line});
+    ASSERT_EQ(coded.Status, 0) << coded.Err;
+    const std::string codedLine = coded.Out.substr(0, coded.Out.size() - 1);
+    EXPECT_EQ(RunInDir({"encode", "-k", "Hundred"}, line + "\n" + line + "\n" + line + "\n").Out,
+              coded.Out + coded.Out + coded.Out);
+
+    const std::size_t count = (std::size_t{512} << 20) / (line.size() + 1);
+    const std::string script =
+        R"(ulimit -v 131072 && yes "$2" | head -n "$4" | "$0" -d "$1" encode -k Hundred | )"
+        R"(sha256sum && yes "$3" | head -n "$4" | sha256sum)";
+    const std::optional<int> status =
+        RunProcess({"sh", "-c", script, GLYPHIX_CLI_PATH, dir_.string(), line, codedLine,
+                    std::to_string(count)},
+                   "/dev/null", root_ / "big-out", root_ / "big-err", {}, here_);
+    EXPECT_EQ(status, 0) << ReadFileBytes(root_ / "big-err");
+    const std::string sums = ReadFileBytes(root_ / "big-out");
+    ASSERT_EQ(sums.size(), 2 * sums.find('\n') + 2) << sums;
+    EXPECT_EQ(sums.substr(0, sums.size() / 2), sums.substr(sums.size() / 2));
 #endif
 }
 

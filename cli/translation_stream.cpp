@@ -1,0 +1,131 @@
+#include "cli/translation_stream.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/stream_translation.h"
+#include "keys/charset.h"
+#include "keys/utf8_conversion.h"
+
+namespace glyphix::cli {
+namespace {
+
+// Turns the translated pieces into bytes (UTF-8, or 8-bit text as it is with raw) and writes
+// them once about a buffer's worth has gathered. A failed write is kept, and every later piece
+// dropped, for the caller to report.
+class ResultWriter : public StreamSink {
+public:
+    ResultWriter(bool raw, const ByteWriter& write, std::size_t bufferLength)
+        : raw_(raw), write_(write), bufferLength_(bufferLength) {}
+
+    void Take(std::string_view part) override {
+        if (raw_) {
+            bytes_ += part;
+        } else {
+            AppendCp1252AsUtf8(part, bytes_);
+        }
+        if (bytes_.size() >= bufferLength_) Flush();
+    }
+    void Take(StreamWideView part) override {
+        AppendWideAsUtf8(part, bytes_);
+        if (bytes_.size() >= bufferLength_) Flush();
+    }
+
+    void Flush() {
+        if (failed_) return;
+        if (Result<void> written = write_(bytes_); !written) failed_ = written.error();
+        bytes_.clear();
+    }
+
+    const std::optional<Error>& Failed() const { return failed_; }
+
+private:
+    const bool raw_;
+    const ByteWriter& write_;
+    const std::size_t bufferLength_;
+    std::string bytes_;
+    std::optional<Error> failed_;
+};
+
+// Gives the stream the characters of UTF-8 bytes, as 8-bit text while the set holds them and
+// as wide text from a character it doesn't hold to the end of what was read. Keeps a sequence
+// that the read cut off for the next.
+class Utf8Feed {
+public:
+    Utf8Feed(StreamTranslation& stream, std::string_view sourceName)
+        : stream_(stream), sourceName_(sourceName) {}
+
+    // bytes follow what came before; atEnd: nothing follows them.
+    Result<void> Put(std::string_view bytes, bool atEnd) {
+        std::string joined;
+        if (!cutOff_.empty()) {
+            joined = std::exchange(cutOff_, std::string()) + std::string(bytes);
+            bytes = joined;
+        }
+        while (!bytes.empty()) {
+            narrow_.clear();
+            Utf8Converted converted = AppendUtf8AsCp1252(bytes, narrow_);
+            if (!narrow_.empty()) stream_.Put(std::string_view(narrow_));
+            if (converted.Stop == Utf8Stop::NotInCharset) {
+                Advance(bytes, converted.Bytes);
+                wide_.clear();
+                converted = AppendUtf8AsWide(bytes, wide_);
+                stream_.Put(StreamWideView(wide_));
+            }
+            Advance(bytes, converted.Bytes);
+            if (converted.Stop == Utf8Stop::End) break;
+            if (converted.Stop == Utf8Stop::CutOff && !atEnd) {
+                cutOff_ = std::string(bytes);
+                break;
+            }
+            return Error{std::string(sourceName_) + ": " + InvalidUtf8At(offset_).Message};
+        }
+        return {};
+    }
+
+private:
+    void Advance(std::string_view& bytes, std::size_t count) {
+        bytes.remove_prefix(count);
+        offset_ += count;
+    }
+
+    StreamTranslation& stream_;
+    std::string_view sourceName_;
+    std::size_t offset_ = 0;  // of bytes[0] in the whole text
+    std::string cutOff_;
+    std::string narrow_;
+    std::basic_string<StreamWideChar> wide_;
+};
+
+}  // namespace
+
+Result<void> TranslateStream(const std::vector<CodePair>& pairs, bool bWay, bool raw,
+                             std::string_view sourceName, const ByteReader& read,
+                             const ByteWriter& write, std::size_t bufferLength) {
+    bufferLength = std::max<std::size_t>(bufferLength, 1);
+    ResultWriter writer(raw, write, bufferLength);
+    StreamTranslation stream(pairs, bWay, writer);
+    Utf8Feed feed(stream, sourceName);
+    std::string buffer(bufferLength, '\0');
+    for (;;) {
+        Result<std::size_t> got = read(buffer.data(), buffer.size());
+        if (!got) return got.error();
+        const std::string_view bytes(buffer.data(), *got);
+        if (raw) {
+            stream.Put(bytes);
+        } else if (Result<void> fed = feed.Put(bytes, bytes.empty()); !fed) {
+            writer.Flush();
+            return fed.error();
+        }
+        if (writer.Failed()) return *writer.Failed();
+        if (bytes.empty()) break;
+    }
+    stream.Finish();
+    writer.Flush();
+    if (writer.Failed()) return *writer.Failed();
+    return {};
+}
+
+}  // namespace glyphix::cli
