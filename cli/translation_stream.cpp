@@ -1,9 +1,9 @@
 #include "cli/translation_stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "engine/stream_translation.h"
 #include "keys/charset.h"
@@ -50,20 +50,16 @@ private:
 };
 
 // Gives the stream the characters of UTF-8 bytes, as 8-bit text while the set holds them and
-// as wide text from a character it doesn't hold to the end of what was read. Keeps a sequence
-// that the read cut off for the next.
+// as wide text from a character it doesn't hold to the end of what was read.
 class Utf8Feed {
 public:
     Utf8Feed(StreamTranslation& stream, std::string_view sourceName)
         : stream_(stream), sourceName_(sourceName) {}
 
-    // bytes follow what came before; atEnd: nothing follows them.
-    Result<void> Put(std::string_view bytes, bool atEnd) {
-        std::string joined;
-        if (!cutOff_.empty()) {
-            joined = std::exchange(cutOff_, std::string()) + std::string(bytes);
-            bytes = joined;
-        }
+    // bytes follow what came before; atEnd: nothing follows them. Returns how many bytes at
+    // their end a sequence cut off by the read holds, which must come again in front of the
+    // next bytes.
+    Result<std::size_t> Put(std::string_view bytes, bool atEnd) {
         while (!bytes.empty()) {
             narrow_.clear();
             Utf8Converted converted = AppendUtf8AsCp1252(bytes, narrow_);
@@ -76,13 +72,10 @@ public:
             }
             Advance(bytes, converted.Bytes);
             if (converted.Stop == Utf8Stop::End) break;
-            if (converted.Stop == Utf8Stop::CutOff && !atEnd) {
-                cutOff_ = std::string(bytes);
-                break;
-            }
+            if (converted.Stop == Utf8Stop::CutOff && !atEnd) return bytes.size();
             return Error{std::string(sourceName_) + ": " + InvalidUtf8At(offset_).Message};
         }
-        return {};
+        return 0;
     }
 
 private:
@@ -94,10 +87,12 @@ private:
     StreamTranslation& stream_;
     std::string_view sourceName_;
     std::size_t offset_ = 0;  // of bytes[0] in the whole text
-    std::string cutOff_;
     std::string narrow_;
     std::basic_string<StreamWideChar> wide_;
 };
+
+// The longest UTF-8 sequence, and so the most that a read may cut off.
+constexpr std::size_t kLongestSequence = 4;
 
 }  // namespace
 
@@ -108,19 +103,27 @@ Result<void> TranslateStream(const std::vector<CodePair>& pairs, bool bWay, bool
     ResultWriter writer(raw, write, bufferLength);
     StreamTranslation stream(pairs, bWay, writer);
     Utf8Feed feed(stream, sourceName);
-    std::string buffer(bufferLength, '\0');
+    std::string buffer(bufferLength + kLongestSequence, '\0');
+    // Bytes of a sequence that the last read cut off, at the buffer's front.
+    std::size_t kept = 0;
     for (;;) {
-        Result<std::size_t> got = read(buffer.data(), buffer.size());
+        Result<std::size_t> got = read(buffer.data() + kept, bufferLength);
         if (!got) return got.error();
-        const std::string_view bytes(buffer.data(), *got);
+        const std::string_view bytes(buffer.data(), kept + *got);
+        const bool atEnd = *got == 0;
         if (raw) {
             stream.Put(bytes);
-        } else if (Result<void> fed = feed.Put(bytes, bytes.empty()); !fed) {
-            writer.Flush();
-            return fed.error();
+        } else {
+            Result<std::size_t> left = feed.Put(bytes, atEnd);
+            if (!left) {
+                writer.Flush();
+                return left.error();
+            }
+            kept = *left;
+            std::memmove(buffer.data(), buffer.data() + bytes.size() - kept, kept);
         }
         if (writer.Failed()) return *writer.Failed();
-        if (bytes.empty()) break;
+        if (atEnd) break;
     }
     stream.Finish();
     writer.Flush();
