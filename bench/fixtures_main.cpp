@@ -1,15 +1,17 @@
 // Writes into a directory what glyphix-cli and sed are timed on: the 100-pair key compiled
-// (Mixed100.dek), a 10 MB English text (prose.txt) and a sed script with one s///g per pair in
-// key order (Mixed100.sed); and for glyphix-cli alone the Leet, 32,768-pair and codebook keys
-// compiled and the first 4 MB of the text (prose-4MB.txt); and the 26,041-word codebook
-// compiled, its 10 MB text (words.txt) and its pairs one a line, plain side, tab, coded side
-// (Codebook26041.tsv), for a word hash in perl to be timed beside it.
+// (Mixed100.dek), a 10 MB English text (prose.txt), a sed script with one s///g per pair in
+// key order (Mixed100.sed) and a perl script that does the same (Mixed100.pl); and for
+// glyphix-cli alone the Leet, 32,768-pair and codebook keys compiled and the first 4 MB of the
+// text (prose-4MB.txt); and the 26,041-word codebook compiled, its 10 MB text (words.txt) and
+// its pairs one a line, plain side, tab, coded side (Codebook26041.tsv), for a word hash in perl
+// to be timed beside it.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "bench_inputs.h"
 #include "keys/compiled_key.h"
@@ -34,6 +36,31 @@ std::string SedReplacement(const std::string& text) {
         escaped += c;
     }
     return escaped;
+}
+
+// The text as a perl string in single quotes.
+std::string PerlString(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\\' || c == '\'') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
+// One s///g a pair, in key order, on each line: the work of Mixed100.sed.
+std::string PerlScript(const std::vector<glyphix::CodePair>& pairs) {
+    std::string from;
+    std::string to;
+    for (const glyphix::CodePair& pair : pairs) {
+        from += PerlString(pair.FromText) + ",\n";
+        to += PerlString(pair.ToText) + ",\n";
+    }
+    return "my @from = (\n" + from + ");\nmy @to = (\n" + to +
+           ");\nmy @re = map { qr/\\Q$_\\E/ } @from;\n"
+           "while (my $line = <STDIN>) {\n"
+           "    for my $i (0 .. $#re) { $line =~ s/$re[$i]/$to[$i]/g; }\n"
+           "    print $line;\n}\n";
 }
 
 bool WriteKey(const std::filesystem::path& dir, const glyphix::bench::BenchKey& key) {
@@ -69,6 +96,9 @@ int main(int argc, char** argv) {
     std::ofstream script(dir / (key.Name + ".sed"), std::ios::binary);
     for (const glyphix::CodePair& pair : key.Pairs)
         script << "s/" << SedPattern(pair.FromText) << '/' << SedReplacement(pair.ToText) << "/g\n";
+    std::ofstream perl(dir / (key.Name + ".pl"), std::ios::binary);
+    perl << PerlScript(key.Pairs);
+    perl.close();
     const std::string prose = glyphix::bench::ProseText(glyphix::bench::kTextSizes.back());
     std::ofstream text(dir / "prose.txt", std::ios::binary);
     text << prose;
@@ -85,7 +115,7 @@ int main(int argc, char** argv) {
     smaller.close();
     words.close();
     pairs.close();
-    if (!script || !text || !smaller || !words || !pairs) {
+    if (!script || !perl || !text || !smaller || !words || !pairs) {
         std::cerr << "can't write into " << dir.string() << '\n';
         return 1;
     }

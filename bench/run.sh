@@ -52,3 +52,10 @@ fi
 echo "timing glyphix-cli and sed ..." >&2
 "$python" "$root/bench/report.py" --results "$results" --cli "$build/bin/glyphix-cli" \
     | tee "$results/table.md"
+
+# Whole processes on 1 MB and 100 MB through standard input, beside sed, perl and cat;
+# GLYPHIX_BENCH_BEFORE names an older glyphix-cli to run beside this one, row by row.
+echo "timing glyphix-cli's streams ..." >&2
+"$python" "$root/bench/cli_stream.py" --fixtures "$results/fixtures" \
+    --cli "$build/bin/glyphix-cli" ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} \
+    | tee "$results/stream.md"
