@@ -60,8 +60,17 @@ QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version
     }
     // A name that the header can't hold is still a name: saving writes it, and compiling the
     // file says what it can't hold.
+    // GCC 12 at -O3 warns that assigning "?" may overlap the string: a false -Wrestrict in
+    // GCC 12's view of libstdc++'s inlined assignment, fixed in later GCC; silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     if (!HeaderTextFromQString(keyName, key.Header.KeyName)) key.Header.KeyName = "?";
     if (!HeaderTextFromQString(version, key.Header.Version)) key.Header.Version = "?";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     QList<ShownProblem> problems;
     for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(key)) {
