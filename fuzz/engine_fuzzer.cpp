@@ -20,6 +20,10 @@ namespace {
 constexpr std::size_t kMaxPairs = 12;
 // Past the engine's short search texts, so that its long-text searcher is reached too.
 constexpr std::size_t kMaxKeyText = 40;
+// A large key: past the pair count from which long texts go in pieces, with short texts, so
+// that many of them occur in one short piece and meet each other's replacements and refusals.
+constexpr std::size_t kMaxManyPairs = 300;
+constexpr std::size_t kMaxManyKeyText = 4;
 constexpr std::size_t kMaxSource = 400;
 
 // Bytes as code points: each byte is its Windows-1252 character, except that 0x01 makes the
@@ -50,13 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // on and skip the pairs that the summary rules out. A fuzzed text may hold their search
     // text too, which is just another key.
     const bool summarised = input.ConsumeBool();
-    const auto pairCount = input.ConsumeIntegralInRange<std::size_t>(0, kMaxPairs);
+    const bool many = input.ConsumeBool();
+    const auto pairCount =
+        input.ConsumeIntegralInRange<std::size_t>(0, many ? kMaxManyPairs : kMaxPairs);
+    const std::size_t keyText = many ? kMaxManyKeyText : kMaxKeyText;
     std::vector<CodePair> pairs(summarised ? kPairsFoundNowhereBeforeSummary : 0,
                                 CodePair{"\x01\x01\x01", "\x02\x02\x02"});
     for (std::size_t i = 0; i < pairCount; ++i) {
         CodePair& pair = pairs.emplace_back();
-        pair.FromText = input.ConsumeRandomLengthString(kMaxKeyText);
-        pair.ToText = input.ConsumeRandomLengthString(kMaxKeyText);
+        pair.FromText = input.ConsumeRandomLengthString(keyText);
+        pair.ToText = input.ConsumeRandomLengthString(keyText);
     }
     // The same text worked through in short pieces must come out as it does whole.
     const auto pieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 16);
