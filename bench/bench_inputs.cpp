@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "keys/charset.h"
 #include "keys/compiled_key.h"
 
 namespace glyphix::bench {
@@ -72,7 +73,7 @@ BenchKey BuildMixedKey() {
     const std::vector<std::string> codes = DistinctCodes(random, plain.size(), kCodeSigns, 1, 6);
     BenchKey key{"Mixed100", {}};
     for (std::size_t i = 0; i < plain.size(); ++i)
-        key.Pairs.push_back({plain[i], codes[i]});
+        key.Pairs.push_back({Cp1252ToUtf32(plain[i]), Cp1252ToUtf32(codes[i])});
     return key;
 }
 
@@ -88,7 +89,7 @@ BenchKey BuildLargeKey() {
         random, plain.size(), "0123456789@#%~=+-_:;,!?ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, 8);
     BenchKey key{"Large32768", {}};
     for (std::size_t i = 0; i < plain.size(); ++i)
-        key.Pairs.push_back({plain[i], codes[i]});
+        key.Pairs.push_back({Cp1252ToUtf32(plain[i]), Cp1252ToUtf32(codes[i])});
     return key;
 }
 
@@ -107,7 +108,7 @@ BenchKey BuildCodebookKey() {
     const std::vector<std::string> codes = DistinctCodes(random, plain.size(), "0123456789", 4, 4);
     BenchKey key{"Codebook", {}};
     for (std::size_t i = 0; i < plain.size(); ++i)
-        key.Pairs.push_back({plain[i], codes[i]});
+        key.Pairs.push_back({Cp1252ToUtf32(plain[i]), Cp1252ToUtf32(codes[i])});
     return key;
 }
 
@@ -138,7 +139,7 @@ BenchKey BuildWordCodebookKey(const std::string& name, std::string_view codeSign
     const std::vector<std::string> codes = DistinctCodes(random, plain.size(), codeSigns, 5, 5);
     BenchKey key{name, {}};
     for (std::size_t i = 0; i < plain.size(); ++i)
-        key.Pairs.push_back({plain[i], codes[i]});
+        key.Pairs.push_back({Cp1252ToUtf32(plain[i]), Cp1252ToUtf32(codes[i])});
     return key;
 }
 
@@ -183,7 +184,7 @@ std::string SizeLabel(std::size_t bytes) {
 }
 
 const BenchKey& LeetKey() {
-    static const BenchKey kKey{"Leet", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}}};
+    static const BenchKey kKey{"Leet", {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}}};
     return kKey;
 }
 
@@ -260,7 +261,9 @@ std::string DenseText(const std::vector<CodePair>& pairs, std::size_t bytes) {
     std::string text;
     text.reserve(bytes + 64);
     while (text.size() < bytes) {
-        text += pairs[random.Below(pairs.size())].FromText;
+        // The keys of these texts are Windows-1252 ones.
+        for (const char32_t c : pairs[random.Below(pairs.size())].FromText)
+            text += static_cast<char>(UnicodeToCp1252(c).value_or('?'));
         if (random.Below(16) == 0) text += ' ';
     }
     text.resize(bytes);

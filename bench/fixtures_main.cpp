@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "keys/charset.h"
 #include "keys/compiled_key.h"
 
 namespace {
@@ -53,8 +54,8 @@ std::string PerlScript(const std::vector<glyphix::CodePair>& pairs) {
     std::string from;
     std::string to;
     for (const glyphix::CodePair& pair : pairs) {
-        from += PerlString(pair.FromText) + ",\n";
-        to += PerlString(pair.ToText) + ",\n";
+        from += PerlString(glyphix::Utf32ToUtf8(pair.FromText)) + ",\n";
+        to += PerlString(glyphix::Utf32ToUtf8(pair.ToText)) + ",\n";
     }
     return "my @from = (\n" + from + ");\nmy @to = (\n" + to +
            ");\nmy @re = map { qr/\\Q$_\\E/ } @from;\n"
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     }
     std::ofstream script(dir / (key.Name + ".sed"), std::ios::binary);
     for (const glyphix::CodePair& pair : key.Pairs)
-        script << "s/" << SedPattern(pair.FromText) << '/' << SedReplacement(pair.ToText) << "/g\n";
+        script << "s/" << SedPattern(glyphix::Utf32ToUtf8(pair.FromText)) << '/'
+               << SedReplacement(glyphix::Utf32ToUtf8(pair.ToText)) << "/g\n";
     std::ofstream perl(dir / (key.Name + ".pl"), std::ios::binary);
     perl << PerlScript(key.Pairs);
     perl.close();
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     const glyphix::bench::BenchKey& codebook = glyphix::bench::WordCodebookKey();
     std::ofstream pairs(dir / (codebook.Name + ".tsv"), std::ios::binary);
     for (const glyphix::CodePair& pair : codebook.Pairs)
-        pairs << pair.FromText << '\t' << pair.ToText << '\n';
+        pairs << glyphix::Utf32ToUtf8(pair.FromText) << '\t' << glyphix::Utf32ToUtf8(pair.ToText)
+              << '\n';
     script.close();
     text.close();
     smaller.close();

@@ -10,10 +10,6 @@
 
 namespace glyphix::cli {
 
-std::string Context::Shown(std::string_view keyText) const {
-    return Raw ? std::string(keyText) : Cp1252ToUtf8(keyText);
-}
-
 std::string Context::ShownName(std::string_view utf8) const {
     std::string escaped = EscapedKeyText(utf8);
     if (!Raw) return escaped;

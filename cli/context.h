@@ -14,12 +14,9 @@ struct Context {
     std::filesystem::path KeyFolder;
     bool Raw = false;
 
-    // A key's 8-bit text as it is written out: as it stands with --raw, otherwise as UTF-8.
-    std::string Shown(std::string_view keyText) const;
-
-    // A key's name (or entry text) in UTF-8 as list writes it, control characters escaped
-    // (EscapedKeyText); with --raw in 8-bit bytes, where a character that Windows-1252 lacks is
-    // written as "\u0436" or "\U0001F600".
+    // A key's name (or entry text, or check's line about it) in UTF-8 as it is written out,
+    // control characters escaped (EscapedKeyText); with --raw in 8-bit bytes, where a character
+    // that Windows-1252 lacks is written as "\u0436" or "\U0001F600".
     std::string ShownName(std::string_view utf8) const;
 };
 

@@ -91,6 +91,10 @@ private:
     std::basic_string<StreamWideChar> wide_;
 };
 
+constexpr std::string_view kNotRawKey =
+    "--raw reads and writes Windows-1252 bytes, but this key holds characters outside "
+    "Windows-1252; translate without --raw, in UTF-8";
+
 // The longest UTF-8 sequence, and so the most that a read may cut off.
 constexpr std::size_t kLongestSequence = 4;
 
@@ -99,6 +103,7 @@ constexpr std::size_t kLongestSequence = 4;
 Result<void> TranslateStream(const std::vector<CodePair>& pairs, bool bWay, bool raw,
                              std::string_view sourceName, const ByteReader& read,
                              const ByteWriter& write, std::size_t bufferLength) {
+    if (raw && !HoldsOnlyWindows1252(pairs)) return Error{std::string(kNotRawKey)};
     bufferLength = std::max<std::size_t>(bufferLength, 1);
     ResultWriter writer(raw, write, bufferLength);
     StreamTranslation stream(pairs, bWay, writer);

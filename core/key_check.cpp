@@ -28,11 +28,7 @@ constexpr std::size_t kNoText = EarlierTexts::kNoText;
 constexpr std::size_t kShownLength = 40;
 
 char32_t CharacterOf(KeyChar c) {
-    if constexpr (sizeof(KeyChar) == 1) {
-        return Cp1252ToUnicode(static_cast<unsigned char>(c));
-    } else {
-        return static_cast<char32_t>(c);
-    }
+    return c;
 }
 
 // A name or version, which the reader gives as well-formed UTF-8.
@@ -50,14 +46,7 @@ std::u32string CodePointsOf(TextView text) {
 }
 
 std::string Utf8OfKeyText(TextView text) {
-    if constexpr (sizeof(KeyChar) == 1) {
-        return Cp1252ToUtf8(text);
-    } else {
-        std::string out;
-        for (KeyChar c : text)
-            out += Utf8Of(CharacterOf(c));
-        return out;
-    }
+    return Utf32ToUtf8(text);
 }
 
 // Whether a key of pairCount pairs can hold the character: the compiler's range rule.
@@ -216,7 +205,9 @@ private:
             for (KeyChar c : *text) {
                 if (const char32_t character = CharacterOf(c); !KeyCanHold(character, pairCount_)) {
                     Add(ProblemCause::UnstorableCharacter, i, line,
-                        UnstorableCharacterProblem({line, character, false}));
+                        KeyCodeOf(character)
+                            ? CharacterBeyondKeyProblem(character, pairCount_)
+                            : UnstorableCharacterProblem({line, character, false}));
                     return false;
                 }
             }

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "keys/compiled_key.h"
+#include "keys/key_code.h"
 #include "keys/source_key.h"
 
 namespace glyphix {
@@ -48,6 +49,15 @@ CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const K
                 if (read->Unstorable) {
                     return finish(CompileStatus::Unstorable,
                                   UnstorableCharacterMessage(sourceText, *read->Unstorable));
+                }
+                // The larger the key, the lower the largest character it holds.
+                if (const std::optional<PairCharacter> beyond =
+                        FirstUnstorableCharacter(read->Pairs)) {
+                    const std::size_t line =
+                        beyond->Pair < read->PairLines.size() ? read->PairLines[beyond->Pair] : 0;
+                    return finish(CompileStatus::Unstorable,
+                                  CharacterBeyondKeyMessage(sourceText, line, beyond->Character,
+                                                            read->Pairs.size()));
                 }
                 return finish(CompileStatus::Unstorable,
                               NotCompiledMessage(sourceText, Error{refusal->Message}));

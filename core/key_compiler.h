@@ -29,7 +29,8 @@ enum class CompileStatus {
     TooManyPairs,
     // The source key file can't be read.
     Unreadable,
-    // The source key holds a character that a compiled key can't (one outside Windows-1252).
+    // The source key holds a character that a compiled key can't: one without a key code, or
+    // one too large for a key of its number of pairs.
     Unstorable,
     // A text's codes don't fit the compiled key's numbers.
     NotCoded,

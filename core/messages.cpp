@@ -71,23 +71,14 @@ std::string TooManyPairsMessage(const std::string& pathText, std::size_t pairCou
 
 std::string UnstorableCharacterMessage(const std::string& pathText,
                                        const UnstorableCharacter& character) {
-    std::string text = pathText + " line " + Counted(character.Line) + ": ";
-    if (character.InvalidUtf8) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(character.Character));
-        return text + "the byte " + byte +
-               " isn't UTF-8, though the file starts with a UTF-8 byte-order mark.";
-    }
-    if (character.Character < 0x100 && !KeyCodeOf(character.Character)) {
-        // One of the C1 controls, which shown as itself would be invisible or break the line.
-        char code[8];
-        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(character.Character));
-        return text + "the control character " + CodePointName(character.Character) +
-               " can't be stored in a key: Windows-1252 gives its code, " + code + ", to '" +
-               Utf8Of(Cp1252ToUnicode(static_cast<unsigned char>(character.Character))) + "'.";
-    }
-    return text + "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
-           ") can't be stored in a key; keys hold only Windows-1252 characters.";
+    return pathText + " line " + Counted(character.Line) + ": " +
+           UnstorableCharacterProblem(character) + ".";
+}
+
+std::string CharacterBeyondKeyMessage(const std::string& pathText, std::size_t line,
+                                      char32_t character, std::size_t pairCount) {
+    return pathText + " line " + Counted(line) + ": " +
+           CharacterBeyondKeyProblem(character, pairCount) + ".";
 }
 
 std::string KeyCreatedMessage(const std::string& compiledFileName) {
@@ -157,16 +148,23 @@ std::string UnstorableCharacterProblem(const UnstorableCharacter& character) {
         return std::string("the byte ") + byte +
                " isn't UTF-8, though the file starts with a UTF-8 byte-order mark";
     }
-    // The same false -Wrestrict as in InQuotes.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+    if (character.Character < 0x100) {
+        // One of the C1 controls, which shown as itself would be invisible or break the line.
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(character.Character));
+        return "the control character " + CodePointName(character.Character) +
+               " can't be stored in a key: Windows-1252 gives its code, " + code + ", to '" +
+               Utf8Of(Cp1252ToUnicode(static_cast<unsigned char>(character.Character))) + "'";
+    }
     return "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
-           ") can't be stored in a key; keys hold only Windows-1252 characters";
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+           ") can't be stored in a key";
+}
+
+std::string CharacterBeyondKeyProblem(char32_t character, std::size_t pairCount) {
+    return "'" + Utf8Of(character) + "' (" + CodePointName(character) +
+           ") can't be stored in a key of " + Counted(pairCount) +
+           " pairs; such a key holds characters up to " +
+           CodePointName(LargestStorableCharacter(pairCount));
 }
 
 std::string TextNotCodedProblem(std::string_view what, const Error& reason) {

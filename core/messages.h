@@ -44,14 +44,18 @@ std::string NotCompiledMessage(const std::string& pathText, const Error& reason)
 // "<path> has 32,769 pairs, too many to compile: a key holds at most 32,768 pairs."
 std::string TooManyPairsMessage(const std::string& pathText, std::size_t pairCount);
 
-// A source key with a character that a compiled key can't hold: "<path> line 3: 'ж' (U+0436)
-// can't be stored in a key; keys hold only Windows-1252 characters.", for a C1 control whose code
+// A source key with a character that a compiled key can't hold: for a C1 control whose code
 // Windows-1252 gives to another character "<path> line 3: the control character U+0080 can't be
 // stored in a key: Windows-1252 gives its code, 0x80, to '€'.", or for a byte that isn't
 // UTF-8 in a file marked as UTF-8, "<path> line 3: the byte 0xE9 isn't UTF-8, though the file
 // starts with a UTF-8 byte-order mark."
 std::string UnstorableCharacterMessage(const std::string& pathText,
                                        const UnstorableCharacter& character);
+
+// A character too large for a key of pairCount pairs: "<path> line 5: '😀' (U+1F600) can't be
+// stored in a key of 30,000 pairs; such a key holds characters up to U+117A1."
+std::string CharacterBeyondKeyMessage(const std::string& pathText, std::size_t line,
+                                      char32_t character, std::size_t pairCount);
 
 // "Key Created: Leet.dek", with the bare compiled file name.
 std::string KeyCreatedMessage(const std::string& compiledFileName);
@@ -98,9 +102,13 @@ inline constexpr std::string_view kNameMissingProblem =
 inline constexpr std::string_view kNoPairsProblem =
     "the key holds no pairs: add lines such as a,%8f& (the plain text, a comma, the coded text)";
 std::string TooManyPairsProblem(std::size_t pairCount);
-// "'ж' (U+0436) can't be stored in a key; keys hold only Windows-1252 characters", or for a byte
-// that isn't UTF-8 in a file marked as UTF-8, "the byte 0xE9 isn't UTF-8, though ...".
+// "the control character U+0080 can't be stored in a key: Windows-1252 gives its code, 0x80, to
+// '€'", or for a byte that isn't UTF-8 in a file marked as UTF-8, "the byte 0xE9 isn't UTF-8,
+// though ...".
 std::string UnstorableCharacterProblem(const UnstorableCharacter& character);
+// "'😀' (U+1F600) can't be stored in a key of 30,000 pairs; such a key holds characters up to
+// U+117A1".
+std::string CharacterBeyondKeyProblem(char32_t character, std::size_t pairCount);
 // what is "the key name", "the version" or "the plain side of pair 3", reason the codec's.
 std::string TextNotCodedProblem(std::string_view what, const Error& reason);
 // pair is none for a line of the file, which the reader took for no pair.

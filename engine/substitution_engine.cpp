@@ -82,9 +82,11 @@ std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view s
 
 std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay) {
-    // A text that the 8-bit set holds whole goes through the 8-bit engine, whose search is the
-    // faster one and whose text takes a quarter of the memory; the bijection makes the result
-    // the same character for character.
+    // A text and a key that the 8-bit set holds whole go through the 8-bit engine, whose search
+    // is the faster one and whose text takes a quarter of the memory; the bijection makes the
+    // result the same character for character.
+    if (!HoldsOnlyWindows1252(pairs))
+        return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay);
     if (std::optional<std::string> bytes = BytesOf(sSource)) {
         return CodePointsOf(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
     }

@@ -21,13 +21,13 @@ inline constexpr std::size_t kPairsFoundNowhereBeforeSummary = 8;
 // text not produced by an earlier replacement is replaced, and the search goes on at the
 // occurrence's position plus the length of the pair's plain side. Pairs with an empty plain
 // side or an empty search text are skipped, so every call ends. At most one pass over the text
-// a pair.
+// a pair. This 8-bit form takes Windows-1252 text and a key that HoldsOnlyWindows1252.
 std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay);
 
 // The same on text of code points, where every character counts as one whatever its value
-// (positions, lengths and the point where a search goes on): key texts are mapped through the
-// Windows-1252 bijection, and a character that the 8-bit set can't hold never matches, so it
-// comes out unchanged. The front ends convert UTF-8 and UTF-16 to this form at their edge.
+// (positions, lengths and the point where a search goes on), with a key in any script; a
+// character that no search text holds comes out unchanged. The front ends convert UTF-8 and
+// UTF-16 to this form at their edge.
 std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay);
 

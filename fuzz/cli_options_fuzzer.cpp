@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "engine/substitution_engine.h"
 #include "fuzz_check.h"
+#include "keys/charset.h"
 #include "keys/code_pair.h"
 #include "keys/utf8_conversion.h"
 
@@ -122,7 +123,8 @@ void CheckTextPaths(std::string_view bytes) {
     // Pairs of one byte each side, from the key's bytes two by two.
     std::vector<glyphix::CodePair> pairs;
     for (std::size_t i = 0; i + 1 < keyText.size(); i += 2)
-        pairs.push_back({std::string(1, keyText[i]), std::string(1, keyText[i + 1])});
+        pairs.push_back({glyphix::Cp1252ToUtf32(keyText.substr(i, 1)),
+                         glyphix::Cp1252ToUtf32(keyText.substr(i + 1, 1))});
     if (pairs.empty()) return;
 
     std::string narrow;

@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/internal/engine_key.h"
 #include "engine/substitution_engine.h"
 #include "fuzz_check.h"
 #include "keys/charset.h"
+#include "tests/support/byte_pairs.h"
 #include "tests/support/literal_translate.h"
 
 namespace {
@@ -58,13 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto pairCount =
         input.ConsumeIntegralInRange<std::size_t>(0, many ? kMaxManyPairs : kMaxPairs);
     const std::size_t keyText = many ? kMaxManyKeyText : kMaxKeyText;
-    std::vector<CodePair> pairs(summarised ? kPairsFoundNowhereBeforeSummary : 0,
-                                CodePair{"\x01\x01\x01", "\x02\x02\x02"});
+    testing::BytePairs bytePairs(summarised ? kPairsFoundNowhereBeforeSummary : 0,
+                                 {"\x01\x01\x01", "\x02\x02\x02"});
     for (std::size_t i = 0; i < pairCount; ++i) {
-        CodePair& pair = pairs.emplace_back();
-        pair.FromText = input.ConsumeRandomLengthString(keyText);
-        pair.ToText = input.ConsumeRandomLengthString(keyText);
+        std::string fromText = input.ConsumeRandomLengthString(keyText);
+        std::string toText = input.ConsumeRandomLengthString(keyText);
+        bytePairs.emplace_back(std::move(fromText), std::move(toText));
     }
+    const std::vector<CodePair> pairs = testing::PairsOfBytes(bytePairs);
     // The same text worked through in short pieces must come out as it does whole.
     const auto pieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 16);
     const std::string source = input.ConsumeRandomLengthString(kMaxSource);
@@ -78,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The same bytes read as code points in the key too: key texts of any character.
         EngineKey<char32_t> key;
         std::vector<testing::LiteralPair<std::u32string>> literal;
-        for (const CodePair& pair : pairs) {
-            literal.push_back({WideText(pair.FromText), WideText(pair.ToText)});
+        for (const auto& [fromBytes, toBytes] : bytePairs) {
+            literal.push_back({WideText(fromBytes), WideText(toBytes)});
             key.Add(literal.back().FromText, literal.back().ToText);
         }
         const std::u32string anyExpected = testing::LiteralTranslate(literal, text, bWay);

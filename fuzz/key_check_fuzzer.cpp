@@ -17,14 +17,14 @@ namespace {
 
 using glyphix::EarlierTexts;
 
-std::vector<EarlierTexts> ByComparison(const std::vector<std::string_view>& texts) {
+std::vector<EarlierTexts> ByComparison(const std::vector<std::u32string_view>& texts) {
     std::vector<EarlierTexts> result(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = 0; j < i && !texts[i].empty(); ++j) {
             if (texts[j].empty()) continue;
             if (result[i].Same == EarlierTexts::kNoText && texts[j] == texts[i]) result[i].Same = j;
             if (result[i].Inside == EarlierTexts::kNoText && texts[j].size() < texts[i].size() &&
-                texts[i].find(texts[j]) != std::string_view::npos) {
+                texts[i].find(texts[j]) != std::u32string_view::npos) {
                 result[i].Inside = j;
             }
         }
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The trie against every pair of sides compared, for inputs small enough to compare.
     if (size <= 1024) {
-        std::vector<std::string_view> plains;
-        std::vector<std::string_view> codeds;
+        std::vector<std::u32string_view> plains;
+        std::vector<std::u32string_view> codeds;
         for (const CodePair& pair : key.Pairs) {
             plains.emplace_back(pair.FromText);
             codeds.emplace_back(pair.ToText);

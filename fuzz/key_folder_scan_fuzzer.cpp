@@ -18,6 +18,7 @@
 #include "core/key_entry.h"
 #include "core/key_scan.h"
 #include "fuzz_check.h"
+#include "keys/charset.h"
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
 #include "tests/support/temp_directory.h"
@@ -81,7 +82,8 @@ void AddEntry(InputReader& input, const fs::path& folder, std::vector<Written>& 
             const std::string version = input.Text(6);
             std::vector<glyphix::CodePair> pairs;
             for (unsigned count = input.Byte() % 4 + 1; count > 0; --count)
-                pairs.push_back({input.Text(4) + "p", input.Text(4)});
+                pairs.push_back({glyphix::Cp1252ToUtf32(input.Text(4) + "p"),
+                                 glyphix::Cp1252ToUtf32(input.Text(4))});
             const glyphix::Result<glyphix::CompiledKey> key =
                 glyphix::BuildCompiledKey(keyName, version, pairs);
             if (!key || !glyphix::WriteCompiledKey(path, *key)) return;
@@ -91,7 +93,7 @@ void AddEntry(InputReader& input, const fs::path& folder, std::vector<Written>& 
         case 1:  // a compiled key cut short or with bytes of the input in its place
         {
             const glyphix::Result<glyphix::CompiledKey> key =
-                glyphix::BuildCompiledKey(input.Text(8), "", {{"a", "b"}});
+                glyphix::BuildCompiledKey(input.Text(8), "", {{U"a", U"b"}});
             if (!key) return;
             std::string bytes = glyphix::SerializeCompiledKey(*key);
             bytes.resize(std::min<std::size_t>(bytes.size(), input.Byte()));

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace glyphix {
 
 // One substitution pair of a key: the plain side and the coded side that stands for it.
-// Texts are 8-bit Windows-1252 bytes.
+// Texts are code points, one a character, since translation counts characters; a key holds
+// any character that has a key code (KeyCodeOf).
 struct CodePair {
-    std::string FromText;
-    std::string ToText;
+    std::u32string FromText;
+    std::u32string ToText;
 
     friend bool operator==(const CodePair&, const CodePair&) = default;
 };
@@ -22,5 +24,8 @@ struct KeyHeader {
 
     friend bool operator==(const KeyHeader&, const KeyHeader&) = default;
 };
+
+// Whether every text of pairs is Windows-1252 text, which the 8-bit forms of translation take.
+bool HoldsOnlyWindows1252(const std::vector<CodePair>& pairs);
 
 }  // namespace glyphix

@@ -244,13 +244,13 @@ Result<CompiledKey> BuildCompiledKey(std::string_view keyName, std::string_view 
     const std::int16_t factor = PairFactor(pairs.size());
     key.Pairs.resize(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (Result<void> done = encode(Cp1252ToUtf32(pairs[i].FromText), factor,
-                                       PairSide("plain", i), key.Pairs[i].FromCodes);
+        if (Result<void> done =
+                encode(pairs[i].FromText, factor, PairSide("plain", i), key.Pairs[i].FromCodes);
             !done) {
             return done.error();
         }
-        if (Result<void> done = encode(Cp1252ToUtf32(pairs[i].ToText), factor, PairSide("coded", i),
-                                       key.Pairs[i].ToCodes);
+        if (Result<void> done =
+                encode(pairs[i].ToText, factor, PairSide("coded", i), key.Pairs[i].ToCodes);
             !done) {
             return done.error();
         }
@@ -359,31 +359,13 @@ Result<std::vector<CodePair>> DecodeKeyPairs(const CompiledKey& key) {
     }
     const std::int16_t factor = PairFactor(key.Pairs.size());
     std::vector<CodePair> pairs(key.Pairs.size());
-    // Pair texts are still translated as 8-bit text, so a character Windows-1252 lacks is
-    // refused here.
-    const auto decode = [&](const CodeArray& codes, const std::string& side,
-                            std::string& out) -> Result<void> {
-        Result<std::u32string> text = DecodeString(codes, factor);
-        if (text) {
-            Result<std::string> bytes = Utf32ToCp1252(*text);
-            if (bytes) {
-                out = std::move(*bytes);
-                return {};
-            }
-            return Error{side + " doesn't decode: " + bytes.error().Message};
-        }
-        return Error{side + " doesn't decode: " + text.error().Message};
-    };
     for (std::size_t i = 0; i < key.Pairs.size(); ++i) {
-        if (Result<void> done =
-                decode(key.Pairs[i].FromCodes, PairSide("plain", i), pairs[i].FromText);
-            !done) {
-            return done.error();
-        }
-        if (Result<void> done = decode(key.Pairs[i].ToCodes, PairSide("coded", i), pairs[i].ToText);
-            !done) {
-            return done.error();
-        }
+        Result<std::u32string> from = DecodeString(key.Pairs[i].FromCodes, factor);
+        if (!from) return Error{PairSide("plain", i) + " doesn't decode: " + from.error().Message};
+        Result<std::u32string> to = DecodeString(key.Pairs[i].ToCodes, factor);
+        if (!to) return Error{PairSide("coded", i) + " doesn't decode: " + to.error().Message};
+        pairs[i].FromText = std::move(*from);
+        pairs[i].ToText = std::move(*to);
     }
     return pairs;
 }

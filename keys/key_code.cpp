@@ -43,4 +43,17 @@ bool CanStoreCharacter(char32_t character, std::size_t pairCount) {
     return code && static_cast<char32_t>(*code) <= LargestStorableCharacter(pairCount);
 }
 
+std::optional<PairCharacter> FirstUnstorableCharacter(const std::vector<CodePair>& pairs) {
+    const char32_t largest = LargestStorableCharacter(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        for (const std::u32string* text : {&pairs[i].FromText, &pairs[i].ToText}) {
+            for (const char32_t c : *text) {
+                const std::optional<std::int32_t> code = KeyCodeOf(c);
+                if (!code || static_cast<char32_t>(*code) > largest) return PairCharacter{i, c};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace glyphix

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "keys/code_pair.h"
 
 namespace glyphix {
 
@@ -25,5 +28,15 @@ char32_t LargestStorableCharacter(std::size_t pairCount);
 
 // Whether character has a code (KeyCodeOf) that a key of pairCount pairs can hold.
 bool CanStoreCharacter(char32_t character, std::size_t pairCount);
+
+// The first character of pairs, in pair order and the plain side first, that a key of that many
+// pairs can't hold, and the index of its pair.
+struct PairCharacter {
+    std::size_t Pair = 0;
+    char32_t Character = 0;
+
+    friend bool operator==(const PairCharacter&, const PairCharacter&) = default;
+};
+std::optional<PairCharacter> FirstUnstorableCharacter(const std::vector<CodePair>& pairs);
 
 }  // namespace glyphix

@@ -44,10 +44,6 @@ struct Substituted {
     std::size_t Position = 0;
     char32_t Character = 0;
     bool InvalidUtf8 = false;
-    // A character that a name or version may hold, but a pair can't: pairs are still
-    // translated as 8-bit text. It stays in the line's text; every other one reads as
-    // kSubstitute.
-    bool OnlyInPairs = false;
 };
 
 // One line as UTF-8 text, numbered from 1.
@@ -60,12 +56,10 @@ struct Line {
         return {Number, substitute.Character, substitute.InvalidUtf8};
     }
 
-    // The first substitute inside [begin, end) of the text that a name or version can't hold.
-    std::optional<UnstorableCharacter> FirstUnstorableInHeader(std::size_t begin,
-                                                               std::size_t end) const {
+    // The first substitute inside [begin, end) of the text.
+    std::optional<UnstorableCharacter> FirstUnstorable(std::size_t begin, std::size_t end) const {
         for (const Substituted& substitute : Substitutes) {
-            if (!substitute.OnlyInPairs && substitute.Position >= begin &&
-                substitute.Position < end) {
+            if (substitute.Position >= begin && substitute.Position < end) {
                 return Unstorable(substitute);
             }
         }
@@ -80,35 +74,30 @@ void DecodeUtf8Line(std::string_view raw, Line& line) {
         // Only a file with the mark can hold bytes that aren't UTF-8; each is one substitute.
         if (length == 0) {
             line.Substitutes.push_back(
-                {line.Text.size(), static_cast<unsigned char>(raw[i]), true, false});
+                {line.Text.size(), static_cast<unsigned char>(raw[i]), true});
             line.Text.push_back(kSubstitute);
             ++i;
             continue;
         }
         if (!KeyCodeOf(character)) {
-            line.Substitutes.push_back({line.Text.size(), character, false, false});
+            line.Substitutes.push_back({line.Text.size(), character, false});
             line.Text.push_back(kSubstitute);
         } else {
-            if (!UnicodeToCp1252(character)) {
-                line.Substitutes.push_back({line.Text.size(), character, false, true});
-            }
             line.Text.append(raw.substr(i, length));
         }
         i += length;
     }
 }
 
-// A pair's text as 8-bit text: a character Windows-1252 lacks reads as kSubstitute.
-std::string PairText(std::string_view utf8) {
-    std::string text;
+// A pair's text as code points. Line texts are well-formed UTF-8: a byte that wasn't is a
+// substitute already.
+std::u32string PairText(std::string_view utf8) {
+    std::u32string text;
     text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t character = 0;
-        // Line texts are well-formed UTF-8: bytes that weren't are substitutes already.
-        const std::size_t length = std::max<std::size_t>(DecodeUtf8Sequence(utf8, i, character), 1);
-        const std::optional<unsigned char> byte = UnicodeToCp1252(character);
-        text.push_back(byte ? static_cast<char>(*byte) : kSubstitute);
-        i += length;
+        i += std::max<std::size_t>(DecodeUtf8Sequence(utf8, i, character), 1);
+        text.push_back(character);
     }
     return text;
 }
@@ -203,7 +192,7 @@ private:
         // Trimmed first, so a space before the closing bracket stays part of the value.
         if (end > begin && line.Text[end - 1] == ']') --end;
         value.assign(line.Text, begin, end - begin);
-        unstorable = line.FirstUnstorableInHeader(begin, end);
+        unstorable = line.FirstUnstorable(begin, end);
     }
 
     SourceKeyHeader result_;
@@ -508,7 +497,7 @@ private:
             line.Text = Cp1252ToUtf8(raw.Bytes);
         }
         value = std::move(line.Text);
-        unstorable = line.FirstUnstorableInHeader(0, value.size());
+        unstorable = line.FirstUnstorable(0, value.size());
     }
 
     // The first bytes, until there are enough to tell the mark.

@@ -17,9 +17,9 @@ namespace glyphix {
 // - A file that holds a CR ends its lines at CR LF or at a lone CR, and a lone LF stays inside
 //   its line, as Windows editors always had it. A file without any CR ends its lines at LF;
 //   under the CR rule it would be one line, which can't hold both a name and a pair.
-// The key name and version come out as UTF-8 and may hold any character that a key stores
-// (KeyCodeOf); the pairs come out as 8-bit text. A character that can't be stored there reads
-// as '?', and the readers say where it stood.
+// The key name and version come out as UTF-8, the pairs as code points; both may hold any
+// character that a key stores (KeyCodeOf). One that can't be stored reads as '?', and the
+// readers say where it stood.
 
 enum class SourceEncoding { Windows1252, Utf8, Utf8WithMark };
 
@@ -35,9 +35,10 @@ struct SourceForm {
     friend bool operator==(const SourceForm&, const SourceForm&) = default;
 };
 
-// A character on line Line (from 1) that a compiled key can't hold where it stands: one without
-// a key code anywhere, one outside Windows-1252 in a pair, or, in a file marked as UTF-8, a byte
-// that isn't UTF-8 (InvalidUtf8, Character is then the byte).
+// A character on line Line (from 1) that a compiled key can't hold: one without a key code (a C1
+// control whose value Windows-1252 gives to another character), or, in a file marked as UTF-8, a
+// byte that isn't UTF-8 (InvalidUtf8, Character is then the byte). How large a character a key
+// holds depends on its number of pairs, which the compiler checks (CanStoreCharacter).
 struct UnstorableCharacter {
     std::size_t Line = 0;
     char32_t Character = 0;

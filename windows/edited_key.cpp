@@ -1,5 +1,6 @@
 #include "windows/edited_key.h"
 
+#include "keys/key_code.h"
 #include "windows/text_convert.h"
 
 EditedPairs PairsOfRows(const PairRows& rows) {
@@ -27,30 +28,22 @@ EditedPairs PairsOfRows(const PairRows& rows) {
 }
 
 QString QStringFromKeyText(const KeyText& text) {
-    if constexpr (sizeof(KeyText::value_type) == 1) {
-        return QStringFromCp1252(text);
-    } else {
-        QString shown;
-        for (const auto character : text) {
-            const auto codePoint = static_cast<char32_t>(character);
-            shown += QString::fromUcs4(&codePoint, 1);
-        }
-        return shown;
-    }
+    QString shown;
+    for (const char32_t character : text)
+        shown += QString::fromUcs4(&character, 1);
+    return shown;
 }
 
+// A key holds any character that has a key code (KeyCodeOf); false for one that hasn't.
 bool KeyTextFromQString(const QString& text, KeyText& keyText) {
-    if constexpr (sizeof(KeyText::value_type) == 1) {
-        return Cp1252FromQString(text, keyText);
-    } else {
-        keyText.clear();
-        for (const char32_t character : text.toUcs4())
-            keyText.push_back(static_cast<KeyText::value_type>(character));
-        return true;
+    keyText.clear();
+    for (const char32_t character : text.toUcs4()) {
+        if (!glyphix::KeyCodeOf(character)) return false;
+        keyText.push_back(character);
     }
+    return true;
 }
 
-// Names and versions are UTF-8 and may hold any character.
 QString QStringFromHeaderText(const std::string& text) {
     return QStringFromUtf8(text);
 }

@@ -33,7 +33,10 @@ QString BuildInstructionsText(const QString& keyFolder) {
                   .arg(keyFolder),
         QStringLiteral(
             "Any text editor will do: a key file may be saved with any line ends, as "
-            "Windows-1252 or as UTF-8. Or use Glyphix!'s own Key Editor: Key > New "
+            "Windows-1252 or as UTF-8. A key may hold characters of any script, but one "
+            "holding a character outside Windows-1252 can't be read by a program that knows "
+            "only that set, so save such a key as UTF-8. Or use Glyphix!'s own Key Editor: "
+            "Key > New "
             "Key\u2026 (Ctrl+N) starts a key, Key > Edit Key\u2026 (Ctrl+E) opens the one "
             "chosen in the Encryption Key list. It shows, as you type, the pairs that "
             "won't work and what the key does to a sample text, and its Compile "

@@ -1,16 +1,26 @@
 #include "engine/internal/engine_key.h"
 
+#include <optional>
+
 #include "keys/charset.h"
 
 namespace glyphix {
 namespace {
 
-// What a byte of a key text is in each form.
-char EngineCharOf(unsigned char byte, char /*form*/) {
-    return static_cast<char>(byte);
+// A key text in each form: code points as they are, or the Windows-1252 bytes of a text that
+// the 8-bit set holds (false for one that it doesn't).
+bool EngineTextOf(const std::u32string& text, std::u32string& out) {
+    out = text;
+    return true;
 }
-char32_t EngineCharOf(unsigned char byte, char32_t /*form*/) {
-    return Cp1252ToUnicode(byte);
+bool EngineTextOf(const std::u32string& text, std::string& out) {
+    out.clear();
+    for (const char32_t c : text) {
+        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
+        if (!byte) return false;
+        out.push_back(static_cast<char>(*byte));
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,12 +53,9 @@ EngineKey<Char> EngineKeyOf(const std::vector<CodePair>& pairs) {
     std::basic_string<Char> fromText;
     std::basic_string<Char> toText;
     for (const CodePair& pair : pairs) {
-        fromText.clear();
-        toText.clear();
-        for (const char byte : pair.FromText)
-            fromText.push_back(EngineCharOf(static_cast<unsigned char>(byte), Char{}));
-        for (const char byte : pair.ToText)
-            toText.push_back(EngineCharOf(static_cast<unsigned char>(byte), Char{}));
+        // The 8-bit form is only ever asked for a key that HoldsOnlyWindows1252; should a pair
+        // slip through, it is left out rather than written as other characters.
+        if (!EngineTextOf(pair.FromText, fromText) || !EngineTextOf(pair.ToText, toText)) continue;
         key.Add(fromText, toText);
     }
     return key;

@@ -40,8 +40,9 @@ private:
     std::vector<std::size_t> bounds_;
 };
 
-// The one place where the engine reads CodePair. Its texts are Windows-1252 bytes, which the
-// 8-bit form takes as they are and the wide form as the code points they stand for.
+// The one place where the engine reads CodePair. Its texts are code points, which the wide form
+// takes as they are; the 8-bit form takes the Windows-1252 bytes of a key that
+// HoldsOnlyWindows1252, and its callers ask for no other.
 template <typename Char>
 EngineKey<Char> EngineKeyOf(const std::vector<CodePair>& pairs);
 

@@ -788,23 +788,47 @@ TEST_F(CliProcess, KeysSavedAsUtf8WithLfLineEndsCheckAndCompile) {
     EXPECT_EQ(RunInDir({"list"}).Out, "Caf\xC3\xA9 v1\tLinux.dek\n");
     EXPECT_EQ(RunInDir({"encode", "--key", "Caf\xC3\xA9", "\xC3\xA9lite"}).Out, "l33t\n");
 
-    // Russian: 'a' as U+0430, then 'zh' as U+0436.
+    // Russian: 'a' as U+0430, then 'zh' as U+0436, checked, compiled and used both ways; --raw
+    // can't write its Cyrillic letters and says so.
     const std::string russian = (dir_ / "Russian.eky").string();
     AddSource("Russian.eky", "[keyname=Russian]\n\xD0\xB0,a\n\xD0\xB6,zh\n");
-    const std::string refusal = russian +
-                                " line 2: '\xD0\xB0' (U+0430) can't be stored in a key; keys hold "
-                                "only Windows-1252 characters.";
     const Outcome checkedRussian = RunInDir({"check", russian});
-    EXPECT_EQ(checkedRussian.Status, 1) << checkedRussian.Err;
-    EXPECT_EQ(checkedRussian.Out,
-              "read as UTF-8 with LF line ends\n"
-              "line 2: error: '\xD0\xB0' (U+0430) can't be stored in a key; keys hold only "
-              "Windows-1252 characters\n");
-    const Outcome refused = RunInDir({"compile", "Russian.eky"});
-    EXPECT_EQ(refused.Status, 1);
-    EXPECT_EQ(refused.Out, "");
-    EXPECT_EQ(refused.Err, "glyphix-cli: Russian.eky was not compiled: " + refusal + "\n");
-    EXPECT_FALSE(fs::exists(dir_ / "Russian.dek"));
+    // Only warnings: Latin letters stand for Cyrillic ones, which ordinary text may hold too.
+    EXPECT_EQ(checkedRussian.Status, 0) << checkedRussian.Out;
+    EXPECT_TRUE(checkedRussian.Out.starts_with("read as UTF-8 with LF line ends\n"));
+    EXPECT_EQ(checkedRussian.Out.find("error"), std::string::npos) << checkedRussian.Out;
+    const Outcome compiledRussian = RunInDir({"compile", "Russian.eky"});
+    EXPECT_EQ(compiledRussian.Status, 0) << compiledRussian.Err;
+    EXPECT_EQ(RunInDir({"encode", "-k", "Russian", "\xD0\xB6\xD0\xB0\xD0\xB1\xF0\x9F\x98\x80"}).Out,
+              "zha\xD0\xB1\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(RunInDir({"decode", "-k", "Russian", "zha"}).Out, "\xD0\xB6\xD0\xB0\n");
+    const Outcome raw = RunInDir({"--raw", "decode", "-k", "Russian", "zha"});
+    EXPECT_EQ(raw.Status, 1);
+    EXPECT_EQ(raw.Err,
+              "glyphix-cli: --raw reads and writes Windows-1252 bytes, but this key holds "
+              "characters outside Windows-1252; translate without --raw, in UTF-8\n");
+}
+
+// A Cyrillic key on standard input longer than one read: the encoded text is plain ASCII, which
+// must still be decoded with the key's Cyrillic letters, and an emoji between comes through.
+TEST_F(CliProcess, CyrillicKeyRoundTripsThroughStandardInputInManyReads) {
+    AddCompiled("Russian.eky", "[keyname=Russian]\n\xD0\xB0,a\n\xD0\xB6,zh\n");
+    std::string plain;
+    std::string coded;
+    for (int i = 0; i < 120000; ++i) {
+        plain += "\xD0\xB6\xD0\xB0\xD0\xB6 \xD0\xB0\xD0\xB6, ";
+        coded += "zhazh azh, ";
+        if (i == 60000) {
+            plain += "\xF0\x9F\x98\x80\n";
+            coded += "\xF0\x9F\x98\x80\n";
+        }
+    }
+    const Outcome encoded = RunInDir({"encode", "-k", "Russian"}, plain);
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    EXPECT_TRUE(encoded.Out == coded) << encoded.Out.substr(0, 80);
+    const Outcome decoded = RunInDir({"decode", "-k", "Russian"}, coded);
+    EXPECT_EQ(decoded.Status, 0) << decoded.Err;
+    EXPECT_TRUE(decoded.Out == plain) << decoded.Out.substr(0, 80);
 }
 
 // The build copies the samples next to glyphix-cli and compiles them there.

@@ -72,7 +72,7 @@ protected:
 
     void AddCompiled(const std::string& name, const std::string& keyName) {
         const glyphix::Result<glyphix::CompiledKey> key =
-            glyphix::BuildCompiledKey(keyName, "", {{"e", "3"}, {"t", "7"}});
+            glyphix::BuildCompiledKey(keyName, "", {{U"e", U"3"}, {U"t", U"7"}});
         ASSERT_TRUE(key.has_value());
         ASSERT_TRUE(glyphix::WriteCompiledKey(dir_ / name, *key).has_value());
     }
@@ -221,7 +221,7 @@ TEST_F(CliFault, DamagedKeysAmongGoodOnesLeaveTheGoodOnesUsable) {
     WriteFileBytes(dir_ / "Empty.dek", "");
     WriteFileBytes(dir_ / "Huge.dek", std::string("\x01\x00\xff\xff\xff\xff\x00\x00\x00\x00", 10));
     glyphix::Result<glyphix::CompiledKey> mangled =
-        glyphix::BuildCompiledKey("Mangled", "", {{"e", "3"}, {"t", "7"}});
+        glyphix::BuildCompiledKey("Mangled", "", {{U"e", U"3"}, {U"t", U"7"}});
     ASSERT_TRUE(mangled.has_value());
     mangled->Pairs[1].ToCodes.Codes[0] = -1000000;
     WriteFileBytes(dir_ / "Mangled.dek", glyphix::SerializeCompiledKey(*mangled));

@@ -92,8 +92,8 @@ protected:
     Ended Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
 
     void AddKey(const std::string& fileName, const std::string& keyName) {
-        const glyphix::Result<glyphix::CompiledKey> key =
-            glyphix::BuildCompiledKey(keyName, "", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}});
+        const glyphix::Result<glyphix::CompiledKey> key = glyphix::BuildCompiledKey(
+            keyName, "", {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}});
         ASSERT_TRUE(key.has_value());
         ASSERT_TRUE(glyphix::WriteCompiledKey(dir_ / fileName, *key).has_value());
     }

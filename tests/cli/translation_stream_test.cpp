@@ -10,6 +10,7 @@
 
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
+#include "tests/support/byte_pairs.h"
 
 namespace glyphix::cli {
 namespace {
@@ -47,7 +48,8 @@ Translated TranslateInReads(const std::vector<CodePair>& pairs, bool bWay, bool 
 // UTF-8 of characters of every length, in and outside the 8-bit set, read a few bytes at a time
 // so that sequences are split across reads, comes out as the whole text's translation.
 TEST(TranslationStream, Utf8SplitAcrossReadsComesOutAsWhole) {
-    const std::vector<CodePair> pairs = {{"\xE9t\xE9", "\x80"}, {"e", "3"}, {"\x80", "E"}};
+    const std::vector<CodePair> pairs =
+        testing::PairsOfBytes({{"\xE9t\xE9", "\x80"}, {"e", "3"}, {"\x80", "E"}});
     const std::string_view pieces[] = {"\xC3\xA9t\xC3\xA9 ", "\xE2\x82\xAC",     "e",   " ",
                                        "\xE4\xB8\xAD",       "\xF0\x9F\x98\x80", "abc", "\n"};
     std::mt19937 rng(26);
@@ -70,7 +72,8 @@ TEST(TranslationStream, Utf8SplitAcrossReadsComesOutAsWhole) {
 }
 
 TEST(TranslationStream, RawBytesInReadsComeOutAsWhole) {
-    const std::vector<CodePair> pairs = {{"ab", "\xFF"}, {"\xFF", "c"}, {"b", ""}};
+    const std::vector<CodePair> pairs =
+        testing::PairsOfBytes({{"ab", "\xFF"}, {"\xFF", "c"}, {"b", ""}});
     std::mt19937 rng(27);
     for (int round = 0; round < 300; ++round) {
         std::string text(std::uniform_int_distribution<std::size_t>(0, 300)(rng), ' ');
@@ -85,7 +88,7 @@ TEST(TranslationStream, RawBytesInReadsComeOutAsWhole) {
 // However the reads split the text, invalid UTF-8 is named at the offset of its first byte, and
 // what came before it has been translated and written.
 TEST(TranslationStream, InvalidUtf8IsNamedAtItsOffsetWhereverTheReadsEnd) {
-    const std::vector<CodePair> pairs = {{"e", "3"}};
+    const std::vector<CodePair> pairs = testing::PairsOfBytes({{"e", "3"}});
     const struct {
         std::string Text;
         std::size_t Offset;
@@ -117,7 +120,7 @@ TEST(TranslationStream, InvalidUtf8IsNamedAtItsOffsetWhereverTheReadsEnd) {
 // A failed read or write ends the translation with its error, and nothing is written after a
 // failed write.
 TEST(TranslationStream, FailedReadsAndWritesEndIt) {
-    const std::vector<CodePair> pairs = {{"e", "3"}};
+    const std::vector<CodePair> pairs = testing::PairsOfBytes({{"e", "3"}});
     const std::string text(5000, 'e');
     std::size_t reads = 0;
     const Result<void> readFailed = TranslateStream(

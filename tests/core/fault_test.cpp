@@ -13,6 +13,7 @@
 #include "core/key_compiler.h"
 #include "core/key_tables.h"
 #include "fixtures.h"
+#include "keys/charset.h"
 #include "keys/compiled_key.h"
 #include "tests/support/fault_injection.h"
 
@@ -38,7 +39,7 @@ std::string Joined(const std::vector<std::string>& texts) {
 std::string PairsText(const std::vector<CodePair>& pairs) {
     std::string text;
     for (const CodePair& pair : pairs)
-        text += pair.FromText + "," + pair.ToText + ";";
+        text += Utf32ToUtf8(pair.FromText) + "," + Utf32ToUtf8(pair.ToText) + ";";
     return text;
 }
 

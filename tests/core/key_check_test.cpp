@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/substitution_engine.h"
+#include "keys/charset.h"
 #include "keys/compiled_key.h"
 
 namespace glyphix {
@@ -61,35 +62,37 @@ TEST(KeyCheck, FindsEachKindOfProblemBetweenPairs) {
         std::vector<Found> Problems;
     };
     const Case cases[] = {
-        {"clean key", {{"elite", "tile"}, {"t", "l"}, {"l", "t"}, {"e", "i"}, {"i", "e"}}, {}},
-        {"same coded side", {{"a", "b"}, {"b", "c"}, {"c", "c"}}, {{SameCodedSide, 2, 1}}},
-        {"empty coded side", {{"a", "a"}, {"x", ""}}, {{EmptyCodedSide, 1}}},
+        {"clean key",
+         {{U"elite", U"tile"}, {U"t", U"l"}, {U"l", U"t"}, {U"e", U"i"}, {U"i", U"e"}},
+         {}},
+        {"same coded side", {{U"a", U"b"}, {U"b", U"c"}, {U"c", U"c"}}, {{SameCodedSide, 2, 1}}},
+        {"empty coded side", {{U"a", U"a"}, {U"x", U""}}, {{EmptyCodedSide, 1}}},
         {"plain side consumed",
-         {{"e", "e"}, {"elite", "lit"}, {"l", "l"}, {"i", "i"}, {"t", "t"}},
+         {{U"e", U"e"}, {U"elite", U"lit"}, {U"l", U"l"}, {U"i", U"i"}, {U"t", U"t"}},
          {{PlainSideConsumed, 1, 0}}},
         {"plain side repeated",
-         {{"ab", "ba"}, {"ba", "ab"}, {"ab", "aa"}},
+         {{U"ab", U"ba"}, {U"ba", U"ab"}, {U"ab", U"aa"}},
          {{PlainSideRepeated, 2, 0}}},
-        {"coded side consumed", {{"a", "a"}, {"b", "ab"}}, {{CodedSideConsumed, 1, 0}}},
+        {"coded side consumed", {{U"a", U"a"}, {U"b", U"ab"}}, {{CodedSideConsumed, 1, 0}}},
         // A later, shorter side inside an earlier one does no harm: the longer one goes first.
-        {"later sides inside earlier ones", {{"ab", "ab"}, {"a", "a"}, {"b", "b"}}, {}},
+        {"later sides inside earlier ones", {{U"ab", U"ab"}, {U"a", U"a"}, {U"b", U"b"}}, {}},
         // A pair given twice decodes to the same plain side; only the repeat is worth a word.
-        {"pair given twice", {{"a", "a"}, {"a", "a"}}, {{PlainSideRepeated, 1, 0}}},
+        {"pair given twice", {{U"a", U"a"}, {U"a", U"a"}}, {{PlainSideRepeated, 1, 0}}},
         {"earliest consuming pair is named",
-         {{"t", "t"}, {"e", "e"}, {"elite", "li"}, {"l", "l"}, {"i", "i"}},
+         {{U"t", U"t"}, {U"e", U"e"}, {U"elite", U"li"}, {U"l", U"l"}, {U"i", U"i"}},
          {{PlainSideConsumed, 2, 0}}},
         // Hidden: neither side can ever be used, so the pair is as good as lost.
         {"both sides taken by one pair",
-         {{"e", "i"}, {"elite", "lit"}, {"l", "l"}, {"t", "t"}, {"i", "e"}},
+         {{U"e", U"i"}, {U"elite", U"lit"}, {U"l", U"l"}, {U"t", U"t"}, {U"i", U"e"}},
          {{PairHidden, 1, 0, 0}}},
         {"sides taken by different pairs",
-         {{"e", "lt"}, {"l", "i"}, {"elite", "ti"}},
+         {{U"e", U"lt"}, {U"l", U"i"}, {U"elite", U"ti"}},
          {{PairHidden, 2, 0, 1}}},
         {"plain side repeated, coded side empty",
-         {{"a", "a"}, {"a", ""}},
+         {{U"a", U"a"}, {U"a", U""}},
          {{PairHidden, 1, 0, std::nullopt}}},
         {"plain side repeated, coded side the same as another's",
-         {{"a", "a"}, {"b", "b"}, {"a", "b"}},
+         {{U"a", U"a"}, {U"b", U"b"}, {U"a", U"b"}},
          {{PairHidden, 2, 0, 1}}},
     };
     for (const Case& c : cases) {
@@ -100,20 +103,20 @@ TEST(KeyCheck, FindsEachKindOfProblemBetweenPairs) {
 
 // Whether the engine encodes the pair's plain side to its coded side and decodes it back.
 bool PairWorksBothWays(const Pairs& pairs, const CodePair& pair) {
-    return TranslateWith(pairs, std::string_view(pair.FromText), true) == pair.ToText &&
-           TranslateWith(pairs, std::string_view(pair.ToText), false) == pair.FromText;
+    return TranslateWith(pairs, std::u32string_view(pair.FromText), true) == pair.ToText &&
+           TranslateWith(pairs, std::u32string_view(pair.ToText), false) == pair.FromText;
 }
 
 // What the check reports must be what the engine does: the pair it names doesn't work both
 // ways, a hidden pair works neither way, and every pair of a clean key works both ways.
 TEST(KeyCheck, ReportedPairsReallyFailInTheEngine) {
     const Pairs keys[] = {
-        {{"a", "&yu"}, {"b", "ui("}, {"c", "ui("}},
-        {{"a", "1"}, {"x", ""}},
-        {{"e", "3"}, {"elite", "l33t"}},
-        {{"a", "1"}, {"a", "2"}},
-        {{"a", "1"}, {"b", "12"}},
-        {{"e", "3"}, {"t", "7"}, {"elite", "3l7"}},
+        {{U"a", U"&yu"}, {U"b", U"ui("}, {U"c", U"ui("}},
+        {{U"a", U"1"}, {U"x", U""}},
+        {{U"e", U"3"}, {U"elite", U"l33t"}},
+        {{U"a", U"1"}, {U"a", U"2"}},
+        {{U"a", U"1"}, {U"b", U"12"}},
+        {{U"e", U"3"}, {U"t", U"7"}, {U"elite", U"3l7"}},
     };
     for (const Pairs& pairs : keys) {
         const std::vector<KeyProblem> problems = CheckSourceKey(Key(pairs));
@@ -121,12 +124,12 @@ TEST(KeyCheck, ReportedPairsReallyFailInTheEngine) {
         for (const KeyProblem& problem : problems) {
             ASSERT_TRUE(problem.Pair);
             const CodePair& subject = pairs[*problem.Pair];
-            SCOPED_TRACE(subject.FromText + "," + subject.ToText);
-            const auto encoded = [&](const std::string& text) {
-                return TranslateWith(pairs, std::string_view(text), true);
+            SCOPED_TRACE(Utf32ToUtf8(subject.FromText) + "," + Utf32ToUtf8(subject.ToText));
+            const auto encoded = [&](const std::u32string& text) {
+                return TranslateWith(pairs, std::u32string_view(text), true);
             };
-            const auto decoded = [&](const std::string& text) {
-                return TranslateWith(pairs, std::string_view(text), false);
+            const auto decoded = [&](const std::u32string& text) {
+                return TranslateWith(pairs, std::u32string_view(text), false);
             };
             if (problem.Cause == CodedSideInPlainText) {
                 // The coded side, written as plain text, doesn't come back.
@@ -139,29 +142,29 @@ TEST(KeyCheck, ReportedPairsReallyFailInTheEngine) {
             }
         }
     }
-    const Pairs clean{{"elite", "tile"}, {"t", "l"}, {"l", "t"}, {"e", "i"}, {"i", "e"}};
+    const Pairs clean{{U"elite", U"tile"}, {U"t", U"l"}, {U"l", U"t"}, {U"e", U"i"}, {U"i", U"e"}};
     ASSERT_TRUE(CheckSourceKey(Key(clean)).empty());
     for (const CodePair& pair : clean)
-        EXPECT_TRUE(PairWorksBothWays(clean, pair)) << pair.FromText;
+        EXPECT_TRUE(PairWorksBothWays(clean, pair)) << Utf32ToUtf8(pair.FromText);
 }
 
 // With 'ß,ss', "ss" in a text survives encoding (nothing codes an 's') and decodes to "ß".
 TEST(KeyCheck, CodedSideThatPlainTextHoldsIsAWarning) {
-    const Pairs pairs{{"\xDF", "ss"}, {"a", "@"}, {"@", "a"}};
+    const Pairs pairs{{U"\xDF", U"ss"}, {U"a", U"@"}, {U"@", U"a"}};
     EXPECT_EQ(FoundIn(Key(pairs)), (std::vector<Found>{{CodedSideInPlainText, 0}}));
-    EXPECT_EQ(TranslateWith(pairs, std::string_view("class"), true), "cl@ss");
-    EXPECT_EQ(TranslateWith(pairs, std::string_view("cl@ss"), false), "cla\xDF");
+    EXPECT_EQ(TranslateWith(pairs, std::u32string_view(U"class"), true), U"cl@ss");
+    EXPECT_EQ(TranslateWith(pairs, std::u32string_view(U"cl@ss"), false), U"cla\xDF");
     // Once some pair codes an 's', "ss" can't stand in an encoded text unchanged.
-    EXPECT_TRUE(FoundIn(Key({{"\xDF", "ss"}, {"s", "\xDF"}})).empty());
+    EXPECT_TRUE(FoundIn(Key({{U"\xDF", U"ss"}, {U"s", U"\xDF"}})).empty());
 }
 
 TEST(KeyCheck, KeyWideAndRowProblemsAreErrors) {
-    SourceKeyPairs nameless = Key({{"a", "a"}});
+    SourceKeyPairs nameless = Key({{U"a", U"a"}});
     nameless.Header.KeyName.clear();
     SourceKeyPairs empty = Key({});
     // As the Key Editor holds them: rows that a file can't hold as they are.
-    const SourceKeyPairs rows = Key({{"a", "a"}, {"  ", "x"}, {"b,c", "b"}, {"b", "b"}});
-    SourceKeyPairs skipped = Key({{"a", "a"}});
+    const SourceKeyPairs rows = Key({{U"a", U"a"}, {U"  ", U"x"}, {U"b,c", U"b"}, {U"b", U"b"}});
+    SourceKeyPairs skipped = Key({{U"a", U"a"}});
     skipped.Skipped = {{3, true}, {4, false}};
     skipped.SkippedCount = 2;
 
@@ -184,7 +187,7 @@ TEST(KeyCheck, KeyWideAndRowProblemsAreErrors) {
         EXPECT_TRUE(HasError(CheckSourceKey(c.Checked)));
     }
     EXPECT_TRUE(HasError(CheckSourceKey(rows)));
-    EXPECT_FALSE(HasError(CheckSourceKey(Key({{"a", "1"}}))));
+    EXPECT_FALSE(HasError(CheckSourceKey(Key({{U"a", U"1"}}))));
 }
 
 TEST(KeyCheck, WhatACompileRefusesIsAnError) {
@@ -194,7 +197,7 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
         const std::string text{
             static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26 % 26),
             static_cast<char>('a' + i / 676 % 26), static_cast<char>('a' + i / 17576)};
-        many.push_back({text, text});
+        many.push_back({Cp1252ToUtf32(text), Cp1252ToUtf32(text)});
     }
     const std::vector<KeyProblem> tooMany = CheckSourceKey(Key(many));
     ASSERT_FALSE(tooMany.empty());
@@ -206,7 +209,7 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
 
     // Under the factor of a full key a text of 70,000 characters leaves the 32-bit range.
     many.pop_back();
-    many[5].FromText = std::string(70000, 'q');
+    many[5].FromText = std::u32string(70000, U'q');
     const std::vector<KeyProblem> tooLong = CheckSourceKey(Key(many));
     ASSERT_FALSE(tooLong.empty());
     EXPECT_EQ(tooLong.front().Cause, TextNotCoded);
@@ -225,7 +228,7 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
     };
     EXPECT_EQ(refusal(Key(many)), TextNotCoded);
     EXPECT_EQ(CompileRefusal(Key(many))->Message, tooLong.front().Message);
-    many.push_back({"z", "z"});
+    many.push_back({U"z", U"z"});
     EXPECT_EQ(refusal(Key(many)), TooManyPairs);
     SourceKeyPairs unstorable = Key(many);
     unstorable.Unstorable.emplace();
@@ -233,7 +236,7 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
     unstorable.Unstorable->Character = U'\u0436';
     EXPECT_EQ(refusal(unstorable), UnstorableCharacter);
     EXPECT_EQ(refusal(Key({})), NoPairs);
-    SourceKeyPairs nameless = Key({{"e", "3"}, {"elite", "l33t"}});
+    SourceKeyPairs nameless = Key({{U"e", U"3"}, {U"elite", U"l33t"}});
     nameless.Header.KeyName.clear();
     EXPECT_EQ(refusal(nameless), std::nullopt);
     EXPECT_TRUE(RefusesCompile(TextNotCoded));
@@ -241,14 +244,14 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
 }
 
 TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
-    SourceKeyPairs key = Key({{"a", "&yu"},
-                              {"b", "ui("},
-                              {"c", "ui("},
-                              {"e", "3"},
-                              {"elite", "l33t"},
-                              {"x", ""},
-                              {"x", "9"},
-                              {"y", "3z"}});
+    SourceKeyPairs key = Key({{U"a", U"&yu"},
+                              {U"b", U"ui("},
+                              {U"c", U"ui("},
+                              {U"e", U"3"},
+                              {U"elite", U"l33t"},
+                              {U"x", U""},
+                              {U"x", U"9"},
+                              {U"y", U"3z"}});
     key.PairLines = {2, 3, 4, 6, 7, 8, 9, 10};
     key.Skipped = {{5, false}};
     key.SkippedCount = 1;
@@ -283,8 +286,8 @@ TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
 
 // A message quotes a long side cut short, so that every pair that names it stays one short line.
 TEST(KeyCheck, MessagesQuoteLongSidesCutShort) {
-    const std::string longSide(1000, 'a');
-    const std::vector<KeyProblem> problems = CheckSourceKey(Key({{longSide, "a"}, {"b", "ab"}}));
+    const std::u32string longSide(1000, U'a');
+    const std::vector<KeyProblem> problems = CheckSourceKey(Key({{longSide, U"a"}, {U"b", U"ab"}}));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].Message, "pair 2 'b,ab' doesn't decode: pair 1 '" + std::string(40, 'a') +
                                        "...,a' comes first and decodes the 'a' inside 'ab'");
@@ -294,7 +297,9 @@ TEST(KeyCheck, MessagesQuoteLongSidesCutShort) {
 TEST(KeyCheck, TextsAreFoundInsideLongSides) {
     const std::string longPlain = std::string(5000, 'q') + "needle" + std::string(5000, 'q');
     const std::string longCoded = std::string(3000, '1') + "23" + std::string(3000, '1');
-    const Pairs pairs{{"needle", "23"}, {"needlework", "4"}, {longPlain, longCoded}};
+    const Pairs pairs{{U"needle", U"23"},
+                      {U"needlework", U"4"},
+                      {Cp1252ToUtf32(longPlain), Cp1252ToUtf32(longCoded)}};
     std::vector<Found> found;
     for (const Found& problem : FoundIn(Key(pairs))) {
         if (problem.Cause != CodedSideInPlainText) found.push_back(problem);

@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
+#include "keys/number_text.h"
 
 namespace glyphix {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(KeyCompilerTest, NoSourceKeysLeaveAnEmptyList) {
 }
 
 TEST_F(KeyCompilerTest, CompileWritesTheKeyAndNamesTheBareFile) {
-    const std::vector<CodePair> pairs = {{"a", "%8f&"}, {"b", "J^u!"}, {"c", ""}};
+    const std::vector<CodePair> pairs = {{U"a", U"%8f&"}, {U"b", U"J^u!"}, {U"c", U""}};
     dir_.WriteSourceKey("Leet.eky", "Leet", "2", pairs);
     ASSERT_EQ(compiler_.LoadRawList(), 1u);
     const std::int32_t id = Select("Leet.eky");
@@ -160,7 +161,7 @@ TEST_F(KeyCompilerTest, AKeySavedInAnyFormCompilesToTheSameBytes) {
     EXPECT_EQ(lstKeyList_.Texts(), std::vector<std::string>(5, "Caf\xC3\xA9  v\xC2\xBD"));
 
     const Result<CompiledKey> expected = BuildCompiledKey(
-        "Caf\xC3\xA9", "\xC2\xBD", {{"\xE9", "e"}, {"\x80", "EUR"}, {"caf\xE9", "coffee"}});
+        "Caf\xC3\xA9", "\xC2\xBD", {{U"\xE9", U"e"}, {U"\u20AC", U"EUR"}, {U"caf\xE9", U"coffee"}});
     ASSERT_TRUE(expected);
     for (const auto& form : forms) {
         SCOPED_TRACE(form.File);
@@ -169,18 +170,70 @@ TEST_F(KeyCompilerTest, AKeySavedInAnyFormCompilesToTheSameBytes) {
     }
 }
 
-TEST_F(KeyCompilerTest, ACharacterOutsideTheSetRefusesTheKeyNamingItsLine) {
-    dir_.WriteFile("Russian.eky", "[keyname=Russian]\na,b\n\xD0\xB6,zh\n");
+TEST_F(KeyCompilerTest, KeysInAnyScriptCompileAndReadBack) {
+    dir_.WriteFile("Russian.eky",
+                   "[keyname=\xD0\xA0\xD1\x83\xD1\x81]\na,\xD0\xB0\n\xD0\xB6,zh\n"
+                   "\xF0\x9F\x98\x80,\xE1\x9A\xA0\n");
+    ASSERT_EQ(compiler_.LoadRawList(), 1u);
+    ASSERT_TRUE(compiler_.CompileKey(Select("Russian.eky")).Created()) << messages_.Texts.back();
+    const Decoded key = ReadBack("Russian.dek");
+    EXPECT_EQ(key.Header, (KeyHeader{"\xD0\xA0\xD1\x83\xD1\x81", ""}));
+    EXPECT_EQ(key.Pairs, (std::vector<CodePair>{
+                             {U"a", U"\u0430"}, {U"\u0436", U"zh"}, {U"\U0001F600", U"\u16A0"}}));
+}
+
+// The range rule: in a key of N pairs the largest character it holds is accepted wherever it
+// stands, and the next one is refused with its line.
+TEST_F(KeyCompilerTest, TheLargestCharacterAKeyHoldsCompilesAndTheNextIsRefused) {
+    const struct {
+        std::size_t Pairs;
+        char32_t Largest;
+        const char* Limit;
+    } cases[] = {
+        {1929, 0x10FEF0, "U+10FEF0"},
+        {30000, 0x117A1, "U+117A1"},
+        {32768, 0x10002, "U+10002"},
+    };
+    for (const auto& c : cases) {
+        for (const char32_t character : {c.Largest, static_cast<char32_t>(c.Largest + 1)}) {
+            SCOPED_TRACE(CodePointName(character));
+            std::string text = "[keyname=Range]\n";
+            for (std::size_t i = 0; i < c.Pairs; ++i) {
+                text += "p" + std::to_string(i) + "," +
+                        (i == 3 ? Utf8Of(character) : "c" + std::to_string(i)) + "\n";
+            }
+            dir_.WriteFile("Range.eky", text);
+            ASSERT_EQ(compiler_.LoadRawList(), 1u);
+            messages_.Texts.clear();
+            const CompileOutcome outcome = compiler_.CompileKey(Select("Range.eky"));
+            if (character == c.Largest) {
+                EXPECT_TRUE(outcome.Created()) << outcome.Message;
+                EXPECT_EQ(ReadBack("Range.dek").Pairs[3].ToText, std::u32string(1, character));
+            } else {
+                EXPECT_EQ(outcome.Status, CompileStatus::Unstorable);
+                EXPECT_EQ(messages_.Texts,
+                          std::vector<std::string>{
+                              dir_.Text("Range.eky") + " line 5: '" + Utf8Of(character) + "' (" +
+                              CodePointName(character) + ") can't be stored in a key of " +
+                              GroupedNumber(c.Pairs) +
+                              " pairs; such a key holds characters up to " + c.Limit + "."});
+            }
+        }
+    }
+}
+
+TEST_F(KeyCompilerTest, AControlWithoutAKeyCodeRefusesTheKeyNamingItsLine) {
+    dir_.WriteFile("Control.eky", "[keyname=Control]\na,b\n\xC2\x80,x\n\xD0\xB6,zh\n");
     ASSERT_EQ(compiler_.LoadRawList(), 1u);
 
-    const CompileOutcome outcome = compiler_.CompileKey(Select("Russian.eky"));
+    const CompileOutcome outcome = compiler_.CompileKey(Select("Control.eky"));
 
     EXPECT_EQ(outcome.Status, CompileStatus::Unstorable);
-    EXPECT_EQ(messages_.Texts,
-              std::vector<std::string>{dir_.Text("Russian.eky") +
-                                       " line 3: '\xD0\xB6' (U+0436) can't be stored in a key; "
-                                       "keys hold only Windows-1252 characters."});
-    EXPECT_FALSE(fs::exists(dir_ / "Russian.dek"));
+    EXPECT_EQ(messages_.Texts, std::vector<std::string>{
+                                   dir_.Text("Control.eky") +
+                                   " line 3: the control character U+0080 can't be stored in "
+                                   "a key: Windows-1252 gives its code, 0x80, to '\xE2\x82\xAC'."});
+    EXPECT_FALSE(fs::exists(dir_ / "Control.dek"));
 }
 
 TEST_F(KeyCompilerTest, CompiledKeyIsListedAndLoadedByTheCatalogue) {
@@ -285,7 +338,7 @@ TEST_F(KeyCompilerTest, TextWhoseCodesDontFitIsRefused) {
     // Under the pair factor 32,767 a code leaves the signed 32-bit range once more than about
     // 65,500 characters follow it.
     std::vector<CodePair> pairs = NumberedPairs(32768);
-    pairs[5].FromText = std::string(70000, 'x');
+    pairs[5].FromText = std::u32string(70000, U'x');
     dir_.WriteSourceKey("Long.eky", "Long", "", pairs);
     ASSERT_EQ(compiler_.LoadRawList(), 1u);
 

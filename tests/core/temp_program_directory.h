@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keys/charset.h"
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
 #include "tests/support/temp_directory.h"
@@ -20,13 +21,13 @@ public:
 
     std::string Text(std::string_view name) const { return (*this / name).string(); }
 
-    // A source key of a header and one "from,to" line a pair.
+    // A source key of a header and one "from,to" line a pair, in UTF-8.
     void WriteSourceKey(const std::string& name, std::string_view keyName, std::string_view version,
                         const std::vector<CodePair>& pairs) const {
         std::string text = "[keyname=" + std::string(keyName) + "]\r\n";
         if (!version.empty()) text += "[version=" + std::string(version) + "]\r\n";
         for (const CodePair& pair : pairs)
-            text += pair.FromText + "," + pair.ToText + "\r\n";
+            text += Utf32ToUtf8(pair.FromText) + "," + Utf32ToUtf8(pair.ToText) + "\r\n";
         WriteFile(name, text);
     }
 
@@ -43,8 +44,8 @@ public:
 inline std::vector<CodePair> NumberedPairs(std::size_t n, std::string_view tag = "") {
     std::vector<CodePair> pairs;
     for (std::size_t i = 0; i < n; ++i) {
-        pairs.push_back({"p" + std::string(tag) + std::to_string(i),
-                         "c" + std::string(tag) + std::to_string(i)});
+        pairs.push_back({Cp1252ToUtf32("p" + std::string(tag) + std::to_string(i)),
+                         Cp1252ToUtf32("c" + std::string(tag) + std::to_string(i))});
     }
     return pairs;
 }

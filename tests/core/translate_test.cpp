@@ -21,22 +21,26 @@ private:
 };
 
 TEST_F(ActiveKey, TranslateReadsActiveKey) {
-    gCodePairs = {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}};
+    gCodePairs = {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}};
     EXPECT_EQ(Translate("elite tea", true), "l33t 73a");
     EXPECT_EQ(Translate(U"l33t 73a", false), U"elite tea");
     EXPECT_EQ(Translate(u"l33t 73a", false), u"elite tea");
-    gCodePairs = {{"a", "&yu"}, {"b", "ui("}, {"c", "ui("}};
+    gCodePairs = {{U"a", U"&yu"}, {U"b", U"ui("}, {U"c", U"ui("}};
     EXPECT_EQ(Translate("&yuui(ui(", false), "abb");
 }
 
 // UTF-16 text goes as bytes or as code points, and either way an emoji is one character, a lone
 // surrogate U+FFFD.
 TEST(TranslateUtf16, BytesWhereTheSetHoldsTheTextCodePointsElsewhere) {
-    const std::vector<CodePair> pairs = {{"aaa", "X"}, {"\x80", "E"}};
+    const std::vector<CodePair> pairs = {{U"aaa", U"X"}, {U"\u20AC", U"E"}};
     EXPECT_EQ(TranslateUtf16With(pairs, u"aaa\u20ACaaa", true), u"XEaaa");
     EXPECT_EQ(TranslateUtf16With(pairs, u"aaa\U0001F600aaa", true), u"X\U0001F600aaa");
     EXPECT_EQ(TranslateUtf16With(pairs, std::u16string{u'a', char16_t{0xD800}, u'\u20AC'}, true),
               u"a\uFFFDE");
+    // A key beyond Windows-1252 takes code points even for text the set holds.
+    const std::vector<CodePair> runes = {{U"f", U"\u16A0"}, {U"u", U"\U0001F600"}};
+    EXPECT_EQ(TranslateUtf16With(runes, u"fu", true), u"\u16A0\U0001F600");
+    EXPECT_EQ(TranslateUtf16With(runes, u"\u16A0\U0001F600", false), u"fu");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/internal/engine_key.h"
 #include "engine/internal/search_text_set.h"
+#include "tests/support/byte_pairs.h"
 
 namespace glyphix {
 namespace {
@@ -32,7 +33,7 @@ PieceCut CutFor(const std::vector<CodePair>& pairs, bool bWay) {
 TEST(PieceCut, RunOnlyWhereARefusalCanGoOnBeyondTheOccurrence) {
     const struct {
         const char* Name;
-        std::vector<CodePair> Pairs;
+        testing::BytePairs Pairs;
         bool BWay;
         std::size_t RunLength;
         std::size_t Carry;
@@ -57,7 +58,7 @@ TEST(PieceCut, RunOnlyWhereARefusalCanGoOnBeyondTheOccurrence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const PieceCut cut = CutFor(c.Pairs, c.BWay);
+        const PieceCut cut = CutFor(testing::PairsOfBytes(c.Pairs), c.BWay);
         EXPECT_EQ(cut.RunLength, c.RunLength);
         EXPECT_EQ(cut.Carry, c.Carry);
     }

@@ -18,9 +18,9 @@ namespace {
 
 using testing::LiteralTranslate;
 
-const std::vector<CodePair> kLeet = {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}};
-const std::vector<CodePair> kLeetReordered = {{"e", "3"}, {"t", "7"}, {"elite", "l33t"}};
-const std::vector<CodePair> kAmbiguous = {{"a", "&yu"}, {"b", "ui("}, {"c", "ui("}};
+const std::vector<CodePair> kLeet = {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}};
+const std::vector<CodePair> kLeetReordered = {{U"e", U"3"}, {U"t", U"7"}, {U"elite", U"l33t"}};
+const std::vector<CodePair> kAmbiguous = {{U"a", U"&yu"}, {U"b", U"ui("}, {U"c", U"ui("}};
 
 struct Case {
     const char* Name;
@@ -40,24 +40,24 @@ const Case kCases[] = {
     {"EmptyDecode", kLeet, "", false, ""},
     {"CaseMatters", kLeet, "Elite", true, "Eli73"},
     {"ProducedTextNotMatchedByLaterPair", kLeet, "elite", true, "l33t"},
-    {"OverlapOfOneProducedCharRefused", {{"ab", "X"}, {"Xc", "Y"}}, "abc", true, "Xc"},
-    {"ReplacementHoldingSearchTextNotExpanded", {{"a", "aa"}}, "aa", true, "aaaa"},
+    {"OverlapOfOneProducedCharRefused", {{U"ab", U"X"}, {U"Xc", U"Y"}}, "abc", true, "Xc"},
+    {"ReplacementHoldingSearchTextNotExpanded", {{U"a", U"aa"}}, "aa", true, "aaaa"},
     {"EncodeResumesBehindShorterCodedSide", kLeet, "eliteelite", true, "l33t3li73"},
     // The example of glyphix-cli's help: sed's s/were/#/g would give '# #'.
-    {"SearchGoesOnByThePlainSidesLength", {{"were", "#"}}, "were were", true, "# were"},
-    {"EmptyCodedSideDeletesAndSkips", {{"a", ""}}, "aaaa", true, "aa"},
-    {"DecodeResumesBehindInsertedText", {{"x", "yy"}}, "yyyy", false, "xx"},
-    {"SamePlainSideEncodesWithFirstOnly", {{"a", "1"}, {"a", "2"}}, "aa", true, "11"},
-    {"SamePlainSideDecodesBoth", {{"a", "1"}, {"a", "2"}}, "12", false, "aa"},
-    {"CodedSideInPlainText", {{"a", "1"}}, "a1", true, "11"},
-    {"CodedSideInPlainTextDecodes", {{"a", "1"}}, "11", false, "aa"},
+    {"SearchGoesOnByThePlainSidesLength", {{U"were", U"#"}}, "were were", true, "# were"},
+    {"EmptyCodedSideDeletesAndSkips", {{U"a", U""}}, "aaaa", true, "aa"},
+    {"DecodeResumesBehindInsertedText", {{U"x", U"yy"}}, "yyyy", false, "xx"},
+    {"SamePlainSideEncodesWithFirstOnly", {{U"a", U"1"}, {U"a", U"2"}}, "aa", true, "11"},
+    {"SamePlainSideDecodesBoth", {{U"a", U"1"}, {U"a", U"2"}}, "12", false, "aa"},
+    {"CodedSideInPlainText", {{U"a", U"1"}}, "a1", true, "11"},
+    {"CodedSideInPlainTextDecodes", {{U"a", U"1"}}, "11", false, "aa"},
     // 'aaaa' becomes 'aaa'+'aa' with the mask '00011'; the search goes on at position 3, where
     // 'aa' straddles the replacement and the source text and is refused, and then at position
     // 5, where only one 'a' is left. The source's third 'a' is never replaced.
-    {"RefusalStraddlingReplacementMovesSearchOn", {{"aa", "aaa"}}, "aaaa", true, "aaaaa"},
-    {"EmptySearchTextSkipped", {{"a", ""}, {"b", "B"}}, "aBc", false, "abc"},
-    {"EmptyPlainSideSkipped", {{"", "x"}, {"b", "B"}}, "xxB", false, "xxb"},
-    {"EmptyPlainSideSkippedEncoding", {{"", "x"}}, "ab", true, "ab"},
+    {"RefusalStraddlingReplacementMovesSearchOn", {{U"aa", U"aaa"}}, "aaaa", true, "aaaaa"},
+    {"EmptySearchTextSkipped", {{U"a", U""}, {U"b", U"B"}}, "aBc", false, "abc"},
+    {"EmptyPlainSideSkipped", {{U"", U"x"}, {U"b", U"B"}}, "xxB", false, "xxb"},
+    {"EmptyPlainSideSkippedEncoding", {{U"", U"x"}}, "ab", true, "ab"},
     {"EmptyTableLeavesText", {CodePair{}}, "abc", true, "abc"},
 };
 
@@ -82,13 +82,13 @@ TEST(SubstitutionEngine, CasesInEveryForm) {
 TEST(SubstitutionEngine, WideCharactersOutsideTheSetNeverMatch) {
     // 0x80 is the euro sign and 0x9A is s with caron in Windows-1252; U+0080 and U+009A, the C1
     // controls with those values, are not in the set and must not be taken for those bytes.
-    const std::vector<CodePair> pairs = {{"\x80", "E"}, {"a", "\x9A"}};
+    const std::vector<CodePair> pairs = {{U"\u20AC", U"E"}, {U"a", U"\u0161"}};
     EXPECT_EQ(TranslateWith(pairs, std::u32string(U"\u20AC\u0080a\U0001F600"), true),
               U"E\u0080\u0161\U0001F600");
     EXPECT_EQ(TranslateWith(pairs, std::u32string(U"\u0161\u009AE\u4E2D"), false),
               U"a\u009A\u20AC\u4E2D");
     // A character outside the set between the halves of a plain side breaks the occurrence.
-    EXPECT_EQ(TranslateWith({{"ab", "X"}}, std::u32string(U"a\u0100bab"), true), U"a\u0100bX");
+    EXPECT_EQ(TranslateWith({{U"ab", U"X"}}, std::u32string(U"a\u0100bab"), true), U"a\u0100bX");
 }
 
 // Positions count characters, and a character beyond the Basic Multilingual Plane is one, so the
@@ -102,10 +102,10 @@ TEST(SubstitutionEngine, ACharacterBeyondTheBasicPlaneCountsAsOne) {
         bool BWay;
         std::u32string Expected;
     } cases[] = {
-        {{{"aaa", "X"}}, U"aaa\U0001F600aaa", true, U"X\U0001F600aaa"},
-        {{{"aaa", "X"}}, U"aaa\u00E9aaa", true, U"X\u00E9aaa"},
-        {{{"aaa", "X"}}, U"aaa\U0001F600\U0001F600aaa", true, U"X\U0001F600\U0001F600X"},
-        {{{"c", "Z"}, {"aaa", "c"}}, U"Z\U0001F600c", false, U"c\U0001F600c"},
+        {{{U"aaa", U"X"}}, U"aaa\U0001F600aaa", true, U"X\U0001F600aaa"},
+        {{{U"aaa", U"X"}}, U"aaa\u00E9aaa", true, U"X\u00E9aaa"},
+        {{{U"aaa", U"X"}}, U"aaa\U0001F600\U0001F600aaa", true, U"X\U0001F600\U0001F600X"},
+        {{{U"c", U"Z"}, {U"aaa", U"c"}}, U"Z\U0001F600c", false, U"c\U0001F600c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf32ToUtf8(c.Source));
@@ -126,7 +126,7 @@ std::string Describe(const std::vector<CodePair>& pairs, const std::string& text
     std::string out = bWay ? "encode '" : "decode '";
     out += text + "' with";
     for (const CodePair& pair : pairs)
-        out += " ('" + pair.FromText + "','" + pair.ToText + "')";
+        out += " ('" + Utf32ToUtf8(pair.FromText) + "','" + Utf32ToUtf8(pair.ToText) + "')";
     return out;
 }
 
@@ -145,8 +145,9 @@ std::vector<CodePair> RandomKey(std::mt19937& rng, std::string_view alphabet,
     // that replacements grow well beyond their search text.
     std::uniform_int_distribution<int> longSide(1, longEvery);
     for (CodePair& pair : pairs) {
-        pair.FromText = RandomText(rng, alphabet, longSide(rng) == 1 ? longLength : 3);
-        pair.ToText = RandomText(rng, alphabet, longSide(rng) == 1 ? longLength : 3);
+        pair.FromText =
+            Cp1252ToUtf32(RandomText(rng, alphabet, longSide(rng) == 1 ? longLength : 3));
+        pair.ToText = Cp1252ToUtf32(RandomText(rng, alphabet, longSide(rng) == 1 ? longLength : 3));
     }
     return pairs;
 }
@@ -259,7 +260,7 @@ std::string Repeat(std::string_view piece, std::size_t times) {
 // direction: enough of them that the engine keeps a summary of the text from the first of the
 // given pairs on, and skips each pair that the summary rules out.
 std::vector<CodePair> AfterPairsFoundNowhere(const std::vector<CodePair>& pairs) {
-    std::vector<CodePair> key(kPairsFoundNowhereBeforeSummary, CodePair{"\x01", "\x02"});
+    std::vector<CodePair> key(kPairsFoundNowhereBeforeSummary, CodePair{U"\x01", U"\x02"});
     key.insert(key.end(), pairs.begin(), pairs.end());
     return key;
 }
@@ -280,15 +281,15 @@ char32_t AnyOutsideTheSet(std::mt19937& rng) {
 // wide text that the set holds, and in wide text that it doesn't.
 TEST(SubstitutionEngine, SummarySkipsOnlyPairsThatCantReplace) {
     const Case cases[] = {
-        {"DeletionJoinsAPair", {{"b", ""}, {"ac", "X"}}, "abc", true, "X"},
-        {"DeletionJoinsATriple", {{"b", ""}, {"acd", "X"}}, "abcd", true, "X"},
-        {"TwoDeletionsJoinATriple", {{"-", ""}, {"abc", "X"}}, "a-b-c", true, "X"},
-        {"DeletionAtTheStart", {{"a", ""}, {"bc", "X"}}, "abc", true, "X"},
-        {"DeletionAtTheEnd", {{"c", ""}, {"ab", "X"}}, "abc", true, "X"},
-        {"CodedSideNeverMatches", {{"a", "c"}, {"cb", "X"}}, "ab", true, "cb"},
-        {"PlainSideNeverMatchesDecoding", {{"c", "a"}, {"X", "cb"}}, "ab", false, "cb"},
+        {"DeletionJoinsAPair", {{U"b", U""}, {U"ac", U"X"}}, "abc", true, "X"},
+        {"DeletionJoinsATriple", {{U"b", U""}, {U"acd", U"X"}}, "abcd", true, "X"},
+        {"TwoDeletionsJoinATriple", {{U"-", U""}, {U"abc", U"X"}}, "a-b-c", true, "X"},
+        {"DeletionAtTheStart", {{U"a", U""}, {U"bc", U"X"}}, "abc", true, "X"},
+        {"DeletionAtTheEnd", {{U"c", U""}, {U"ab", U"X"}}, "abc", true, "X"},
+        {"CodedSideNeverMatches", {{U"a", U"c"}, {U"cb", U"X"}}, "ab", true, "cb"},
+        {"PlainSideNeverMatchesDecoding", {{U"c", U"a"}, {U"X", U"cb"}}, "ab", false, "cb"},
         {"RuledOutBesideReplacements",
-         {{"e", "3"}, {"xyz", "Q"}, {"t", "7"}},
+         {{U"e", U"3"}, {U"xyz", U"Q"}, {U"t", U"7"}},
          "elite",
          true,
          "3li73"},
@@ -348,31 +349,39 @@ TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
 TEST(SubstitutionEngine, PiecesEndWhereTheSearchGoesOn) {
     const Case cases[] = {
         // 'abc' becomes 'z' and the search goes on at the second 'b', past the space.
-        {"ShorterCodedSide", {{"abc", "z"}}, "abc abc", true, "z abc"},
-        {"ShorterCodedSideAtTheEnds", {{"abcd", "z"}}, "abcd  abcd abcd", true, "z  abcd z"},
+        {"ShorterCodedSide", {{U"abc", U"z"}}, "abc abc", true, "z abc"},
+        {"ShorterCodedSideAtTheEnds", {{U"abcd", U"z"}}, "abcd  abcd abcd", true, "z  abcd z"},
         // Decoding, each 'x' written by the first pair is refused and moves the search on by
         // the plain side's length, over the space and the source's own 'x'.
-        {"RefusalMovesOnByThePlainSide", {{"x", "q"}, {"abc", "x"}}, "q x q x", false, "x x x x"},
+        {"RefusalMovesOnByThePlainSide",
+         {{U"x", U"q"}, {U"abc", U"x"}},
+         "q x q x",
+         false,
+         "x x x x"},
         // The same refusal going on exactly to the end of the run of spaces, where a piece may
         // end: the next piece's search begins there anyway.
         {"RefusalGoesOnToTheRunsEnd",
-         {{"x", "q"}, {"abc", "x"}},
+         {{U"x", U"q"}, {U"abc", U"x"}},
          "q  x q  x",
          false,
          "x  abc x  abc"},
-        {"EveryPairWritesSomething", {{"ab", "X"}, {"c", "ab"}}, "ab c ab c", true, "X ab X ab"},
+        {"EveryPairWritesSomething",
+         {{U"ab", U"X"}, {U"c", U"ab"}},
+         "ab c ab c",
+         true,
+         "X ab X ab"},
         // After 'aaa' became 'X' the search goes on two characters further in the text as it
         // stands, 'Y' and the first 'a', so the 'aaa' behind is passed over; counting the 'cc'
         // that 'Y' replaced instead of 'Y' itself would find it.
         {"GoingOnCountsWhatAnEarlierPairWrote",
-         {{"cc", "Y"}, {"aaa", "X"}},
+         {{U"cc", U"Y"}, {U"aaa", U"X"}},
          "aaaccaaa   aaacc",
          true,
          "XYaaa   XY"},
         // The second pair's first 'bb' begins with the 'b' that the first pair wrote: refused,
         // it moves the search on past the 'bb' of the source.
         {"RefusalOverWhatAnEarlierPairWrote",
-         {{"x", "Yb"}, {"bb", "Z"}},
+         {{U"x", U"Yb"}, {U"bb", U"Z"}},
          "xbb     xbb",
          true,
          "Ybbb     Ybbb"},
@@ -394,7 +403,7 @@ std::string SearchTextsApart(std::mt19937& rng, const std::vector<CodePair>& pai
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
         const CodePair& pair = pairs[rng() % pairs.size()];
-        text += bWay ? pair.FromText : pair.ToText;
+        text += testing::BytesOf(bWay ? pair.FromText : pair.ToText);
         text.append(rng() % 3, ' ');
     }
     return text;
@@ -442,7 +451,7 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
         // Mostly keys whose every pair writes something: a pair that writes nothing makes the
         // whole text one piece, which is tested too, less often.
         for (CodePair& pair : pairs) {
-            if (pair.ToText.empty() && i % 8 != 0) pair.ToText = "z";
+            if (pair.ToText.empty() && i % 8 != 0) pair.ToText = U"z";
         }
         const bool bWay = (i / 3) % 2 == 0;
         const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
@@ -465,14 +474,14 @@ TEST(SubstitutionEngine, PiecesByOccurrencesMatchLiteralSteps) {
     for (int i = 0; i < 20000 && failures < 5; ++i) {
         std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
         for (CodePair& pair : pairs) {
-            pair.FromText = "a" + RandomText(rng, "abc", 3);
+            pair.FromText = U"a" + Cp1252ToUtf32(RandomText(rng, "abc", 3));
             std::rotate(
                 pair.FromText.begin(),
                 pair.FromText.begin() + static_cast<std::ptrdiff_t>(rng() % pair.FromText.size()),
                 pair.FromText.end());
-            pair.ToText = "X" + RandomText(rng, "XYZ", 3);
+            pair.ToText = U"X" + Cp1252ToUtf32(RandomText(rng, "XYZ", 3));
         }
-        if (i % 3 == 0) pairs[rng() % pairs.size()].ToText += "bc"[rng() % 2];
+        if (i % 3 == 0) pairs[rng() % pairs.size()].ToText += U"bc"[rng() % 2];
         const bool bWay = i % 2 == 0;
         const std::size_t pieceLength = pieceLengths[(i / 2) % 4];
         // Runs of spaces longer than any search goes on beyond an occurrence let a piece end.
@@ -509,10 +518,11 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnBothSidesOfTheCutRule) {
         for (int i = 0; i < 6000 && failures < 5; ++i) {
             std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
             for (CodePair& pair : pairs) {
-                pair.FromText = RandomText(rng, kind.PlainAlphabet, 5);
-                if (pair.FromText.empty()) pair.FromText = "a";
-                pair.ToText = RandomText(rng, kind.CodedAlphabet, kind.CodedLength);
-                if (pair.ToText.empty()) pair.ToText = kind.CodedAlphabet.substr(0, 1);
+                pair.FromText = Cp1252ToUtf32(RandomText(rng, kind.PlainAlphabet, 5));
+                if (pair.FromText.empty()) pair.FromText = U"a";
+                pair.ToText = Cp1252ToUtf32(RandomText(rng, kind.CodedAlphabet, kind.CodedLength));
+                if (pair.ToText.empty())
+                    pair.ToText = Cp1252ToUtf32(kind.CodedAlphabet.substr(0, 1));
             }
             const bool bWay = i % 2 == 0;
             const std::size_t pieceLength = 1 + static_cast<std::size_t>(i / 2) % 30;
@@ -529,7 +539,7 @@ TEST(SubstitutionEngine, WithoutASearchTextSetTheWholeTextGoesPassByPass) {
     std::vector<CodePair> runs;
     runs.reserve(2100);
     for (std::size_t length = 1; length <= 2100; ++length)
-        runs.push_back({std::string(length, 'a'), length % 2 == 0 ? "X" : "YZ"});
+        runs.push_back({std::u32string(length, U'a'), length % 2 == 0 ? U"X" : U"YZ"});
     for (const bool bWay : {true, false}) {
         const std::string text = bWay ? "aaaaa aa aaaaaaa a" : "YZ X  XYZ";
         EXPECT_EQ(TranslateInPieces(runs, text, bWay, 3), LiteralTranslate(runs, text, bWay));
@@ -556,8 +566,8 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
     const std::string_view letters = "abcd";
     std::vector<CodePair> key;
     for (std::size_t i = 0; i < 160; ++i) {
-        key.push_back({RandomText(rng, letters, 3) + std::string(1, letters[i % 4]),
-                       RandomText(rng, "0123456789", 5) + "#"});
+        key.push_back({Cp1252ToUtf32(RandomText(rng, letters, 3) + std::string(1, letters[i % 4])),
+                       Cp1252ToUtf32(RandomText(rng, "0123456789", 5) + "#")});
     }
     std::string text;
     while (text.size() < std::size_t{80} * 1024) {
@@ -579,11 +589,11 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
 TEST(SubstitutionEngine, LargeTextsWhereEveryCharacterIsReplaced) {
     constexpr std::size_t kSize = 1 << 20;
     const std::string as(kSize, 'a');
-    EXPECT_EQ(TranslateWith({{"a", "bc"}}, as, true), Repeat("bc", kSize));
+    EXPECT_EQ(TranslateWith({{U"a", U"bc"}}, as, true), Repeat("bc", kSize));
     // Every replacement leaves the search inside the 'aa' just written, where it is refused.
-    EXPECT_EQ(TranslateWith({{"a", "aa"}}, as, true), std::string(2 * kSize, 'a'));
-    EXPECT_EQ(TranslateWith({{"a", ""}}, as, true), std::string(kSize / 2, 'a'));
-    EXPECT_EQ(TranslateWith({{"x", "yy"}}, std::string(2 * kSize, 'y'), false),
+    EXPECT_EQ(TranslateWith({{U"a", U"aa"}}, as, true), std::string(2 * kSize, 'a'));
+    EXPECT_EQ(TranslateWith({{U"a", U""}}, as, true), std::string(kSize / 2, 'a'));
+    EXPECT_EQ(TranslateWith({{U"x", U"yy"}}, std::string(2 * kSize, 'y'), false),
               std::string(kSize, 'x'));
     EXPECT_EQ(TranslateWith(kLeet, Repeat("elite tea ", kSize / 10), true),
               Repeat("l33t 73a ", kSize / 10));
@@ -599,22 +609,23 @@ TEST(SubstitutionEngine, NearMissesEverywhereStillFindEveryOccurrence) {
     const std::string filler(100000, 'a');
     const std::string text = "aba" + filler + "aba" + filler + "abaa";
     const std::string encoded = "X" + filler + "X" + filler + "Xa";
-    EXPECT_EQ(TranslateWith({{"aba", "X"}}, text, true), encoded);
-    EXPECT_EQ(TranslateWith({{"aba", "X"}}, encoded, false), text);
-    EXPECT_EQ(TranslateWith({{"X", "aba"}}, text, false), encoded);
-    EXPECT_EQ(TranslateWith({{"aba", "X"}}, Wide(text), true), Wide(encoded));
+    EXPECT_EQ(TranslateWith({{U"aba", U"X"}}, text, true), encoded);
+    EXPECT_EQ(TranslateWith({{U"aba", U"X"}}, encoded, false), text);
+    EXPECT_EQ(TranslateWith({{U"X", U"aba"}}, text, false), encoded);
+    EXPECT_EQ(TranslateWith({{U"aba", U"X"}}, Wide(text), true), Wide(encoded));
     // Wherever the hand-over falls, the occurrence next to it is found.
     for (std::size_t at = 1800; at < 2400; ++at) {
         const std::string before(at, 'a');
         const std::string after(100, 'a');
         const std::string plain = std::string(before).append("aba").append(after);
         const std::string coded = std::string(before).append("X").append(after);
-        ASSERT_EQ(TranslateWith({{"aba", "X"}}, plain, true), coded) << "occurrence at " << at;
+        ASSERT_EQ(TranslateWith({{U"aba", U"X"}}, plain, true), coded) << "occurrence at " << at;
     }
     // Long search texts take the same path: only the two outer characters are filtered.
     const std::string longNeedle = "b" + std::string(40, 'a') + "b";
     const std::string bs(50000, 'b');
-    EXPECT_EQ(TranslateWith({{longNeedle, "Y"}}, bs + longNeedle + bs, true), bs + "Y" + bs);
+    EXPECT_EQ(TranslateWith({{Cp1252ToUtf32(longNeedle), U"Y"}}, bs + longNeedle + bs, true),
+              bs + "Y" + bs);
 }
 
 // The suite's run with the fallbacks forced checks them only if the build really takes them.

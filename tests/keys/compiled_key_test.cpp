@@ -9,6 +9,7 @@
 #include <random>
 
 #include "keys/charset.h"
+#include "keys/key_code.h"
 #include "temp_dir.h"
 
 namespace glyphix {
@@ -32,7 +33,7 @@ std::string FromHex(std::string_view hex) {
     return bytes;
 }
 
-const std::vector<CodePair> kDemoPairs = {{"a", "1"}, {"hi", "xyz"}, {"c", ""}};
+const std::vector<CodePair> kDemoPairs = {{U"a", U"1"}, {U"hi", U"xyz"}, {U"c", U""}};
 
 // The key 'Demo', version "1.0", under NameFactor 13 and VersionFactor 11.
 const std::string kDemoBytes = FromHex(
@@ -68,6 +69,31 @@ std::string RandomText(std::mt19937& rng, int minLength, int maxLength) {
     return text;
 }
 
+// Characters of any script a key of that many pairs holds: Windows-1252 ones, and scalar values
+// up to largest, the largest most often, surrogates left out.
+std::u32string RandomWideText(std::mt19937& rng, int minLength, int maxLength, char32_t largest) {
+    std::uniform_int_distribution<int> length(minLength, maxLength);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<std::uint32_t> wide(0x100, largest);
+    std::u32string text(static_cast<std::size_t>(length(rng)), U'\0');
+    for (char32_t& c : text) {
+        switch (kind(rng)) {
+            case 0:
+                c = Cp1252ToUnicode(static_cast<unsigned char>(byte(rng)));
+                break;
+            case 1:
+                c = largest;
+                break;
+            default:
+                c = wide(rng);
+                if (c >= 0xD800 && c <= 0xDFFF) c = U'\uFFFD';
+                break;
+        }
+    }
+    return text;
+}
+
 TEST(CompiledKey, DemoKeyMatchesTheFileLayoutByteForByte) {
     ASSERT_EQ(kDemoBytes.size(), 154u);
     const CompiledKey key = Built("Demo", "1.0", kDemoPairs);
@@ -92,14 +118,14 @@ TEST(CompiledKey, PairFactorIsTheHighestIndexExceptForOnePair) {
         EXPECT_EQ(PairFactor(c.Pairs), c.Factor) << c.Pairs;
 
     // Two pairs: factor 1, so the codes are the plain differences.
-    EXPECT_EQ(Built("K", "", {{"ab", "c"}, {"d", "e"}}).Pairs[0].FromCodes,
+    EXPECT_EQ(Built("K", "", {{U"ab", U"c"}, {U"d", U"e"}}).Pairs[0].FromCodes,
               (CodeArray{0, {96, 98}}));
-    std::vector<CodePair> most(32768, CodePair{"a", "b"});
+    std::vector<CodePair> most(32768, CodePair{U"a", U"b"});
     EXPECT_EQ(Built("K", "", most).Pairs.back().ToCodes, (CodeArray{0, {32767 * 98}}));
 }
 
 TEST(CompiledKey, OnePairKeyKeepsItsTexts) {
-    const std::vector<CodePair> pairs = {{"abc", "x"}};
+    const std::vector<CodePair> pairs = {{U"abc", U"x"}};
     const CompiledKey key = Built("One", "1", pairs);
     EXPECT_EQ(key.Pairs[0].FromCodes, (CodeArray{0, {95, 97, 99}}));
     const Result<CompiledKey> parsed = ParseCompiledKey(SerializeCompiledKey(key));
@@ -113,13 +139,13 @@ TEST(CompiledKey, BuildingRefusesWhatAFileCannotHold) {
     EXPECT_EQ(none.error().Message, "a key needs at least one pair");
 
     const Result<CompiledKey> tooMany =
-        BuildCompiledKey("K", "1", std::vector<CodePair>(32769, CodePair{"a", "b"}));
+        BuildCompiledKey("K", "1", std::vector<CodePair>(32769, CodePair{U"a", U"b"}));
     ASSERT_FALSE(tooMany);
     EXPECT_EQ(tooMany.error().Message, "a key holds at most 32,768 pairs; this one has 32,769");
 
     // Under the largest pair factor a side of 65,540 characters overflows its first code.
-    std::vector<CodePair> pairs(32768, CodePair{"a", "b"});
-    pairs[4].ToText = std::string(65540, '\0');
+    std::vector<CodePair> pairs(32768, CodePair{U"a", U"b"});
+    pairs[4].ToText = std::u32string(65540, U'\0');
     const Result<CompiledKey> tooLong = BuildCompiledKey("K", "1", pairs);
     ASSERT_FALSE(tooLong);
     EXPECT_EQ(tooLong.error().Message.rfind("the coded side of pair 5 can't be coded: a text of "
@@ -131,11 +157,33 @@ TEST(CompiledKey, BuildingRefusesWhatAFileCannotHold) {
 
 TEST(CompiledKey, DecodingRefusesKeysNoWriterMakes) {
     CompiledKey key = Built("Demo", "1.0", kDemoPairs);
-    key.Pairs[1].FromCodes.Codes[0] = 5000;
-    const Result<std::vector<CodePair>> badPair = DecodeKeyPairs(key);
-    ASSERT_FALSE(badPair);
-    EXPECT_EQ(badPair.error().Message.rfind("the plain side of pair 2 doesn't decode: ", 0), 0u)
-        << badPair.error().Message;
+    // Pair 2 is "hi" under factor 2: its first code decodes to code / 2 + 1.
+    const struct {
+        const char* Label;
+        std::int32_t Code;
+        std::string Reason;
+    } hostile[] = {
+        {"a surrogate", 2 * (0xD800 - 1), "decodes to 55296, which is no Unicode character"},
+        {"a low surrogate", 2 * (0xDFFF - 1), "decodes to 57343, which is no Unicode character"},
+        {"above U+10FFFF", 2 * 0x10FFFF, "decodes to 1114112, which is no Unicode character"},
+        {"negative", -10, "decodes to -4, which is no character code"},
+        {"between two scalar values", 2 * (0x436 - 1) + 1,
+         "decodes to about 1078, between two character codes above 255 (2155 isn't a multiple "
+         "of 2)"},
+    };
+    for (const auto& c : hostile) {
+        SCOPED_TRACE(c.Label);
+        key.Pairs[1].FromCodes.Codes[0] = c.Code;
+        const Result<std::vector<CodePair>> badPair = DecodeKeyPairs(key);
+        ASSERT_FALSE(badPair);
+        EXPECT_EQ(badPair.error().Message, "the plain side of pair 2 doesn't decode: the code " +
+                                               std::to_string(c.Code) + " at index 0 " + c.Reason);
+    }
+    // The same place holds any scalar value from 256 up, stored exactly.
+    key.Pairs[1].FromCodes.Codes[0] = 2 * (0x436 - 1);
+    const Result<std::vector<CodePair>> wide = DecodeKeyPairs(key);
+    ASSERT_TRUE(wide) << wide.error().Message;
+    EXPECT_EQ((*wide)[1].FromText, U"\u0436i");
 
     key.Pairs.clear();
     const Result<std::vector<CodePair>> noPairs = DecodeKeyPairs(key);
@@ -239,8 +287,8 @@ TEST_F(CompiledKeyFile, RandomKeysRoundTripThroughAFile) {
         std::size_t expectedSize = 30 + 4 * (std::max<std::size_t>(nameBytes.size(), 1) +
                                              std::max<std::size_t>(versionBytes.size(), 1));
         for (CodePair& pair : pairs) {
-            pair.FromText = RandomText(rng, 1, 12);
-            pair.ToText = RandomText(rng, 0, 12);
+            pair.FromText = RandomWideText(rng, 1, 12, LargestStorableCharacter(pairCount));
+            pair.ToText = RandomWideText(rng, 0, 12, LargestStorableCharacter(pairCount));
             expectedSize +=
                 20 + 4 * (pair.FromText.size() + std::max<std::size_t>(pair.ToText.size(), 1));
         }
@@ -262,7 +310,7 @@ TEST_F(CompiledKeyFile, RandomKeysRoundTripThroughAFile) {
 
 TEST_F(CompiledKeyFile, RecompilingAShorterKeyLeavesExactlyItsRecord) {
     const std::filesystem::path path = Path("Leet.dek");
-    std::vector<CodePair> longPairs(3000, CodePair{"long plain", "long coded side"});
+    std::vector<CodePair> longPairs(3000, CodePair{U"long plain", U"long coded side"});
     ASSERT_TRUE(WriteCompiledKey(path, Built("A much longer key name", "2.0", longPairs)));
 
     ASSERT_TRUE(WriteCompiledKey(path, Built("Demo", "1.0", kDemoPairs)));
@@ -274,7 +322,8 @@ std::vector<CodePair> NumberedPairs(std::size_t count, const std::string& prefix
     std::vector<CodePair> pairs;
     pairs.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        pairs.push_back({prefix + std::to_string(i), "coded " + std::to_string(i)});
+        pairs.push_back({Cp1252ToUtf32(prefix + std::to_string(i)),
+                         Cp1252ToUtf32("coded " + std::to_string(i))});
     return pairs;
 }
 

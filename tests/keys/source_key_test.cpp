@@ -11,18 +11,19 @@
 
 #include "keys/compiled_key.h"
 #include "temp_dir.h"
+#include "tests/support/byte_pairs.h"
 
 namespace glyphix {
 namespace {
 
-const std::vector<CodePair> kNoPairs;
+const testing::BytePairs kNoPairs;
 
 // The line rules, in files that hold a CR.
 struct SourceCase {
     const char* Label;
     std::string Text;
     KeyHeader Header;
-    std::vector<CodePair> Pairs;
+    testing::BytePairs Pairs;
 };
 
 const SourceCase kSourceCases[] = {
@@ -80,7 +81,7 @@ TEST(SourceKey, ReadersFollowTheLineRules) {
     for (const SourceCase& c : kSourceCases) {
         SCOPED_TRACE(c.Label);
         EXPECT_EQ(ParseSourceKeyHeader(c.Text).Header, c.Header);
-        EXPECT_EQ(ParseSourceKeyPairs(c.Text).Pairs, c.Pairs);
+        EXPECT_EQ(ParseSourceKeyPairs(c.Text).Pairs, testing::PairsOfBytes(c.Pairs));
     }
 }
 
@@ -110,63 +111,63 @@ const FormCase kFormCases[] = {
     {"LF only",
      "[keyname=K]\n[version=1]\na,b\nc,d",
      {{"K", "1"}, {}},
-     {{{"a", "b"}, {"c", "d"}}, {}, {.LfEnds = 3}, {}}},
-    {"CR LF", "[keyname=K]\r\na,b\r\n", {{"K", ""}, {}}, {{{"a", "b"}}, {}, {.CrLfEnds = 2}, {}}},
-    {"lone CR", "[keyname=K]\ra,b", {{"K", ""}, {}}, {{{"a", "b"}}, {}, {.CrEnds = 1}, {}}},
+     {{{U"a", U"b"}, {U"c", U"d"}}, {}, {.LfEnds = 3}, {}}},
+    {"CR LF", "[keyname=K]\r\na,b\r\n", {{"K", ""}, {}}, {{{U"a", U"b"}}, {}, {.CrLfEnds = 2}, {}}},
+    {"lone CR", "[keyname=K]\ra,b", {{"K", ""}, {}}, {{{U"a", U"b"}}, {}, {.CrEnds = 1}, {}}},
     {"CR LF with an LF inside a line",
      "[keyname=K]\r\na,b\nc\r\n",
      {{"K", ""}, {}},
-     {{{"a", "b\nc"}}, {}, {.CrLfEnds = 2, .LfInLines = 1}, {}}},
+     {{{U"a", U"b\nc"}}, {}, {.CrLfEnds = 2, .LfInLines = 1}, {}}},
     {"UTF-8 without the mark",
      "[keyname=Caf\xC3\xA9]\r\n\xC3\xA9,e\r\n\xE2\x82\xAC,euro\r\n",
      {{"Caf\xC3\xA9", ""}, {}},
-     {{{"\xE9", "e"}, {"\x80", "euro"}},
+     {{{U"\xE9", U"e"}, {U"\u20AC", U"euro"}},
       {},
       {.Encoding = SourceEncoding::Utf8, .CrLfEnds = 3},
       {}}},
     {"UTF-8 with the mark, LF",
      "\xEF\xBB\xBF[keyname=Caf\xC3\xA9]\n\xC3\xA9,e\n",
      {{"Caf\xC3\xA9", ""}, {}},
-     {{{"\xE9", "e"}}, {}, {.Encoding = SourceEncoding::Utf8WithMark, .LfEnds = 2}, {}}},
+     {{{U"\xE9", U"e"}}, {}, {.Encoding = SourceEncoding::Utf8WithMark, .LfEnds = 2}, {}}},
     {"Windows-1252 bytes that aren't UTF-8",
      "[keyname=Caf\xE9]\r\n\xE9,e\r\n",
      {{"Caf\xC3\xA9", ""}, {}},
-     {{{"\xE9", "e"}}, {}, {.CrLfEnds = 2}, {}}},
+     {{{U"\xE9", U"e"}}, {}, {.CrLfEnds = 2}, {}}},
     {"UTF-8 sequences in a file that isn't UTF-8 stay bytes",
      "\xC3\xA9,x\r\n\xE9,e",
      {},
-     {{{"\xC3\xA9", "x"}, {"\xE9", "e"}}, {}, {.CrLfEnds = 1}, {}}},
-    {"a pair outside Windows-1252",
-     "[keyname=K]\r\na,b\r\n\xD0\xB6,zh\r\n\xD0\xB8,i\r\n",
+     {{{U"\xC3\xA9", U"x"}, {U"\xE9", U"e"}}, {}, {.CrLfEnds = 1}, {}}},
+    {"pairs in any script",
+     "[keyname=K]\r\na,b\r\n\xD0\xB6,zh\r\n\xD0\xB8,\xE1\x9A\xA0\xF0\x9F\x98\x80\r\n",
      {{"K", ""}, {}},
-     {{{"a", "b"}, {"?", "zh"}, {"?", "i"}},
-      Unstorable(3, 0x0436),
+     {{{U"a", U"b"}, {U"\u0436", U"zh"}, {U"\u0438", U"\u16A0\U0001F600"}},
+      {},
       {.Encoding = SourceEncoding::Utf8, .CrLfEnds = 4},
       {}}},
     {"a name and version in any script",
      "a,b\n[keyname=\xD0\x96uk]\n[version=\xF0\x9F\x99\x82]\n",
      {{"\xD0\x96uk", "\xF0\x9F\x99\x82"}, {}},
-     {{{"a", "b"}}, {}, {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {}}},
+     {{{U"a", U"b"}}, {}, {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {}}},
     {"a C1 control whose code Windows-1252 gives to another character",
      "[keyname=A\xC2\x80]\n[keyname=K]\n[version=\xC2\x9F]\na,b",
      {{"K", "?"}, Unstorable(3, 0x9F)},
-     {{{"a", "b"}}, Unstorable(3, 0x9F), {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {}}},
+     {{{U"a", U"b"}}, Unstorable(3, 0x9F), {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {}}},
     {"skipped lines may hold any character",
      "[comment=\xD0\x96]\na,b\n\xD0\x96\n",
      {},
-     {{{"a", "b"}}, {}, {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {{3, false}}}},
+     {{{U"a", U"b"}}, {}, {.Encoding = SourceEncoding::Utf8, .LfEnds = 3}, {{3, false}}}},
     {"bytes that aren't UTF-8 in a file with the mark",
      "\xEF\xBB\xBF"
      "a,\xE9\r\n",
      {},
-     {{{"a", "?"}},
+     {{{U"a", U"?"}},
       Unstorable(1, 0xE9, true),
       {.Encoding = SourceEncoding::Utf8WithMark, .CrLfEnds = 1},
       {}}},
     {"lines that are neither header nor pair",
      "no comma\r\n ,x\r\n  \r\n[h]\r\na,b",
      {},
-     {{{"a", "b"}}, {}, {.CrLfEnds = 4}, {{1, false}, {2, true}}}},
+     {{{U"a", U"b"}}, {}, {.CrLfEnds = 4}, {{1, false}, {2, true}}}},
     {"empty file", "", {}, {}},
     {"only a mark", "\xEF\xBB\xBF", {}, {{}, {}, {.Encoding = SourceEncoding::Utf8WithMark}, {}}},
 };

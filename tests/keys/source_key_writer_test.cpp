@@ -11,7 +11,7 @@ namespace {
 std::vector<SourceKeyPairText> ReadBackPairs(const std::string& bytes) {
     std::vector<SourceKeyPairText> pairs;
     for (const CodePair& pair : ParseSourceKeyPairs(bytes).Pairs)
-        pairs.push_back({Cp1252ToUtf8(pair.FromText), Cp1252ToUtf8(pair.ToText)});
+        pairs.push_back({Utf32ToUtf8(pair.FromText), Utf32ToUtf8(pair.ToText)});
     return pairs;
 }
 

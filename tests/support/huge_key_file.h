@@ -15,7 +15,7 @@ namespace glyphix::testing {
 // False when the key can't be made.
 inline bool WriteHugeKeyFile(const std::filesystem::path& path, const std::string& keyName,
                              std::uintmax_t size) {
-    const Result<CompiledKey> key = BuildCompiledKey(keyName, "", {{"a", "b"}});
+    const Result<CompiledKey> key = BuildCompiledKey(keyName, "", {{U"a", U"b"}});
     if (!key) return false;
     std::string bytes = SerializeCompiledKey(*key);
     // The pair's two arrays are a 10-byte head and one 4-byte code each; the plain side's head

@@ -11,6 +11,7 @@
 
 #include "keys/charset.h"
 #include "keys/code_pair.h"
+#include "tests/support/byte_pairs.h"
 
 namespace glyphix::testing {
 
@@ -51,29 +52,23 @@ Str LiteralTranslate(const std::vector<LiteralPair<Str>>& pairs, const Str& sSou
     return T;
 }
 
+// The 8-bit form, for a key that the 8-bit set holds: each character is its Windows-1252 byte.
 inline std::string LiteralTranslate(const std::vector<CodePair>& pairs, const std::string& sSource,
                                     bool bWay) {
     std::vector<LiteralPair<std::string>> literal;
     literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
-        literal.push_back({pair.FromText, pair.ToText});
+        literal.push_back({BytesOf(pair.FromText), BytesOf(pair.ToText)});
     return LiteralTranslate(literal, sSource, bWay);
 }
 
-// The form of code points, each one character: every byte of a key text stands for its
-// Windows-1252 character.
+// The form of code points, each one character, with a key in any script.
 inline std::u32string LiteralTranslate(const std::vector<CodePair>& pairs,
                                        const std::u32string& sSource, bool bWay) {
-    const auto widen = [](const std::string& bytes) {
-        std::u32string text;
-        for (const char byte : bytes)
-            text += Cp1252ToUnicode(static_cast<unsigned char>(byte));
-        return text;
-    };
     std::vector<LiteralPair<std::u32string>> literal;
     literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
-        literal.push_back({widen(pair.FromText), widen(pair.ToText)});
+        literal.push_back({pair.FromText, pair.ToText});
     return LiteralTranslate(literal, sSource, bWay);
 }
 

@@ -282,7 +282,7 @@ void FaultWindowsTest::KeyFileSpoiledAfterListingKeepsTheActiveKey() {
     QFETCH(QString, message);
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
-    QVERIFY(dir.WriteCompiledKey("Bad.dek", "Bad", "", {{"x", "y"}}));
+    QVERIFY(dir.WriteCompiledKey("Bad.dek", "Bad", "", {{U"x", U"y"}}));
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
@@ -302,13 +302,13 @@ void FaultWindowsTest::KeyFileSpoiledAfterListingKeepsTheActiveKey() {
 
 void FaultWindowsTest::DamagedKeysAmongGoodOnes() {
     ProgramDirectory dir;
-    QVERIFY(dir.WriteCompiledKey("A.dek", "Alpha", "", {{"a", "1"}}));
+    QVERIFY(dir.WriteCompiledKey("A.dek", "Alpha", "", {{U"a", U"1"}}));
     QVERIFY(dir.WriteCompiledKey("Z.dek", "Zulu", "", LeetPairs()));
     QVERIFY(dir.WriteText("Empty.dek", ""));
     // A name array that claims 4 billion codes behind a few bytes.
     QVERIFY(dir.WriteText("Huge.dek", QByteArray("\x01\x00\xff\xff\xff\xff\x00\x00\x00\x00", 10)));
     glyphix::Result<glyphix::CompiledKey> mangled =
-        glyphix::BuildCompiledKey("Mangled", "", {{"e", "3"}, {"t", "7"}});
+        glyphix::BuildCompiledKey("Mangled", "", {{U"e", U"3"}, {U"t", U"7"}});
     QVERIFY(mangled.has_value());
     mangled->Pairs[1].ToCodes.Codes[0] = -1000000;
     QVERIFY(dir.WriteText("Mangled.dek",
@@ -337,7 +337,7 @@ void FaultWindowsTest::RunningOutOfMemoryWhileTranslatingKeepsTheProgramGoing() 
     // Each 'a' becomes 4,000 characters, so a hundred thousand of them need 800 MB: far more than
     // the address space that the test leaves the process, so the translation's allocation fails.
     ProgramDirectory dir;
-    QVERIFY(dir.WriteCompiledKey("Big.dek", "Big", "", {{"a", std::string(4000, 'b')}}));
+    QVERIFY(dir.WriteCompiledKey("Big.dek", "Big", "", {{U"a", std::u32string(4000, U'b')}}));
     SetLastKeySetting(QStringLiteral("Big"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);

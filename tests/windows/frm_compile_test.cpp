@@ -123,8 +123,8 @@ void FrmCompileTest::SourceKeysAreListedInOrderWithNoSelection() {
     dialog.ClickEntry(1);
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
     QCOMPARE(catcher.Texts(), (QStringList{"Key Created: leet.dek", "Key Created: zz.dek"}));
-    QCOMPARE(StoredPairs(dir, "leet.dek"), (std::vector<glyphix::CodePair>{{"elite", "l33t"}}));
-    QCOMPARE(StoredPairs(dir, "zz.dek"), (std::vector<glyphix::CodePair>{{"t", "7"}}));
+    QCOMPARE(StoredPairs(dir, "leet.dek"), (std::vector<glyphix::CodePair>{{U"elite", U"l33t"}}));
+    QCOMPARE(StoredPairs(dir, "zz.dek"), (std::vector<glyphix::CodePair>{{U"t", U"7"}}));
 }
 
 void FrmCompileTest::CompileWithoutSelectionAsksForAKey_data() {
@@ -177,7 +177,7 @@ void FrmCompileTest::EnterCompilesTheSelectedEntryAndStaysOpen() {
     QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\ne,3\r\n"));
     QTest::keyClick(dialog.List, Qt::Key_Return);
     QCOMPARE(catcher.Texts(), (QStringList{"Key Created: Leet.dek", "Key Created: Leet.dek"}));
-    QCOMPARE(StoredPairs(dir, "Leet.dek"), (std::vector<glyphix::CodePair>{{"e", "3"}}));
+    QCOMPARE(StoredPairs(dir, "Leet.dek"), (std::vector<glyphix::CodePair>{{U"e", U"3"}}));
     QVERIFY(dialog.Window->isVisible());
 }
 
@@ -235,8 +235,9 @@ void FrmCompileTest::KeysSavedAsUtf8WithLfLineEnds() {
     QTest::mouseClick(dialog.Compile, Qt::LeftButton);
 
     QCOMPARE(catcher.Texts(), (QStringList{"Key Created: Zhuk.dek", "Key Created: Cafe.dek"}));
-    QCOMPARE(StoredPairs(dir, "Cafe.dek"), (std::vector<glyphix::CodePair>{{"\xE9lite", "l33t"}}));
-    QCOMPARE(StoredPairs(dir, "Zhuk.dek"), (std::vector<glyphix::CodePair>{{"a", "b"}}));
+    QCOMPARE(StoredPairs(dir, "Cafe.dek"),
+             (std::vector<glyphix::CodePair>{{U"\xE9lite", U"l33t"}}));
+    QCOMPARE(StoredPairs(dir, "Zhuk.dek"), (std::vector<glyphix::CodePair>{{U"a", U"b"}}));
 }
 
 void FrmCompileTest::EscapeAndCloseCloseTheWindow_data() {

@@ -812,7 +812,7 @@ void FrmKeyEditorTest::UnsavedChangesAskBeforeClosing() {
 
 void FrmKeyEditorTest::CompileAddsTheKeyToTheMainWindowSelected() {
     ProgramDirectory dir;
-    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", {{"o", "0"}}));
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", {{U"o", U"0"}}));
     MainWindow main(dir);
     QVERIFY(main.Ok);
     QCOMPARE(main.Keys->currentIndex(), -1);
@@ -862,7 +862,7 @@ void FrmKeyEditorTest::EditKeyOffersTheSourceKeysWhenNoneMatches() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteText("Leet.eky", "[keyname=Leet]\r\nelite,l33t\r\n"));
     QVERIFY(dir.WriteText("Other.eky", "[keyname=Other]\r\n[version=3]\r\no,0\r\n"));
-    QVERIFY(dir.WriteCompiledKey("Zed.dek", "Zed", "", {{"z", "2"}}));
+    QVERIFY(dir.WriteCompiledKey("Zed.dek", "Zed", "", {{U"z", U"2"}}));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
     QVERIFY(main.Ok);
@@ -887,7 +887,7 @@ void FrmKeyEditorTest::OpenKeyFileEditsAFileAnywhere() {
     ProgramDirectory keys;
     ProgramDirectory elsewhere;
     QVERIFY(elsewhere.WriteText("Mine.eky", "[keyname=Mine]\r\n[version=2]\r\nm,n\r\nn,m\r\n"));
-    QVERIFY(keys.WriteCompiledKey("Other.dek", "Other", "", {{"o", "0"}}));
+    QVERIFY(keys.WriteCompiledKey("Other.dek", "Other", "", {{U"o", U"0"}}));
     MainWindow main(keys);
     QVERIFY(main.Ok);
     QString offeredFolder;

@@ -241,7 +241,7 @@ void FrmTranslateTest::KeysListedButNoneRemembered_data() {
 void FrmTranslateTest::KeysListedButNoneRemembered() {
     QFETCH(QString, lastKey);
     ProgramDirectory dir;
-    QVERIFY(dir.WriteCompiledKey("My Key.dek", "My Key", "1.0", {{"a", "b"}}));
+    QVERIFY(dir.WriteCompiledKey("My Key.dek", "My Key", "1.0", {{U"a", U"b"}}));
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
     if (!lastKey.isEmpty()) SetLastKeySetting(lastKey);
     MessageBoxCatcher catcher;
@@ -264,7 +264,7 @@ void FrmTranslateTest::KeysListedButNoneRemembered() {
 void FrmTranslateTest::PickedKeyIsRememberedForTheNextStart() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
-    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "2", {{"x", "y"}}));
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "2", {{U"x", U"y"}}));
     MessageBoxCatcher catcher;
     {
         MainWindow first(dir);
@@ -285,9 +285,9 @@ void FrmTranslateTest::PickedKeyIsRememberedForTheNextStart() {
 
 void FrmTranslateTest::KeysOfOneNameAreListedByFileNameAndLoadTheirOwn() {
     ProgramDirectory dir;
-    QVERIFY(dir.WriteCompiledKey("b.dek", "Same", "", {{"a", "b"}}));
-    QVERIFY(dir.WriteCompiledKey("A.dek", "Same", "", {{"a", "A"}}));
-    QVERIFY(dir.WriteCompiledKey("zz.dek", "alpha", "", {{"a", "z"}}));
+    QVERIFY(dir.WriteCompiledKey("b.dek", "Same", "", {{U"a", U"b"}}));
+    QVERIFY(dir.WriteCompiledKey("A.dek", "Same", "", {{U"a", U"A"}}));
+    QVERIFY(dir.WriteCompiledKey("zz.dek", "alpha", "", {{U"a", U"z"}}));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
     QVERIFY(main.Ok);
@@ -325,7 +325,7 @@ void FrmTranslateTest::EncodeAndDecodeByAccessKeys() {
 
 void FrmTranslateTest::EmptySourceIsRefusedButSpacesAreTranslated() {
     ProgramDirectory dir;
-    QVERIFY(dir.WriteCompiledKey("Space.dek", "Space", "", {{" ", "_"}, {"\r\n", "|"}}));
+    QVERIFY(dir.WriteCompiledKey("Space.dek", "Space", "", {{U" ", U"_"}, {U"\r\n", U"|"}}));
     SetLastKeySetting(QStringLiteral("Space"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
@@ -802,7 +802,7 @@ void FrmTranslateTest::TextOutsideTheKeysCharactersPassesThrough() {
 void FrmTranslateTest::AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn() {
     ProgramDirectory dir;
     SetLastKeySetting(QStringLiteral("Three"));
-    QVERIFY(dir.WriteCompiledKey("Three.dek", "Three", "", {{"aaa", "X"}}));
+    QVERIFY(dir.WriteCompiledKey("Three.dek", "Three", "", {{U"aaa", U"X"}}));
     MessageBoxCatcher catcher;
     MainWindow main(dir);
     QVERIFY(main.Ok);
@@ -816,7 +816,7 @@ void FrmTranslateTest::AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn() {
 void FrmTranslateTest::NoBreakSpacesSurviveAndLineSeparatorsBreakLines() {
     ProgramDirectory dir;
     std::vector<glyphix::CodePair> pairs = LeetPairs();
-    pairs.push_back({"\xA0", "_"});
+    pairs.push_back({U"\xA0", U"_"});
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", pairs));
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
@@ -852,7 +852,7 @@ void FrmTranslateTest::PickingTheSameEntryAgainReloadsIt() {
     QCOMPARE(glyphix::gCodePairs, LeetPairs());
 
     // The file changes behind the program's back; picking the selected entry reads it again.
-    QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", {{"e", "E"}, {"i", "1"}}));
+    QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", {{U"e", U"E"}, {U"i", U"1"}}));
     main.PickKey(0);
     QCOMPARE(main.EncodeTyped(QStringLiteral("elite")), QStringLiteral("El1tE"));
     QCOMPARE(catcher.Texts(), QStringList{});
@@ -861,7 +861,7 @@ void FrmTranslateTest::PickingTheSameEntryAgainReloadsIt() {
 void FrmTranslateTest::KeyFileRemovedAfterListingKeepsActiveKey() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
-    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", {{"x", "y"}}));
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", {{U"x", U"y"}}));
     SetLastKeySetting(QStringLiteral("Leet"));
     MessageBoxCatcher catcher;
     MainWindow main(dir);

@@ -80,6 +80,9 @@ void HelpWindowsTest::HelpTextHasFourteenBlocksEndingWithoutLineBreak() {
     QVERIFY(blocks[1].contains(QStringLiteral("Glyphix!")));
     QVERIFY(blocks[1].contains(QStringLiteral("eky")));
     QVERIFY(blocks[2].contains(QStringLiteral("any line ends, as Windows-1252 or as UTF-8")));
+    QVERIFY(
+        blocks[2].contains(QStringLiteral("outside Windows-1252 can't be read by a program that "
+                                          "knows only that set, so save such a key as UTF-8")));
     QVERIFY(blocks[5].contains(QStringLiteral("[comment=My Comments]")));
 }
 

@@ -103,7 +103,7 @@ bool ProgramDirectory::Remove(const QString& fileName) const {
 }
 
 std::vector<glyphix::CodePair> LeetPairs() {
-    return {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}};
+    return {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}};
 }
 
 void UseTemporarySettings() {
