@@ -114,8 +114,11 @@ struct StreamTranslation::State {
           BWay(bWay),
           Sink(sink),
           PieceLength(pieceLength),
-          Narrow(pairs, bWay),
-          Carries(Narrow.Steps()) {}
+          KeyIsNarrow(HoldsOnlyWindows1252(pairs)),
+          Narrow(KeyIsNarrow ? std::make_unique<Width<char>>(pairs, bWay) : nullptr),
+          Wide(KeyIsNarrow ? nullptr : std::make_unique<Width<StreamWideChar>>(pairs, bWay)),
+          Carries(Narrow ? Narrow->Steps() : Wide->Steps()),
+          HeldIsWide(!KeyIsNarrow) {}
 
     Width<StreamWideChar>& WideKey() {
         if (!Wide) Wide = std::make_unique<Width<StreamWideChar>>(Pairs, BWay);
@@ -147,12 +150,14 @@ struct StreamTranslation::State {
     const bool BWay;
     StreamSink& Sink;
     const std::size_t PieceLength;
-    Width<char> Narrow;
+    // A key with characters outside Windows-1252 is worked wide only, whatever the text.
+    const bool KeyIsNarrow;
+    std::unique_ptr<Width<char>> Narrow;          // only for a key that the 8-bit set holds
     std::unique_ptr<Width<StreamWideChar>> Wide;  // made when the first wide part comes
     // Both widths have the same steps, so one set of carries serves pieces of either.
     PieceCarries Carries;
     // The text held, in one width at a time.
-    bool HeldIsWide = false;
+    bool HeldIsWide;
     std::string HeldNarrow;
     WideText HeldWide;
     std::size_t LookAgainFrom = 0;
@@ -170,6 +175,11 @@ StreamTranslation::~StreamTranslation() = default;
 
 void StreamTranslation::Put(std::string_view text) {
     State& s = *state_;
+    if (!s.KeyIsNarrow) {
+        s.HeldWide += Widened<StreamWideChar>(text);
+        s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
+        return;
+    }
     // Wide text held goes back to 8-bit text when it can, so that the 8-bit engine, the faster
     // one, takes the pieces; trying that only while what is held is no longer than what comes
     // keeps a long held text from being read at every part.
@@ -186,7 +196,7 @@ void StreamTranslation::Put(std::string_view text) {
         return;
     }
     s.HeldNarrow += text;
-    s.CutHeld(s.Narrow, s.HeldNarrow, s.OutNarrow);
+    s.CutHeld(*s.Narrow, s.HeldNarrow, s.OutNarrow);
 }
 
 void StreamTranslation::Put(StreamWideView text) {
@@ -216,7 +226,7 @@ void StreamTranslation::Finish() {
         s.Sink.Take(StreamWideView(s.OutWide));
     } else {
         s.OutNarrow.clear();
-        if (!s.HeldNarrow.empty()) s.Narrow.Translate(s.HeldNarrow, s.Carries, s.OutNarrow);
+        if (!s.HeldNarrow.empty()) s.Narrow->Translate(s.HeldNarrow, s.Carries, s.OutNarrow);
         s.Sink.Take(std::string_view(s.OutNarrow));
     }
     std::string().swap(s.HeldNarrow);

@@ -28,7 +28,8 @@ public:
 // piece goes to the sink as soon as it is translated, with how far its searches go on carried
 // into the next. Text in which no cut can be found yet is held until one can, or until the text
 // ends: a text with no cut at all is held whole, and translated whole at its end. Each part may
-// come as 8-bit or as wide text, whichever holds it; a piece is worked in the width it came in.
+// come as 8-bit or as wide text, whichever holds it; a piece is worked in the width it came in,
+// or wide with a key that holds characters outside Windows-1252.
 class StreamTranslation {
 public:
     // A piece of this many characters at least, as the engine's own pieces: the key's steps read

@@ -100,7 +100,7 @@ std::vector<std::size_t> RandomParts(std::mt19937& rng, std::size_t length, std:
 std::string Describe(const std::vector<CodePair>& pairs, bool bWay) {
     std::string out = bWay ? "encode with" : "decode with";
     for (const CodePair& pair : pairs)
-        out += " ('" + pair.FromText + "','" + pair.ToText + "')";
+        out += " ('" + Utf32ToUtf8(pair.FromText) + "','" + Utf32ToUtf8(pair.ToText) + "')";
     return out;
 }
 
@@ -108,7 +108,8 @@ std::string Describe(const std::vector<CodePair>& pairs, bool bWay) {
 // characters, so that nearly every cut meets an occurrence, a refusal or a search that goes on
 // beyond the piece: the streamed result must be the literal steps'. The texts hold characters
 // outside the set, which come as wide parts, and some parts come wide that 8-bit text could
-// hold, so that the stream changes width in mid-text; some keys have pairs that write nothing.
+// hold, so that the stream changes width in mid-text; some keys have pairs that write nothing,
+// and some hold a character outside the set.
 TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
     std::mt19937 rng(2601);
     const std::string_view keyAlphabets[] = {"abc", "ab-", "a"};
@@ -117,9 +118,11 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
     for (int i = 0; i < 20000 && failures < 5; ++i) {
         std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 8)(rng));
         for (CodePair& pair : pairs) {
-            pair.FromText = RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3);
-            pair.ToText = RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3);
-            if (pair.ToText.empty() && i % 6 != 0) pair.ToText = "z";
+            pair.FromText =
+                Cp1252ToUtf32(RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3));
+            pair.ToText =
+                Cp1252ToUtf32(RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3));
+            if (pair.ToText.empty() && i % 6 != 0) pair.ToText = U"z";
         }
         const bool bWay = (i / 3) % 2 == 0;
         std::string bytes;
@@ -128,7 +131,8 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
         } else {
             for (int n = 0; n < 12; ++n) {
                 const CodePair& pair = pairs[rng() % pairs.size()];
-                bytes += (bWay ? pair.FromText : pair.ToText) + std::string(rng() % 3, ' ');
+                bytes += testing::BytesOf(bWay ? pair.FromText : pair.ToText) +
+                         std::string(rng() % 3, ' ');
             }
         }
         WideText text;
@@ -138,6 +142,15 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
             } else {
                 text += Cp1252ToUnicode(static_cast<unsigned char>(c));
             }
+        }
+        // A key in another script: 'c' as a Cyrillic letter, in the key and the text alike, so
+        // that parts without it come as 8-bit text that such a key must still read wide.
+        if (i % 5 == 4) {
+            for (CodePair& pair : pairs) {
+                std::replace(pair.FromText.begin(), pair.FromText.end(), U'c', U'\u0436');
+                std::replace(pair.ToText.begin(), pair.ToText.end(), U'c', U'\u0436');
+            }
+            std::replace(text.begin(), text.end(), U'c', U'\u0436');
         }
         const std::vector<std::size_t> parts = RandomParts(rng, text.size(), 9);
         std::vector<bool> asWide;
@@ -161,10 +174,10 @@ TEST(StreamTranslation, LongTextsInPartsOfAnySizeComeOutAsWhole) {
     const std::string_view letters = "abcd";
     std::vector<CodePair> key;
     for (std::size_t i = 0; i < 160; ++i) {
-        key.push_back({RandomText(rng, letters, 3) + std::string(1, letters[i % 4]),
-                       RandomText(rng, "0123456789", 5) + "#"});
+        key.push_back({Cp1252ToUtf32(RandomText(rng, letters, 3) + std::string(1, letters[i % 4])),
+                       Cp1252ToUtf32(RandomText(rng, "0123456789", 5) + "#")});
     }
-    const std::vector<CodePair> small = {{"ab", "x"}, {"c", "dd"}, {"x", "abc"}};
+    const std::vector<CodePair> small = {{U"ab", U"x"}, {U"c", U"dd"}, {U"x", U"abc"}};
     std::string bytes;
     while (bytes.size() < std::size_t{5} << 18) {
         bytes += RandomText(rng, letters, 4);
@@ -206,7 +219,7 @@ TEST(StreamTranslation, LongTextsInPartsOfAnySizeComeOutAsWhole) {
 // Text that holds no place to cut is held until a cut comes or the text ends; once it can be
 // cut, never more than a piece and a part, and half as much again, is held.
 TEST(StreamTranslation, HoldsTextOnlyUntilItCanBeCut) {
-    const std::vector<CodePair> pairs = {{"a", "b"}, {"ba", "c"}};
+    const std::vector<CodePair> pairs = {{U"a", U"b"}, {U"ba", U"c"}};
     constexpr std::size_t kPiece = 64;
     Collected out;
     StreamTranslation stream(pairs, true, out, kPiece);
@@ -239,11 +252,11 @@ TEST(StreamTranslation, EmptyTextsAndKeys) {
         std::vector<std::string> Parts;
         std::string Expected;
     } cases[] = {
-        {{{"a", "b"}}, {}, ""},
-        {{{"a", "b"}}, {"", "", ""}, ""},
+        {{{U"a", U"b"}}, {}, ""},
+        {{{U"a", U"b"}}, {"", "", ""}, ""},
         {{}, {"abc", " ", "d"}, "abc d"},
         // The search goes on one character behind where an 'a' was taken away.
-        {{{"", "x"}, {"a", ""}}, {"a", "ab", "a"}, "ab"},
+        {{{U"", U"x"}, {U"a", U""}}, {"a", "ab", "a"}, "ab"},
     };
     for (const auto& c : cases) {
         Collected out;
