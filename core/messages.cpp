@@ -156,12 +156,12 @@ std::string UnstorableCharacterProblem(const UnstorableCharacter& character) {
                " can't be stored in a key: Windows-1252 gives its code, " + code + ", to '" +
                Utf8Of(Cp1252ToUnicode(static_cast<unsigned char>(character.Character))) + "'";
     }
-    return "'" + Utf8Of(character.Character) + "' (" + CodePointName(character.Character) +
+    return InQuotes(Utf8Of(character.Character)) + " (" + CodePointName(character.Character) +
            ") can't be stored in a key";
 }
 
 std::string CharacterBeyondKeyProblem(char32_t character, std::size_t pairCount) {
-    return "'" + Utf8Of(character) + "' (" + CodePointName(character) +
+    return InQuotes(Utf8Of(character)) + " (" + CodePointName(character) +
            ") can't be stored in a key of " + Counted(pairCount) +
            " pairs; such a key holds characters up to " +
            CodePointName(LargestStorableCharacter(pairCount));
