@@ -63,6 +63,17 @@ char32_t ValidCodePoint(char32_t c) {
     return c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c;
 }
 
+// The character that starts at text[i]: a surrogate pair is one, and i moves onto its second
+// half; a lone surrogate comes back as itself, for the caller to refuse or replace.
+char32_t ReadUtf16CodePoint(std::u16string_view text, std::size_t& i) {
+    const char32_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        ++i;
+        return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
+    }
+    return c;
+}
+
 // Calls sink(codePoint) for each character of well-formed UTF-8. Stops at the first ill-formed
 // sequence and names the offset of its first byte; sink returns an Error to stop early.
 template <class Sink>
@@ -192,11 +203,7 @@ Result<std::string> Utf16ToCp1252(std::u16string_view text) {
     std::size_t position = 0;  // in characters, counted from 1; a surrogate pair is one
     for (std::size_t i = 0; i < text.size(); ++i) {
         ++position;
-        char32_t c = text[i];
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
+        const char32_t c = ReadUtf16CodePoint(text, i);
         const std::optional<unsigned char> byte = UnicodeToCp1252(c);
         if (!byte) return NotInCharset(c, position);
         out.push_back(static_cast<char>(*byte));
@@ -234,14 +241,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            c = kReplacement;
-        }
-        AppendUtf8(out, c);
+        AppendUtf8(out, ValidCodePoint(ReadUtf16CodePoint(text, i)));
     }
     return out;
 }
@@ -269,14 +269,7 @@ std::u32string Utf16ToUtf32(std::u16string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            c = kReplacement;
-        }
-        out.push_back(c);
+        out.push_back(ValidCodePoint(ReadUtf16CodePoint(text, i)));
     }
     return out;
 }
