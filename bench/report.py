@@ -109,6 +109,59 @@ def cli_against_sed(fixtures, cli):
     return rows
 
 
+CODEBOOKS = ["Codebook26041", "Codebook26041Shared"]
+CODEBOOK_SIZES = ["1MB", "10MB"]
+# A decode by a hash of the coded groups, reading the pairs from the .tsv that bench_fixtures
+# writes: what a hand-written script would do, for scale (it has no pair order, no refusals and
+# no advance).
+PERL_WORD_HASH = (r'open(my $f, "<", shift) or die; my %h;'
+                  r' while (<$f>) { chomp; my ($p, $c) = split /\t/; $h{$c} = $p }'
+                  r' local $/; my $t = <STDIN>;'
+                  r' $t =~ s/(\d{5})/exists $h{$1} ? $h{$1} : $1/ge; print $t')
+
+
+def print_codebooks(engine, fixtures, cli, misses):
+    """The 26,041-word codebooks beside the Leet key's rows of the same size and way."""
+    print("\n## The 26,041-word codebooks beside the Leet key\n")
+    print("Codebook26041 codes every word of its own text as five digits, which no word holds; "
+          "Codebook26041Shared as five signs of 0-9 and a-f, which the words hold too, so that "
+          "refusals are possible (its 10 MB decode is not run). Times in ms in process; Leet on "
+          "prose of the same size and way. Targets for Codebook26041's decode of 10 MB: at most "
+          "10 times Leet's, and no slower than its encode.\n")
+    print("| Key | Way | Size | ms | Leet ms | / Leet | Decode / encode |")
+    print("|---|---|---|---|---:|---:|---:|")
+    for key in CODEBOOKS:
+        for size in CODEBOOK_SIZES:
+            encode = ms(engine.get(f"engine/{key}/words/encode/{size}"))
+            for way in ["encode", "decode"]:
+                time = ms(engine.get(f"engine/{key}/words/{way}/{size}"))
+                leet = ms(engine.get(f"engine/Leet/prose/{way}/{size}"))
+                over_leet = time / leet if time and leet else None
+                over_encode = time / encode if way == "decode" and time and encode else None
+                if key == CODEBOOKS[0] and way == "decode" and size == "10MB":
+                    if over_leet is not None and over_leet > 10:
+                        misses.append(f"{key} decode {size} / Leet {over_leet:.1f} > 10")
+                    if over_encode is not None and over_encode > 1:
+                        misses.append(f"{key} decode {size} / encode {over_encode:.2f} > 1")
+                print(f"| {key} | {way} | {size} | {fmt_ms(time)} | {fmt_ms(leet)} | "
+                      f"{fmt_ratio(over_leet)} | {fmt_ratio(over_encode)} |")
+
+    key = os.path.join(fixtures, CODEBOOKS[0] + ".dek")
+    text = os.path.join(fixtures, "words.txt")
+    encoded = os.path.join(fixtures, "words.encoded")
+    decoded = os.path.join(fixtures, "words.decoded")
+    rows = [("glyphix-cli encode", [cli, "encode", "--file", key], text, encoded),
+            ("glyphix-cli decode", [cli, "decode", "--file", key], encoded, decoded),
+            ("perl word hash decode",
+             ["perl", "-e", PERL_WORD_HASH, os.path.join(fixtures, CODEBOOKS[0] + ".tsv")],
+             encoded, decoded + ".perl")]
+    print(f"\nWhole processes on words.txt (10 MB) and its encoding, median of {RUNS} runs:\n")
+    print("| Command | Median s |")
+    print("|---|---:|")
+    for name, command, source, out in rows:
+        print(f"| {name} | {median_run(command, source, out)[0]:.3f} |")
+
+
 LARGE_KEYS = ["Leet", "Large32768", "Codebook"]
 SIDE_SIZES = [("4MB", "prose-4MB.txt"), ("10MB", "prose.txt")]
 
@@ -279,6 +332,8 @@ def main():
     print(f"\nglyphix-cli / sed time: {ratio:.2f} (target: at most 0.33)")
     if ratio > 1 / 3:
         misses.append(f"glyphix-cli/sed {ratio:.2f} > 0.33")
+
+    print_codebooks(engine, os.path.join(args.results, "fixtures"), args.cli, misses)
 
     print_large_keys(engine, cli_large_keys(os.path.join(args.results, "fixtures"), args.cli),
                      misses)
