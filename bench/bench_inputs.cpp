@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
@@ -33,6 +34,35 @@ constexpr std::array<std::string_view, 160> kWords = {
     "general",  "private", "common",  "simple",  "second",  "different", "possible", "important",
     "night",    "place",   "child",   "woman",   "hand",    "eye",       "life",     "day",
 };
+
+// Common Russian words, which hold every letter of the alphabet; Russian prose is drawn from
+// them.
+constexpr auto kRussianWords = std::to_array<std::u32string_view>(
+    {U"и",       U"в",       U"не",      U"на",        U"я",         U"что",      U"он",
+     U"с",       U"а",       U"как",     U"это",       U"по",        U"но",       U"они",
+     U"к",       U"у",       U"из",      U"за",        U"то",        U"от",       U"о",
+     U"так",     U"мы",      U"она",     U"вы",        U"всё",       U"его",      U"для",
+     U"же",      U"ты",      U"бы",      U"был",       U"была",      U"было",     U"только",
+     U"уже",     U"или",     U"ещё",     U"её",        U"когда",     U"даже",     U"если",
+     U"нет",     U"где",     U"там",     U"тут",       U"здесь",     U"вот",      U"быть",
+     U"год",     U"день",    U"время",   U"человек",   U"жизнь",     U"дело",     U"рука",
+     U"слово",   U"место",   U"дом",     U"мир",       U"вопрос",    U"работа",   U"город",
+     U"земля",   U"вода",    U"ночь",    U"утро",      U"вечер",     U"зима",     U"лето",
+     U"река",    U"улица",   U"окно",    U"ответ",     U"число",     U"друг",     U"семья",
+     U"страна",  U"школа",   U"причина", U"минута",    U"история",   U"свет",     U"маленький",
+     U"большой", U"новый",   U"первый",  U"последний", U"хороший",   U"другой",   U"каждый",
+     U"часто",   U"никогда", U"всегда",  U"почти",     U"вместе",    U"между",    U"против",
+     U"потом",   U"сейчас",  U"теперь",  U"сегодня",   U"завтра",    U"вчера",    U"очень",
+     U"можно",   U"нужно",   U"надо",    U"знать",     U"думать",    U"говорить", U"сказать",
+     U"видеть",  U"хотеть",  U"идёт",    U"пришёл",    U"сидеть",    U"стоять",   U"читать",
+     U"писать",  U"ждать",   U"жить",    U"щека",      U"щит",       U"площадь",  U"товарищ",
+     U"помощь",  U"объект",  U"подъезд", U"съезд",     U"объяснить", U"юг",       U"юность",
+     U"люди",    U"любовь",  U"союз",    U"этаж",      U"этот",      U"поэтому",  U"фильм",
+     U"факт",    U"цвет",    U"лицо",    U"отец",      U"конец",     U"центр",    U"чай",
+     U"час",     U"чувство", U"ключ",    U"шаг",       U"хлеб",      U"дух",      U"тишина",
+     U"язык",    U"моя",     U"своя",    U"имя",       U"письмо",    U"мысль",    U"жёлтый",
+     U"белый",   U"чёрный",  U"зелёный", U"лес",       U"поле",      U"сад",      U"небо",
+     U"солнце",  U"голова",  U"глаз",    U"сердце"});
 
 constexpr std::string_view kCodeSigns = "0123456789@#%~=+-_:;,!?";
 
@@ -143,6 +173,75 @@ BenchKey BuildWordCodebookKey(const std::string& name, std::string_view codeSign
     return key;
 }
 
+BenchKey BuildCyrillicKey() {
+    BenchKey key{"Cyrillic33", {}};
+    // The hard sign and the soft sign become the modifier letters U+02BA and U+02B9.
+    for (const auto& [letter, latin] :
+         std::to_array<std::pair<std::u32string_view, std::u32string_view>>(
+             {{U"а", U"a"}, {U"б", U"b"}, {U"в", U"v"}, {U"г", U"g"}, {U"д", U"d"}, {U"е", U"e"},
+              {U"ё", U"ë"}, {U"ж", U"ž"}, {U"з", U"z"}, {U"и", U"i"}, {U"й", U"j"}, {U"к", U"k"},
+              {U"л", U"l"}, {U"м", U"m"}, {U"н", U"n"}, {U"о", U"o"}, {U"п", U"p"}, {U"р", U"r"},
+              {U"с", U"s"}, {U"т", U"t"}, {U"у", U"u"}, {U"ф", U"f"}, {U"х", U"h"}, {U"ц", U"c"},
+              {U"ч", U"č"}, {U"ш", U"š"}, {U"щ", U"ŝ"}, {U"ъ", U"ʺ"}, {U"ы", U"y"}, {U"ь", U"ʹ"},
+              {U"э", U"è"}, {U"ю", U"û"}, {U"я", U"â"}}))
+        key.Pairs.push_back({std::u32string(letter), std::u32string(latin)});
+    return key;
+}
+
+// The same text in UTF-8, cut to at most bytes bytes behind a whole character.
+std::string CutBehindACharacter(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U)
+        --cut;
+    text.resize(cut);
+    return text;
+}
+
+char32_t UpperCaseCyrillic(char32_t letter) {
+    if (letter == U'ё') return U'Ё';
+    return letter >= U'а' && letter <= U'я' ? static_cast<char32_t>(letter - U'а' + U'А') : letter;
+}
+
+constexpr std::size_t kCjkWords = 5'000;
+
+// Distinct words of one to four ideographs (two most often, as in Chinese), drawn from 3,000
+// ideographs of the CJK Unified Ideographs block.
+const std::vector<std::u32string>& CjkWords() {
+    static const std::vector<std::u32string> kList = [] {
+        Random random(5000);
+        std::set<char32_t> chosen;
+        while (chosen.size() < 3'000)
+            chosen.insert(static_cast<char32_t>(0x4E00 + random.Below(0x9FA5 - 0x4E00 + 1)));
+        const std::vector<char32_t> ideographs(chosen.begin(), chosen.end());
+        std::set<std::u32string> seen;
+        std::vector<std::u32string> words;
+        while (words.size() < kCjkWords) {
+            const std::size_t draw = random.Below(10);
+            const std::size_t length = draw == 0 ? 1 : draw < 7 ? 2 : draw < 9 ? 3 : 4;
+            std::u32string word;
+            for (std::size_t i = 0; i < length; ++i)
+                word += ideographs[random.Below(ideographs.size())];
+            if (seen.insert(word).second) words.push_back(std::move(word));
+        }
+        return words;
+    }();
+    return kList;
+}
+
+BenchKey BuildCjkCodebookKey() {
+    std::vector<std::u32string> plain = CjkWords();
+    std::stable_sort(
+        plain.begin(), plain.end(),
+        [](const std::u32string& a, const std::u32string& b) { return a.size() > b.size(); });
+    Random random(kCjkWords);
+    const std::vector<std::string> codes = DistinctCodes(random, plain.size(), "0123456789", 4, 4);
+    BenchKey key{"CjkCodebook5000", {}};
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        key.Pairs.push_back({plain[i], Cp1252ToUtf32(codes[i] + " ")});
+    return key;
+}
+
 }  // namespace
 
 std::uint64_t Random::Next() {
@@ -211,6 +310,78 @@ const BenchKey& WordCodebookKey() {
 const BenchKey& WordCodebookSharedKey() {
     static const BenchKey kKey = BuildWordCodebookKey("Codebook26041Shared", "0123456789abcdef");
     return kKey;
+}
+
+const BenchKey& CyrillicKey() {
+    static const BenchKey kKey = BuildCyrillicKey();
+    return kKey;
+}
+
+std::string CyrillicText(std::size_t bytes) {
+    Random random(33);
+    std::u32string text;
+    // Cyrillic letters take two bytes in UTF-8, spaces and signs one.
+    text.reserve(bytes / 2 + 64);
+    std::size_t utf8Bytes = 0;
+    while (utf8Bytes < bytes) {
+        const std::size_t sentences = 3 + random.Below(5);
+        for (std::size_t s = 0; s < sentences; ++s) {
+            const std::size_t words = 5 + random.Below(12);
+            for (std::size_t w = 0; w < words; ++w) {
+                std::u32string word(kRussianWords[random.Below(kRussianWords.size())]);
+                if (w == 0) word[0] = UpperCaseCyrillic(word[0]);
+                text += word;
+                utf8Bytes += 2 * word.size() + 1;
+                if (w + 1 == words) {
+                    text += random.Below(6) == 0 ? U"? " : U". ";
+                    ++utf8Bytes;
+                } else if (random.Below(7) == 0) {
+                    text += U", ";
+                    ++utf8Bytes;
+                } else {
+                    text += U' ';
+                }
+            }
+        }
+        text.back() = U'\n';
+    }
+    return CutBehindACharacter(Utf32ToUtf8(text), bytes);
+}
+
+const BenchKey& CjkCodebookKey() {
+    static const BenchKey kKey = BuildCjkCodebookKey();
+    return kKey;
+}
+
+std::string CjkText(std::size_t bytes) {
+    const std::vector<std::u32string>& words = CjkWords();
+    Random random(2);
+    std::u32string text;
+    // Ideographs take three bytes in UTF-8.
+    text.reserve(bytes / 3 + 64);
+    std::size_t utf8Bytes = 0;
+    const auto count = static_cast<double>(words.size());
+    while (utf8Bytes < bytes) {
+        const std::size_t sentenceWords = 4 + random.Below(16);
+        for (std::size_t w = 0; w < sentenceWords; ++w) {
+            const auto u = static_cast<double>(random.Below(1'000'000)) / 1e6;
+            const auto rank = static_cast<std::size_t>(std::pow(count, u)) - 1;
+            const std::u32string& word = words[std::min(rank, words.size() - 1)];
+            text += word;
+            utf8Bytes += 3 * word.size();
+            if (w + 1 != sentenceWords && random.Below(6) == 0) {
+                text += U'，';
+                utf8Bytes += 3;
+            }
+        }
+        text += U'。';
+        utf8Bytes += 3;
+        if (random.Below(5) == 0) {
+            text += U'\n';
+            ++utf8Bytes;
+        }
+    }
+    return CutBehindACharacter(Utf32ToUtf8(text), bytes);
 }
 
 std::string WordText(std::size_t bytes) {

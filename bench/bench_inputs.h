@@ -47,6 +47,21 @@ const BenchKey& WordCodebookSharedKey();
 // chance falls as one over its rank), between spaces, commas, full stops and line ends.
 std::string WordText(std::size_t bytes);
 
+// Keys in other scripts, each with the text it is measured on: UTF-8 of at most bytes bytes,
+// cut behind a whole character, a shorter text being the start of a longer one.
+// The 33 lower-case letters of the Russian alphabet to their Latin transliteration, one letter
+// for one (ISO 9): some are Windows-1252 letters (a, š, ë), some are not (č, ŝ, ʹ).
+const BenchKey& CyrillicKey();
+// Russian prose made of common words, in sentences that begin with a capital letter.
+std::string CyrillicText(std::size_t bytes);
+// A codebook of 5,000 distinct words of one to four CJK ideographs, longest first, each coded
+// as a distinct group of four digits and a space, so that groups written side by side stay
+// apart when decoding.
+const BenchKey& CjkCodebookKey();
+// Text of CjkCodebookKey's words written together, as Chinese is, the frequent ones often and
+// the rare ones seldom (one over the rank), in sentences ended by '，' or '。' and paragraphs.
+std::string CjkText(std::size_t bytes);
+
 // English prose made of common words, in sentences and paragraphs; the same for every call.
 std::string ProseText(std::size_t bytes);
 

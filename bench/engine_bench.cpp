@@ -202,6 +202,54 @@ void RunUtf16Engine(benchmark::State& state, Input input, bool outsideTheSet) {
     state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
+// Keys in other scripts on text in their script: the text as code points (engine32, the form in
+// which glyphix-cli and the window's wide path hand text to the engine) and as UTF-16 (engine16,
+// the main window's path, its conversions included). A size is the text's in UTF-8, as a file
+// holds it; bytes processed count the UTF-8 of the text translated.
+struct ScriptInput {
+    const BenchKey* Key;
+    std::string (*Text)(std::size_t bytes);
+    const char* TextName;
+    std::size_t Size = 0;
+    bool Encode = true;
+};
+
+std::string ScriptInputId(const ScriptInput& input) {
+    return input.Key->Name + "/" + input.TextName + (input.Encode ? "/encode/" : "/decode/") +
+           SizeLabel(input.Size);
+}
+
+// The source text, or for decoding the engine's encoding of it; made once.
+const std::u32string& ScriptText(const ScriptInput& input) {
+    static std::map<std::string, std::u32string> texts;
+    const std::string id = ScriptInputId(input);
+    auto found = texts.find(id);
+    if (found != texts.end()) return found->second;
+    // The generated text is valid UTF-8.
+    std::u32string text = *Utf8ToUtf32(input.Text(input.Size));
+    if (!input.Encode) text = TranslateWith(input.Key->Pairs, text, true);
+    return texts.emplace(id, std::move(text)).first->second;
+}
+
+void RunScriptEngine(benchmark::State& state, ScriptInput input, bool utf16) {
+    const std::u32string& text = ScriptText(input);
+    const std::u16string text16 = utf16 ? Utf32ToUtf16(text) : std::u16string();
+    for (auto _ : state) {
+        if (utf16) {
+            const std::u16string result =
+                TranslateUtf16With(input.Key->Pairs, text16, input.Encode);
+            benchmark::DoNotOptimize(result.data());
+        } else {
+            const std::u32string result = TranslateWith(input.Key->Pairs, text, input.Encode);
+            benchmark::DoNotOptimize(result.data());
+        }
+    }
+    const std::size_t utf8Bytes = Utf32ToUtf8(text).size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(utf8Bytes));
+    state.counters["text_bytes"] = static_cast<double>(utf8Bytes);
+}
+
 // Peak resident memory during one translation, over the memory that the process held just
 // before it (the source text included), as a multiple of the text's length in characters.
 template <typename Text>
@@ -306,6 +354,30 @@ void RegisterAll() {
                                              Method::Engine, input)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
+            }
+        }
+    }
+    // The keys in other scripts, and the Leet key's UTF-16 decoding to set them beside (its
+    // 8-bit figures and its UTF-16 encoding are those of the tables above).
+    for (const std::size_t size : {kTextSizes[2], kTextSizes[3]}) {
+        const Input leet{&LeetKey(), false, size, false};
+        benchmark::RegisterBenchmark(("engine16/" + InputId(leet)).c_str(), RunUtf16Engine, leet,
+                                     false)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        for (const ScriptInput& script : {ScriptInput{&CyrillicKey(), CyrillicText, "cyrillic"},
+                                          ScriptInput{&CjkCodebookKey(), CjkText, "cjk"}}) {
+            for (const bool encode : {true, false}) {
+                ScriptInput input = script;
+                input.Size = size;
+                input.Encode = encode;
+                for (const bool utf16 : {false, true}) {
+                    benchmark::RegisterBenchmark(
+                        ((utf16 ? "engine16/" : "engine32/") + ScriptInputId(input)).c_str(),
+                        RunScriptEngine, input, utf16)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                }
             }
         }
     }

@@ -4,7 +4,9 @@
 // glyphix-cli alone the Leet, 32,768-pair and codebook keys compiled and the first 4 MB of the
 // text (prose-4MB.txt); and the 26,041-word codebook compiled, its 10 MB text (words.txt) and
 // its pairs one a line, plain side, tab, coded side (Codebook26041.tsv), for a word hash in perl
-// to be timed beside it.
+// to be timed beside it; and the keys in other scripts compiled, each with its text of 10 MB and
+// 1 MB in UTF-8 (cyrillic.txt, cjk.txt, cyrillic-1MB.txt, cjk-1MB.txt), and the first 1 MB of
+// the English text (prose-1MB.txt) for the Leet key beside them.
 
 #include <cstdio>
 #include <filesystem>
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
     const glyphix::bench::BenchKey& key = glyphix::bench::MixedKey();
     for (const glyphix::bench::BenchKey* written :
          {&key, &glyphix::bench::LeetKey(), &glyphix::bench::LargeKey(),
-          &glyphix::bench::CodebookKey(), &glyphix::bench::WordCodebookKey()}) {
+          &glyphix::bench::CodebookKey(), &glyphix::bench::WordCodebookKey(),
+          &glyphix::bench::CyrillicKey(), &glyphix::bench::CjkCodebookKey()}) {
         if (!WriteKey(dir, *written)) return 1;
     }
     std::ofstream script(dir / (key.Name + ".sed"), std::ios::binary);
@@ -113,6 +116,24 @@ int main(int argc, char** argv) {
     for (const glyphix::CodePair& pair : codebook.Pairs)
         pairs << glyphix::Utf32ToUtf8(pair.FromText) << '\t' << glyphix::Utf32ToUtf8(pair.ToText)
               << '\n';
+    const std::size_t megabyte = glyphix::bench::kTextSizes[2];
+    const std::size_t tenMegabytes = glyphix::bench::kTextSizes[3];
+    const struct {
+        std::string Name;
+        std::string Text;
+    } scripts[] = {{"prose-1MB.txt", prose.substr(0, megabyte)},
+                   {"cyrillic.txt", glyphix::bench::CyrillicText(tenMegabytes)},
+                   {"cyrillic-1MB.txt", glyphix::bench::CyrillicText(megabyte)},
+                   {"cjk.txt", glyphix::bench::CjkText(tenMegabytes)},
+                   {"cjk-1MB.txt", glyphix::bench::CjkText(megabyte)}};
+    for (const auto& file : scripts) {
+        std::ofstream out(dir / file.Name, std::ios::binary);
+        out << file.Text;
+        if (!out.flush()) {
+            std::cerr << "can't write " << (dir / file.Name).string() << '\n';
+            return 1;
+        }
+    }
     script.close();
     text.close();
     smaller.close();

@@ -207,6 +207,50 @@ def print_large_keys(engine, cli_times, misses):
                       f"{fmt_ratio(large_ratio)} | {fmt_ms(book)} | {fmt_ratio(book_ratio)} |")
 
 
+OTHER_SCRIPTS = [("Cyrillic33", "cyrillic"), ("CjkCodebook5000", "cjk")]
+
+
+def print_other_scripts(engine, fixtures, cli, misses):
+    """The keys in other scripts on their own text beside the Leet key on English, size for size."""
+    files = {"1MB": "-1MB.txt", "10MB": ".txt"}
+    cli_times = {}
+    for key, text in [("Leet", "prose")] + OTHER_SCRIPTS:
+        for size, suffix in files.items():
+            path = os.path.join(fixtures, key + ".dek")
+            source = os.path.join(fixtures, text + suffix)
+            encoded = os.path.join(fixtures, f"{key}-{size}.encoded")
+            decoded = os.path.join(fixtures, f"{key}-{size}.decoded")
+            cli_times[(key, "encode", size)] = median_run([cli, "encode", "--file", path], source,
+                                                          encoded)[0] * 1000
+            cli_times[(key, "decode", size)] = median_run([cli, "decode", "--file", path], encoded,
+                                                          decoded)[0] * 1000
+    print("\n## Keys in other scripts beside the Leet key, one run\n")
+    print("Cyrillic33: the 33 Russian letters to their Latin transliteration, on Russian prose; "
+          "CjkCodebook5000: 5,000 words of 1 to 4 ideographs to groups of four digits, on text of "
+          "those words. Leet on English prose of the same size in UTF-8. The engine's Leet figure "
+          "is its 8-bit one, the others' text is code points. Ratio to the Leet key (target: at "
+          "most 1.5).\n")
+    print("| Path | Way | Size | Leet ms | Cyrillic33 ms | Cyrillic33 / Leet | CjkCodebook5000 ms "
+          "| CjkCodebook5000 / Leet |")
+    print("|---|---|---|---:|---:|---:|---:|---:|")
+    paths = [("engine", "engine", "engine32"), ("engine, UTF-16", "engine16", "engine16")]
+    for way in ["encode", "decode"]:
+        for size in files:
+            rows = [(label, ms(engine.get(f"{leet}/Leet/prose/{way}/{size}")),
+                     [ms(engine.get(f"{other}/{k}/{t}/{way}/{size}")) for k, t in OTHER_SCRIPTS])
+                    for label, leet, other in paths]
+            rows.append(("glyphix-cli", cli_times[("Leet", way, size)],
+                         [cli_times[(k, way, size)] for k, _ in OTHER_SCRIPTS]))
+            for label, leet, others in rows:
+                cells = []
+                for (key, _), value in zip(OTHER_SCRIPTS, others):
+                    ratio = value / leet if value and leet else None
+                    if ratio is not None and ratio > 1.5 and size == "10MB":
+                        misses.append(f"{key} / Leet {ratio:.2f} > 1.5 for {label} {way} {size}")
+                    cells += [fmt_ms(value), fmt_ratio(ratio)]
+                print(f"| {label} | {way} | {size} | {fmt_ms(leet)} | " + " | ".join(cells) + " |")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
@@ -337,6 +381,7 @@ def main():
 
     print_large_keys(engine, cli_large_keys(os.path.join(args.results, "fixtures"), args.cli),
                      misses)
+    print_other_scripts(engine, os.path.join(args.results, "fixtures"), args.cli, misses)
 
     print("\n## Main window: 10 MB of prose, Encode clicked, result shown\n")
     print("| Key | Click to result ms | Peak RSS MB | RSS before click MB | "
