@@ -48,8 +48,7 @@ void TranslateByPasses(const std::vector<SubstitutionStep<Char>>& steps, PieceCa
                        std::basic_string_view<Char> piece, std::basic_string<Char>& out) {
     Substitution<Char> work{std::basic_string<Char>(piece)};
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        carries.Out(
-            i, work.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length, carries.Into(i)));
+        carries.Out(i, work.Apply(steps[i], carries.Into(i)));
     }
     out += work.Take();
     carries.NextPiece();

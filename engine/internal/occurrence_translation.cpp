@@ -59,22 +59,21 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     std::fill(produced_.begin(), produced_.end(), 0);
 
     std::size_t budget = kOccurrenceCostPerCharacter * piece.size();
-    const bool listed = piece.size() <= kLongestPiece &&
-                        set_.ForEachOccurrence(
-                            piece, [&](std::uint32_t step, std::size_t start, std::size_t length) {
-                                const std::size_t cost = 1 + length / kWordBits;
-                                if (cost > budget) return false;
-                                budget -= cost;
-                                found_.push_back({step, static_cast<std::uint32_t>(start)});
-                                if (occurs_[step] != stamp_) {
-                                    occurs_[step] = stamp_;
-                                    count_[step] = 0;
-                                    occurringBits_[step / kWordBits] |= std::uint64_t{1}
-                                                                        << (step % kWordBits);
-                                }
-                                ++count_[step];
-                                return true;
-                            });
+    const bool listed =
+        piece.size() <= kLongestPiece &&
+        set_.ForEachOccurrence(piece, [&](std::uint32_t i, std::size_t start, std::size_t length) {
+            const std::size_t cost = 1 + length / kWordBits;
+            if (cost > budget) return false;
+            budget -= cost;
+            found_.push_back({i, static_cast<std::uint32_t>(start)});
+            if (occurs_[i] != stamp_) {
+                occurs_[i] = stamp_;
+                count_[i] = 0;
+                occurringBits_[i / kWordBits] |= std::uint64_t{1} << (i % kWordBits);
+            }
+            ++count_[i];
+            return true;
+        });
     if (!listed) {
         std::fill(occurringBits_.begin(), occurringBits_.end(), 0);
         set_.MarkOccurring(piece, occurs_, stamp_);
@@ -82,9 +81,9 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     }
     SortByStep();
     if (replacedAt_.size() < piece.size()) replacedAt_.resize(piece.size());
-    for (const std::uint32_t step : occurring_) {
-        if (!MeetsNothingProduced(step)) return step;
-        ApplyStep(step, carries);
+    for (const std::uint32_t i : occurring_) {
+        if (!MeetsNothingProduced(i)) return i;
+        ApplyStep(i, carries);
     }
     return steps_.size();
 }
@@ -101,20 +100,20 @@ void OccurrenceTranslation<Char>::SortByStep() {
         occurringBits_[word] = 0;
     }
     std::uint32_t begin = 0;
-    for (const std::uint32_t step : occurring_) {
-        first_[step] = begin;
-        begin += count_[step];
-        count_[step] = first_[step];
+    for (const std::uint32_t i : occurring_) {
+        first_[i] = begin;
+        begin += count_[i];
+        count_[i] = first_[i];
     }
     starts_.resize(found_.size());
     for (const Found& found : found_)
-        starts_[count_[found.Step]++] = found.Start;
+        starts_[count_[found.StepIndex]++] = found.Start;
 }
 
 template <typename Char>
-bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t step) const {
-    if (!apart_[step]) return false;
-    const View search = steps_[step].Search;
+bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t i) const {
+    if (!apart_[i]) return false;
+    const View search = steps_[i].Search;
     return std::none_of(search.begin(), search.end(), [this](Char c) {
         const std::size_t cls = set_.ClassOf(c);
         return (produced_[cls / kWordBits] >> (cls % kWordBits) & 1) != 0;
@@ -125,28 +124,28 @@ bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t step) const {
 // those that begin before the point where the search goes on after the one in front, or after
 // the end of the piece before.
 //
-// The search goes on the plain side's length behind a replacement's start: inside it or right
+// The search goes on the advance behind a replacement's start: inside it or right
 // behind it when the replacement is at least as long, where no occurrence begins, as none holds
 // a produced character; otherwise that many characters of the text as it now stands behind the
 // replacement further on.
 template <typename Char>
-void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t step, PieceCarries& carries) {
-    const SubstitutionStep<Char>& pair = steps_[step];
-    const std::size_t length = pair.Search.size();
-    const std::size_t beyond = pair.GoesOnBeyond(pair.Replacement.size());
+void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t i, PieceCarries& carries) {
+    const SubstitutionStep<Char>& step = steps_[i];
+    const std::size_t length = step.Search.size();
+    const std::size_t beyond = step.GoesOnBeyond(step.Replacement.size());
     const std::size_t before = replaced_.size();
-    Walked resume = WalkOn(0, carries.Into(step));
-    for (std::uint32_t at = first_[step]; at != count_[step]; ++at) {
+    Walked resume = WalkOn(0, carries.Into(i));
+    for (std::uint32_t at = first_[i]; at != count_[i]; ++at) {
         const std::size_t start = starts_[at];
         if (start < resume.At || !Untouched(start, length)) continue;
         MarkReplaced(start, length);
         replacedAt_[start] = static_cast<std::uint32_t>(replaced_.size());
-        replaced_.push_back({static_cast<std::uint32_t>(start + length), step});
-        length_ = length_ - length + pair.Replacement.size();
+        replaced_.push_back({static_cast<std::uint32_t>(start + length), i});
+        length_ = length_ - length + step.Replacement.size();
         resume = WalkOn(start + length, beyond);
     }
-    if (replaced_.size() > before) NoteProduced(pair.Replacement);
-    carries.Out(step, resume.Left);
+    if (replaced_.size() > before) NoteProduced(step.Replacement);
+    carries.Out(i, resume.Left);
 }
 
 // Walks count characters of the text as it now stands from at, a position in the piece as
@@ -163,7 +162,7 @@ typename OccurrenceTranslation<Char>::Walked OccurrenceTranslation<Char>::WalkOn
         // A replaced character that the walk reaches begins a replacement: the walk comes to
         // one from the piece's start or from behind another.
         const Replaced& later = replaced_[replacedAt_[at]];
-        count -= std::min(count, steps_[later.Step].Replacement.size());
+        count -= std::min(count, steps_[later.StepIndex].Replacement.size());
         at = later.End;
     }
     return {at, count};
@@ -228,7 +227,7 @@ void OccurrenceTranslation<Char>::ForEachPart(Visit visit) const {
         if (next > at) visit(piece_.substr(at, next - at), false);
         if (next == piece_.size()) return;
         const Replaced& part = replaced_[replacedAt_[next]];
-        visit(steps_[part.Step].Replacement, true);
+        visit(steps_[part.StepIndex].Replacement, true);
         at = part.End;
     }
 }
@@ -257,8 +256,8 @@ void OccurrenceTranslation<Char>::AppendTo(Text& out) const {
         copy(piece_.data() + at, next - at, at + kBlock <= piece_.size());
         if (next == piece_.size()) break;
         const Replaced& part = replaced_[replacedAt_[next]];
-        const std::size_t offset = replacementAt_[part.Step];
-        copy(replacements_.data() + offset, steps_[part.Step].Replacement.size(), true);
+        const std::size_t offset = replacementAt_[part.StepIndex];
+        copy(replacements_.data() + offset, steps_[part.StepIndex].Replacement.size(), true);
         at = part.End;
     }
     out.resize(before + length_);

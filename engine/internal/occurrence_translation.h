@@ -15,18 +15,18 @@
 namespace glyphix {
 
 // Translates a piece of text by where its search texts occur, rather than by one pass over the
-// piece a pair: one walk of the set of search texts lists every occurrence in the piece, and
-// each pair then takes its own occurrences in turn. The piece itself is written once, at the
+// piece a step: one walk of the set of search texts lists every occurrence in the piece, and
+// each step then takes its own occurrences in turn. The piece itself is written once, at the
 // end.
 //
 // That gives the result of the pass-by-pass steps as long as no search text can meet a
 // produced character: an occurrence is then made of source characters only, which a
-// replacement never brings together (every pair here writes something), so the occurrences a
-// pair meets are those that the piece held from the start and that no earlier replacement took
-// a character of, and none of them is refused. Before each pair the translation checks that
+// replacement never brings together (every step here writes something), so the occurrences a
+// step meets are those that the piece held from the start and that no earlier replacement took
+// a character of, and none of them is refused. Before each step the translation checks that
 // its search text holds no character of what was written so far or of its own replacement; at
-// the first pair where it does, the translation stops and hands over the piece as it stands,
-// for the pass-by-pass steps to go on from that pair.
+// the first step where it does, the translation stops and hands over the piece as it stands,
+// for the pass-by-pass steps to go on from that step.
 template <typename Char>
 class OccurrenceTranslation {
 public:
@@ -55,17 +55,17 @@ public:
 
 private:
     struct Found {
-        std::uint32_t Step;
+        std::uint32_t StepIndex;
         std::uint32_t Start;
     };
     struct Replaced {
         std::uint32_t End;  // behind the last character replaced, in the piece as given
-        std::uint32_t Step;
+        std::uint32_t StepIndex;
     };
 
     void SortByStep();
-    bool MeetsNothingProduced(std::size_t step) const;
-    void ApplyStep(std::uint32_t step, PieceCarries& carries);
+    bool MeetsNothingProduced(std::size_t i) const;
+    void ApplyStep(std::uint32_t i, PieceCarries& carries);
     struct Walked {
         std::size_t At;
         std::size_t Left;  // of the characters to walk, when the piece ended first

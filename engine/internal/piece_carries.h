@@ -15,20 +15,20 @@ class PieceCarries {
 public:
     explicit PieceCarries(std::size_t steps) : into_(steps, 0), out_(steps, 0) {}
 
-    // How many characters at the front of this piece the step's search passes over.
-    std::size_t Into(std::size_t step) const { return into_[step]; }
+    // How many characters at the front of this piece step i's search passes over.
+    std::size_t Into(std::size_t i) const { return into_[i]; }
 
-    // The step's search goes on carry characters into the next piece.
-    void Out(std::size_t step, std::size_t carry) {
+    // Step i's search goes on carry characters into the next piece.
+    void Out(std::size_t i, std::size_t carry) {
         if (carry == 0) return;
-        if (out_[step] == 0) outSteps_.push_back(static_cast<std::uint32_t>(step));
-        out_[step] = static_cast<std::uint32_t>(carry);
+        if (out_[i] == 0) outSteps_.push_back(static_cast<std::uint32_t>(i));
+        out_[i] = static_cast<std::uint32_t>(carry);
     }
 
     // The next piece begins: what went out of the last one comes into it.
     void NextPiece() {
-        for (const std::uint32_t step : intoSteps_)
-            into_[step] = 0;
+        for (const std::uint32_t i : intoSteps_)
+            into_[i] = 0;
         intoSteps_.clear();
         into_.swap(out_);
         intoSteps_.swap(outSteps_);

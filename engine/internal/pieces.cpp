@@ -69,8 +69,7 @@ void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
     Substitution<Char> work(std::move(worked), std::move(mask), false);
     for (std::size_t i = applied; i < steps.size(); ++i) {
         if (!byOccurrence.Occurs(i)) continue;
-        carries.Out(
-            i, work.Apply(steps[i].Search, steps[i].Replacement, steps[i].Length, carries.Into(i)));
+        carries.Out(i, work.Apply(steps[i], carries.Into(i)));
     }
     out += work.Take();
     carries.NextPiece();

@@ -20,8 +20,8 @@ namespace glyphix {
 
 template <typename Char>
 bool ReplacementMayHoldStart(std::basic_string_view<Char> search,
-                             std::basic_string_view<Char> replacement, std::size_t step) {
-    for (std::size_t start = step; start < replacement.size(); ++start) {
+                             std::basic_string_view<Char> replacement, std::size_t advance) {
+    for (std::size_t start = advance; start < replacement.size(); ++start) {
         const std::size_t inside = std::min(search.size(), replacement.size() - start);
         if (replacement.substr(start, inside) == search.substr(0, inside)) return true;
     }
@@ -56,10 +56,11 @@ public:
     Substitution(Text text, ProducedMask mask, bool keepsSummary)
         : text_(std::move(text)), mask_(std::move(mask)), keepsSummary_(keepsSummary) {}
 
-    // Replaces every occurrence of search from position from on that lies wholly in source
-    // characters, going on at the occurrence's position plus step whether it was replaced or
-    // refused. Returns how far beyond the text's end the search would go on.
-    std::size_t Apply(View search, View replacement, std::size_t step, std::size_t from = 0);
+    // Replaces every occurrence of the step's search text from position from on that lies
+    // wholly in source characters, going on at the occurrence's position plus the step's
+    // advance whether it was replaced or refused. Returns how far beyond the text's end the
+    // search would go on.
+    std::size_t Apply(SubstitutionStep<Char> step, std::size_t from = 0);
 
     Text Take() { return std::move(text_); }
 
@@ -74,10 +75,10 @@ private:
     // at is its position in the text as it stood before the pair. replace may change the text
     // in front of the occurrence's end, never behind it.
     template <typename Replace>
-    Searched ForEachReplaced(TextFinder<Char>& finder, View search, View replacement,
-                             std::size_t step, std::size_t from, Replace replace);
-    std::size_t SkipInsideReplacement(TextFinder<Char>& finder, View search, View replacement,
-                                      std::size_t step, std::size_t after);
+    Searched ForEachReplaced(TextFinder<Char>& finder, SubstitutionStep<Char> step,
+                             std::size_t from, Replace replace);
+    std::size_t SkipInsideReplacement(TextFinder<Char>& finder, SubstitutionStep<Char> step,
+                                      std::size_t after);
     void Move(std::size_t to, std::size_t from, std::size_t count);
     void Put(std::size_t at, View replacement);
     void NoteFoundNowhere();
@@ -93,12 +94,13 @@ private:
 };
 
 template <typename Char>
-std::size_t Substitution<Char>::Apply(View search, View replacement, std::size_t step,
-                                      std::size_t from) {
+std::size_t Substitution<Char>::Apply(SubstitutionStep<Char> step, std::size_t from) {
     const std::size_t textLength = text_.size();
     const auto beyondTheEnd = [textLength](std::size_t at) {
         return at > textLength ? at - textLength : 0;
     };
+    const View search = step.Search;
+    const View replacement = step.Replacement;
     if (summary_ && !summary_->MayHold(search)) return beyondTheEnd(from);
     TextFinder<Char> finder(search);
     const std::size_t length = search.size();
@@ -107,15 +109,14 @@ std::size_t Substitution<Char>::Apply(View search, View replacement, std::size_t
         // search goes on behind it, so the text still to search is the old one.
         std::size_t read = 0;
         std::size_t write = 0;
-        const Searched searched =
-            ForEachReplaced(finder, search, replacement, step, from, [&](std::size_t at) {
-                Move(write, read, at - read);
-                write += at - read;
-                Put(write, replacement);
-                write += replacement.size();
-                read = at + length;
-                if (replacement.empty()) NoteJoin(write, read);
-            });
+        const Searched searched = ForEachReplaced(finder, step, from, [&](std::size_t at) {
+            Move(write, read, at - read);
+            write += at - read;
+            Put(write, replacement);
+            write += replacement.size();
+            read = at + length;
+            if (replacement.empty()) NoteJoin(write, read);
+        });
         if (!searched.Found) NoteFoundNowhere();
         if (read != write) {
             Move(write, read, text_.size() - read);
@@ -126,8 +127,8 @@ std::size_t Substitution<Char>::Apply(View search, View replacement, std::size_t
     }
 
     replaced_.clear();
-    const Searched searched = ForEachReplaced(finder, search, replacement, step, from,
-                                              [&](std::size_t at) { replaced_.push_back(at); });
+    const Searched searched =
+        ForEachReplaced(finder, step, from, [&](std::size_t at) { replaced_.push_back(at); });
     if (!searched.Found) NoteFoundNowhere();
     if (replaced_.empty()) return beyondTheEnd(searched.GoesOnAt);
     std::size_t read = text_.size();
@@ -149,12 +150,14 @@ std::size_t Substitution<Char>::Apply(View search, View replacement, std::size_t
 template <typename Char>
 template <typename Replace>
 typename Substitution<Char>::Searched Substitution<Char>::ForEachReplaced(
-    TextFinder<Char>& finder, View search, View replacement, std::size_t step, std::size_t from,
-    Replace replace) {
-    const std::size_t length = search.size();
-    const bool resumesInside = step < replacement.size();
+    TextFinder<Char>& finder, SubstitutionStep<Char> step, std::size_t from, Replace replace) {
+    const std::size_t length = step.Search.size();
+    const std::size_t advance = step.Advance;
+    const bool resumesInside = advance < step.Replacement.size();
+    // Beyond the replacement's end, when the search doesn't resume inside it.
+    const std::size_t beyondReplacement = step.GoesOnBeyond(step.Replacement.size());
     const bool insideMayHoldStart =
-        resumesInside && ReplacementMayHoldStart(search, replacement, step);
+        resumesInside && ReplacementMayHoldStart(step.Search, step.Replacement, advance);
     std::size_t goesOnAt = from;
     std::size_t at = finder.Find(text_, from);
     if (at == kNone) return {false, goesOnAt};
@@ -164,46 +167,42 @@ typename Substitution<Char>::Searched Substitution<Char>::ForEachReplaced(
     while (at != kNone) {
         if (nextProduced <= at) nextProduced = mask_.FirstProducedFrom(at);
         if (nextProduced < at + length) {
-            // Refused: in the current text the search goes on step characters further, which is
-            // still in the unchanged part of the text.
-            goesOnAt = at + step;
+            // Refused: in the current text the search goes on by the advance, which is still in
+            // the unchanged part of the text.
+            goesOnAt = at + advance;
             at = finder.Find(text_, goesOnAt);
             continue;
         }
         replace(at);
-        // The search resumes step characters behind the start of the replacement. When encoding
+        // The search resumes the advance behind the start of the replacement. When encoding
         // with a coded side longer than the plain side that lies inside the replacement; when
         // the coded side is shorter it lies beyond it, in the text not yet searched.
         const std::size_t after = at + length;
-        std::size_t beyond = 0;
-        if (!resumesInside) {
-            beyond = step - replacement.size();
-        } else if (insideMayHoldStart) {
-            beyond = SkipInsideReplacement(finder, search, replacement, step, after);
-        }
+        std::size_t beyond = beyondReplacement;
+        if (insideMayHoldStart) beyond = SkipInsideReplacement(finder, step, after);
         goesOnAt = after + beyond;
         at = finder.Find(text_, goesOnAt);
     }
     return {true, goesOnAt};
 }
 
-// Walks the occurrences that begin inside the replacement just made, from step characters into
-// it. They are always refused, since their first character is produced, but each one moves the
-// search on by step; they may run on into the text behind the replacement, which starts at
-// after in the text as it stood before the pair. Returns how far behind the replacement's end
-// the search goes on.
+// Walks the occurrences that begin inside the replacement just made, from the advance into it.
+// They are always refused, since their first character is produced, but each one moves the
+// search on by the advance; they may run on into the text behind the replacement, which starts
+// at after in the text as it stood before the pair. Returns how far behind the replacement's
+// end the search goes on.
 template <typename Char>
-std::size_t Substitution<Char>::SkipInsideReplacement(TextFinder<Char>& finder, View search,
-                                                      View replacement, std::size_t step,
+std::size_t Substitution<Char>::SkipInsideReplacement(TextFinder<Char>& finder,
+                                                      SubstitutionStep<Char> step,
                                                       std::size_t after) {
-    const std::size_t insideLength = replacement.size() - step;
-    window_.assign(replacement.substr(step));
-    window_.append(text_, after, search.size() - 1);
+    const std::size_t insideLength = step.Replacement.size() - step.Advance;
+    window_.assign(step.Replacement.substr(step.Advance));
+    window_.append(text_, after, step.Search.size() - 1);
     std::size_t from = 0;
     for (;;) {
         const std::size_t hit = finder.Find(window_, from);
         if (hit == kNone || hit >= insideLength) break;
-        from = hit + step;
+        from = hit + step.Advance;
     }
     // With no further start inside the replacement, the next occurrence lies wholly behind it.
     return from > insideLength ? from - insideLength : 0;
@@ -256,7 +255,7 @@ std::basic_string<Char> RunWhole(const std::vector<SubstitutionStep<Char>>& step
                                  std::basic_string<Char> source) {
     Substitution<Char> work(std::move(source));
     for (const SubstitutionStep<Char>& step : steps)
-        work.Apply(step.Search, step.Replacement, step.Length);
+        work.Apply(step);
     return work.Take();
 }
 
