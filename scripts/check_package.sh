@@ -92,8 +92,8 @@ own_key_name="Mine"
 own_key=$'[keyname=Mine]\r\n[version=1]\r\nhello,olleh\r\nworld,dlrow\r\n'
 own_plain="hello world"
 own_coded="olleh dlrow"
-samples_listed=$'Caesar Shift v3\tCaesar.dek\nLeet\tLeet.dek'
-samples_in_window=$'Caesar Shift v3\nLeet'
+samples_listed=$'Caesar Shift v3\tCaesar.dek\nElder Futhark v1\tFuthark.dek\nLeet\tLeet.dek'
+samples_in_window=$'Caesar Shift v3\nElder Futhark v1\nLeet'
 
 # check_cli HOME PROGRAM KEY_FOLDER: the samples are listed, the user's key, written in HOME,
 # compiles into the key folder, and it encodes. Runs from HOME, so that the key folder can't be
@@ -328,7 +328,7 @@ folders=("$portable"/*)
 expect "the archive holds one folder" "1" "${#folders[@]}"
 folder="${folders[0]}"
 expect "the folder holds the programs, the sample keys, README and LICENSE" \
-    "Caesar.dek Caesar.eky LICENSE Leet.dek Leet.eky README.md glyphix glyphix-cli" \
+    "Caesar.dek Caesar.eky Futhark.dek Futhark.eky LICENSE Leet.dek Leet.eky README.md glyphix glyphix-cli" \
     "$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ' | sed 's/ $//')"
 glyphix_as_root chown -R "$user_id:$user_id" "$portable"
 # The window first, while the folder holds only the samples. It keeps its settings in its own

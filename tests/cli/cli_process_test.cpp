@@ -844,6 +844,12 @@ TEST_F(CliProcess, BuildPutsTheCompiledSamplesNextToTheProgram) {
     EXPECT_EQ(encoded.Out, "l33t 73a\n");
     const Outcome checked = Run({"check", "Leet.eky"});
     EXPECT_EQ(checked.Status, 0) << checked.Out << checked.Err;
+    // The sample in another script, saved as UTF-8: runes have no case, so decoding gives
+    // lower case.
+    const Outcome runes = Run({"encode", "--key", "Elder Futhark", "The king, quiz of waxy NG"});
+    EXPECT_EQ(runes.Out, "ᚦᛖ ᚲᛁᛜ, ᛩᚢᛁᛉ ᛟᚠ ᚹᚨᛪᛦ ᛜ\n") << runes.Err;
+    const Outcome letters = Run({"decode", "--key", "Elder Futhark", "ᚦᛖ ᚲᛁᛜ, ᛩᚢᛁᛉ ᛟᚠ ᚹᚨᛪᛦ ᛜ"});
+    EXPECT_EQ(letters.Out, "the king, quiz of waxy ng\n") << letters.Err;
 }
 
 }  // namespace

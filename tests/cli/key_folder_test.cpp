@@ -114,7 +114,8 @@ protected:
         fs::create_directories(tree_ / "bin");
         fs::create_directories(tree_ / "share/glyphix");
         fs::copy_file(GLYPHIX_SYSTEM_CLI_PATH, program_);
-        for (const char* name : {"Leet.eky", "Leet.dek", "Caesar.eky", "Caesar.dek"}) {
+        for (const char* name :
+             {"Leet.eky", "Leet.dek", "Caesar.eky", "Caesar.dek", "Futhark.eky", "Futhark.dek"}) {
             fs::copy_file(fs::path(GLYPHIX_PROGRAM_DIR) / name, tree_ / "share/glyphix" / name);
         }
         fs::create_directory(home_);
@@ -137,9 +138,10 @@ protected:
 TEST_F(CliSystemLayout, KeysLiveInTheUsersFolderSeededWithTheSamples) {
     const Outcome listed = RunAsUser({"list"});
     ASSERT_EQ(listed.Status, 0) << listed.Err;
-    EXPECT_EQ(listed.Out, "Caesar Shift v3\tCaesar.dek\nLeet\tLeet.dek\n");
-    EXPECT_EQ(Tree(keys_),
-              (std::vector<std::string>{"Caesar.dek", "Caesar.eky", "Leet.dek", "Leet.eky"}));
+    EXPECT_EQ(listed.Out,
+              "Caesar Shift v3\tCaesar.dek\nElder Futhark v1\tFuthark.dek\nLeet\tLeet.dek\n");
+    EXPECT_EQ(Tree(keys_), (std::vector<std::string>{"Caesar.dek", "Caesar.eky", "Futhark.dek",
+                                                     "Futhark.eky", "Leet.dek", "Leet.eky"}));
     struct stat status {};
     ASSERT_EQ(::stat(keys_.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777U, 0700U);
@@ -153,7 +155,8 @@ TEST_F(CliSystemLayout, KeysLiveInTheUsersFolderSeededWithTheSamples) {
 
     // A sample the user deleted stays deleted.
     fs::remove(keys_ / "Caesar.dek");
-    EXPECT_EQ(RunAsUser({"list"}).Out, "Leet\tLeet.dek\nMine\tMine.dek\n");
+    EXPECT_EQ(RunAsUser({"list"}).Out,
+              "Elder Futhark v1\tFuthark.dek\nLeet\tLeet.dek\nMine\tMine.dek\n");
     EXPECT_EQ(Tree(tree_), installed_);
 }
 
