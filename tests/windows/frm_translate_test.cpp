@@ -86,6 +86,8 @@ private slots:
     void CopyOfEmptyResultEmptiesClipboard();
     void TextOutsideTheKeysCharactersPassesThrough();
     void AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn();
+    void KeysInOtherScriptsRoundTrip_data();
+    void KeysInOtherScriptsRoundTrip();
     void NoBreakSpacesSurviveAndLineSeparatorsBreakLines();
     void PickingTheSameEntryAgainReloadsIt();
     void KeyFileRemovedAfterListingKeepsActiveKey();
@@ -809,6 +811,68 @@ void FrmTranslateTest::AnEmojiCountsAsOneCharacterWhereTheSearchGoesOn() {
     main.Source->setPlainText(QStringLiteral("aaa\U0001F600aaa"));
     QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
     QCOMPARE(main.Result->toPlainText(), QStringLiteral("X\U0001F600aaa"));
+}
+
+// Keys whose sides hold characters outside Windows-1252, each compiled into a file and loaded as
+// the active key; the pairs column lists plain side, coded side, plain side ...
+void FrmTranslateTest::KeysInOtherScriptsRoundTrip_data() {
+    QTest::addColumn<QStringList>("pairs");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("coded");
+
+    QTest::newRow("Cyrillic plain sides")
+        << QStringList{QStringLiteral("жук"), QStringLiteral("beetle"), QStringLiteral("ж"),
+                       QStringLiteral("zh"),  QStringLiteral("у"),      QStringLiteral("u")}
+        << QStringLiteral("жук и жу, Жук") << QStringLiteral("beetle и zhu, Жuк");
+    QTest::newRow("Greek coded sides")
+        << QStringList{QStringLiteral("alpha"), QStringLiteral("α"), QStringLiteral("beta"),
+                       QStringLiteral("β"),     QStringLiteral("a"), QStringLiteral("ά")}
+        << QStringLiteral("alpha beta gamma") << QStringLiteral("α β gάmmά");
+    QTest::newRow("CJK on both sides")
+        << QStringList{QStringLiteral("中文"), QStringLiteral("汉语"), QStringLiteral("字"),
+                       QStringLiteral("書")}
+        << QStringLiteral("中文的字，字。") << QStringLiteral("汉语的書，書。");
+    // The second 'th' of 'thth' is passed over: the search goes on two characters behind the
+    // start of the one before, which is one character now.
+    QTest::newRow("runes coded sides, the plain side longer")
+        << QStringList{QStringLiteral("th"), QStringLiteral("ᚦ"), QStringLiteral("f"),
+                       QStringLiteral("ᚠ"),  QStringLiteral("u"), QStringLiteral("ᚢ")}
+        << QStringLiteral("thuf thth") << QStringLiteral("ᚦᚢᚠ ᚦth");
+    // Characters beyond the Basic Multilingual Plane, two UTF-16 units each, count as one: the
+    // search for the two-emoji plain side goes on two characters behind its start.
+    QTest::newRow("emoji plain sides")
+        << QStringList{QStringLiteral("😀😀"),     QStringLiteral("2"), QStringLiteral("🚀"),
+                       QStringLiteral("rocket"), QStringLiteral("😀"), QStringLiteral(":)")}
+        << QStringLiteral("go 🚀 😀😀😀!") << QStringLiteral("go rocket 2:)!");
+    QTest::newRow("emoji coded sides") << QStringList{QStringLiteral("ok"), QStringLiteral("👍"),
+                                                      QStringLiteral("no"), QStringLiteral("👎")}
+                                       << QStringLiteral("ok no okno") << QStringLiteral("👍 👎 👍👎");
+    QTest::newRow("Latin plain sides, rune coded sides, on mixed text")
+        << QStringList{QStringLiteral("th"), QStringLiteral("ᚦ"), QStringLiteral("a"),
+                       QStringLiteral("ᚨ"),  QStringLiteral("e"), QStringLiteral("ᛖ"),
+                       QStringLiteral("s"),  QStringLiteral("ᛊ")}
+        << QStringLiteral("these seas, море, 海 😀 é") << QStringLiteral("ᚦᛖᛊᛖ ᛊᛖᚨᛊ, море, 海 😀 é");
+}
+
+void FrmTranslateTest::KeysInOtherScriptsRoundTrip() {
+    QFETCH(QStringList, pairs);
+    QFETCH(QString, plain);
+    QFETCH(QString, coded);
+    std::vector<glyphix::CodePair> key;
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        key.push_back({pairs[i].toStdU32String(), pairs[i + 1].toStdU32String()});
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteCompiledKey("Other.dek", "Other", "", key));
+    SetLastKeySetting(QStringLiteral("Other"));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+
+    QCOMPARE(main.Encode(plain), coded);
+    main.Source->setPlainText(coded);
+    QTest::mouseClick(main.DecodeButton, Qt::LeftButton);
+    QCOMPARE(main.Result->toPlainText(), plain);
+    QCOMPARE(catcher.Texts(), QStringList{});
 }
 
 // QPlainTextEdit's toPlainText turns U+00A0 into a plain space; a no-break space is a character
