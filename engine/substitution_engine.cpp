@@ -16,21 +16,23 @@ namespace glyphix {
 namespace {
 
 template <typename Char>
-std::basic_string<Char> Run(const EngineKey<Char>& key, std::basic_string<Char> sSource,
-                            bool bWay) {
+std::basic_string<Char> Run(const EngineKey<Char>& key, std::basic_string<Char> sSource, bool bWay,
+                            const EngineThresholds& thresholds = {},
+                            TranslationPath* path = nullptr) {
     const std::vector<SubstitutionStep<Char>> steps = key.Steps(bWay);
-    if (PiecesPayOff(steps, sSource.size())) {
-        return RunInPieces(steps, std::move(sSource), kPieceLength);
+    if (PiecesPayOff(steps, sSource.size(), thresholds)) {
+        return RunInPieces(steps, std::move(sSource), thresholds, path);
     }
     return RunWhole(steps, std::move(sSource));
 }
 
-template <typename Char>
-std::basic_string<Char> RunCutInto(const EngineKey<Char>& key, std::basic_string<Char> sSource,
-                                   bool bWay, std::size_t pieceLength) {
-    const std::vector<SubstitutionStep<Char>> steps = key.Steps(bWay);
-    if (!NoneWritesNothing(steps)) return RunWhole(steps, std::move(sSource));
-    return RunInPieces(steps, std::move(sSource), pieceLength);
+// In pieces of pieceLength, whatever the key's size or the text's length.
+EngineThresholds CutInto(std::size_t pieceLength) {
+    EngineThresholds thresholds;
+    thresholds.PiecewiseFromSteps = 0;
+    thresholds.PiecewiseFromLength = 0;
+    thresholds.PieceLength = pieceLength;
+    return thresholds;
 }
 
 // The code points of a text as Windows-1252 bytes, when the set holds every one of them.
@@ -58,22 +60,24 @@ std::u32string CodePointsOf(std::string_view bytes) {
 
 }  // namespace
 
-std::string TranslateKey(const EngineKey<char>& key, std::string sSource, bool bWay) {
-    return Run(key, std::move(sSource), bWay);
+std::string TranslateKey(const EngineKey<char>& key, std::string sSource, bool bWay,
+                         const EngineThresholds& thresholds, TranslationPath* path) {
+    return Run(key, std::move(sSource), bWay, thresholds, path);
 }
 
-std::u32string TranslateKey(const EngineKey<char32_t>& key, std::u32string sSource, bool bWay) {
-    return Run(key, std::move(sSource), bWay);
+std::u32string TranslateKey(const EngineKey<char32_t>& key, std::u32string sSource, bool bWay,
+                            const EngineThresholds& thresholds, TranslationPath* path) {
+    return Run(key, std::move(sSource), bWay, thresholds, path);
 }
 
 std::string TranslateKeyInPieces(const EngineKey<char>& key, std::string sSource, bool bWay,
                                  std::size_t pieceLength) {
-    return RunCutInto(key, std::move(sSource), bWay, pieceLength);
+    return Run(key, std::move(sSource), bWay, CutInto(pieceLength));
 }
 
 std::u32string TranslateKeyInPieces(const EngineKey<char32_t>& key, std::u32string sSource,
                                     bool bWay, std::size_t pieceLength) {
-    return RunCutInto(key, std::move(sSource), bWay, pieceLength);
+    return Run(key, std::move(sSource), bWay, CutInto(pieceLength));
 }
 
 std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay) {
@@ -95,12 +99,12 @@ std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_
 
 std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,
                               bool bWay, std::size_t pieceLength) {
-    return RunCutInto(EngineKeyOf<char>(pairs), std::string(sSource), bWay, pieceLength);
+    return Run(EngineKeyOf<char>(pairs), std::string(sSource), bWay, CutInto(pieceLength));
 }
 
 std::u32string TranslateInPieces(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                                  bool bWay, std::size_t pieceLength) {
-    return RunCutInto(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay, pieceLength);
+    return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay, CutInto(pieceLength));
 }
 
 }  // namespace glyphix

@@ -1,6 +1,7 @@
 // An arbitrary key and text, translated by the engine, whole and in pieces, and by the literal
 // reference version of the tests: any difference is a finding. Sizes are bounded so that the
-// quadratic reference stays quick.
+// quadratic reference stays quick; thresholds of a few characters and steps make such short
+// texts take every way through the engine too.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/internal/engine_key.h"
+#include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "fuzz_check.h"
 #include "keys/charset.h"
@@ -27,6 +29,20 @@ constexpr std::size_t kMaxKeyText = 40;
 constexpr std::size_t kMaxManyPairs = 300;
 constexpr std::size_t kMaxManyKeyText = 4;
 constexpr std::size_t kMaxSource = 400;
+
+// Thresholds a few steps and characters long, so that a key of a few pairs on a short text takes
+// the large key's way, pieces of a few characters, the occurrences, and each hand-over from them
+// to the pass by pass: at a step that may meet what was written, for a piece too long, and for
+// occurrences that cost too much.
+glyphix::EngineThresholds TinyThresholds(FuzzedDataProvider& input) {
+    glyphix::EngineThresholds thresholds;
+    thresholds.PiecewiseFromSteps = input.ConsumeIntegralInRange<std::size_t>(0, 16);
+    thresholds.PiecewiseFromLength = input.ConsumeIntegralInRange<std::size_t>(0, 64);
+    thresholds.PieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 32);
+    thresholds.LongestPieceByOccurrences = input.ConsumeIntegralInRange<std::size_t>(0, 64);
+    thresholds.OccurrenceCostPerCharacter = input.ConsumeIntegralInRange<std::size_t>(0, 4);
+    return thresholds;
+}
 
 // Bytes as code points: each byte is its Windows-1252 character, except that 0x01 makes the
 // next byte a character from U+0100 up, most of which the 8-bit set can't hold, and 0x02 one
@@ -70,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<CodePair> pairs = testing::PairsOfBytes(bytePairs);
     // The same text worked through in short pieces must come out as it does whole.
     const auto pieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 16);
+    const EngineThresholds tiny = TinyThresholds(input);
     const std::string source = input.ConsumeRandomLengthString(kMaxSource);
 
     if (wide) {
@@ -77,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::u32string expected = testing::LiteralTranslate(pairs, text, bWay);
         GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::u32string_view(text), bWay) == expected);
         GLYPHIX_FUZZ_CHECK(TranslateInPieces(pairs, std::u32string_view(text), bWay, pieceLength) ==
+                           expected);
+        GLYPHIX_FUZZ_CHECK(TranslateKey(EngineKeyOf<char32_t>(pairs), text, bWay, tiny) ==
                            expected);
         // The same bytes read as code points in the key too: key texts of any character.
         EngineKey<char32_t> key;
@@ -88,11 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::u32string anyExpected = testing::LiteralTranslate(literal, text, bWay);
         GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay) == anyExpected);
         GLYPHIX_FUZZ_CHECK(TranslateKeyInPieces(key, text, bWay, pieceLength) == anyExpected);
+        GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay, tiny) == anyExpected);
     } else {
         const std::string expected = testing::LiteralTranslate(pairs, source, bWay);
         GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::string_view(source), bWay) == expected);
         GLYPHIX_FUZZ_CHECK(TranslateInPieces(pairs, std::string_view(source), bWay, pieceLength) ==
                            expected);
+        GLYPHIX_FUZZ_CHECK(TranslateKey(EngineKeyOf<char>(pairs), source, bWay, tiny) == expected);
     }
     return 0;
 }

@@ -9,16 +9,6 @@ namespace {
 
 constexpr std::size_t kWordBits = 64;
 
-// A piece longer than this goes by the pass-by-pass steps: its lists of occurrences and of
-// replacements would cost several times its own size.
-constexpr std::size_t kLongestPiece = std::size_t{1} << 20;
-
-// What listing a piece's occurrences may cost, in units of one occurrence of a search text of
-// up to 64 characters, for each character of the piece. Text made of few characters under a key
-// whose search texts are runs of them holds an occurrence of many of them at every position;
-// such a piece goes by the pass-by-pass steps instead.
-constexpr std::size_t kOccurrenceCostPerCharacter = 4;
-
 template <typename Char>
 bool SharesNoCharacter(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     return std::none_of(a.begin(), a.end(),
@@ -29,9 +19,12 @@ bool SharesNoCharacter(std::basic_string_view<Char> a, std::basic_string_view<Ch
 
 template <typename Char>
 OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<SubstitutionStep<Char>>& steps,
-                                                   SearchTextSet<Char>& set)
+                                                   SearchTextSet<Char>& set,
+                                                   const EngineThresholds& thresholds)
     : steps_(steps),
       set_(set),
+      longestPiece_(thresholds.LongestPieceByOccurrences),
+      costPerCharacter_(thresholds.OccurrenceCostPerCharacter),
       occurs_(steps.size(), 0),
       first_(steps.size(), 0),
       count_(steps.size(), 0),
@@ -58,9 +51,11 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     replacedBits_.assign((piece.size() + kWordBits - 1) / kWordBits, 0);
     std::fill(produced_.begin(), produced_.end(), 0);
 
-    std::size_t budget = kOccurrenceCostPerCharacter * piece.size();
+    stopped_ = piece.size() > longestPiece_ ? Stop::TooLong : Stop::None;
+    // Listing the occurrences stops as soon as they cost more than the budget.
+    std::size_t budget = costPerCharacter_ * piece.size();
     const bool listed =
-        piece.size() <= kLongestPiece &&
+        stopped_ == Stop::None &&
         set_.ForEachOccurrence(piece, [&](std::uint32_t i, std::size_t start, std::size_t length) {
             const std::size_t cost = 1 + length / kWordBits;
             if (cost > budget) return false;
@@ -75,6 +70,7 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
             return true;
         });
     if (!listed) {
+        if (stopped_ == Stop::None) stopped_ = Stop::TooCostly;
         std::fill(occurringBits_.begin(), occurringBits_.end(), 0);
         set_.MarkOccurring(piece, occurs_, stamp_);
         return 0;
@@ -82,7 +78,10 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     SortByStep();
     if (replacedAt_.size() < piece.size()) replacedAt_.resize(piece.size());
     for (const std::uint32_t i : occurring_) {
-        if (!MeetsNothingProduced(i)) return i;
+        if (!MeetsNothingProduced(i)) {
+            stopped_ = Stop::AtAStep;
+            return i;
+        }
         ApplyStep(i, carries);
     }
     return steps_.size();

@@ -11,6 +11,7 @@
 #include "engine/internal/produced_mask.h"
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_step.h"
+#include "engine/internal/translation_paths.h"
 
 namespace glyphix {
 
@@ -34,15 +35,25 @@ public:
     using View = std::basic_string_view<Char>;
 
     // steps are those that set was built from, text i of the set being the search text of step
-    // i; both must outlive the translation. Every step writes something.
+    // i; both must outlive the translation. Every step writes something. Of thresholds, the
+    // longest piece and what its occurrences may cost count.
     OccurrenceTranslation(const std::vector<SubstitutionStep<Char>>& steps,
-                          SearchTextSet<Char>& set);
+                          SearchTextSet<Char>& set, const EngineThresholds& thresholds = {});
 
     // Applies the steps to piece in order as far as it can, and returns the index of the first
     // step it did not apply: steps.size() when it applied all. Each step's search begins as far
     // into the piece as carries says, and what it carries on into the next piece goes there.
     // The piece must outlive the results below.
     std::size_t Apply(View piece, PieceCarries& carries);
+
+    // Why the last Apply stopped before the last step.
+    enum class Stop {
+        None,
+        AtAStep,    // its search text may meet what was written
+        TooLong,    // the piece is longer than the threshold
+        TooCostly,  // its occurrences would cost more than the threshold allows
+    };
+    Stop Stopped() const { return stopped_; }
 
     // Whether the search text of step i occurs in the piece as it was given: a step whose text
     // doesn't replaces nothing, even after other steps.
@@ -81,6 +92,9 @@ private:
 
     const std::vector<SubstitutionStep<Char>>& steps_;
     SearchTextSet<Char>& set_;
+    std::size_t longestPiece_;
+    std::size_t costPerCharacter_;
+    Stop stopped_ = Stop::None;
     // Whether a step's search text and replacement share no character.
     std::vector<bool> apart_;
     // Every step's replacement, where replacementAt_ says, and a block's length of room behind

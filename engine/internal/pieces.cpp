@@ -12,6 +12,33 @@
 #include "engine/internal/text_summary.h"
 
 namespace glyphix {
+namespace {
+
+template <typename Char>
+void Count(typename OccurrenceTranslation<Char>::Stop stop, TranslationPath& path) {
+    using Stop = typename OccurrenceTranslation<Char>::Stop;
+    switch (stop) {
+        case Stop::None:
+            ++path.ByOccurrences;
+            break;
+        case Stop::AtAStep:
+            ++path.HandedOverAtAStep;
+            break;
+        case Stop::TooLong:
+            ++path.HandedOverTooLong;
+            break;
+        case Stop::TooCostly:
+            ++path.HandedOverTooCostly;
+            break;
+    }
+}
+
+void Take(TranslationPath* path, TranslationPath::Way way) {
+    if (path) path->Taken = way;
+}
+
+}  // namespace
+
 template <typename Char>
 PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps,
                      const SearchTextSet<Char>& searched) {
@@ -56,8 +83,10 @@ std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
 template <typename Char>
 void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
                     OccurrenceTranslation<Char>& byOccurrence, PieceCarries& carries,
-                    std::basic_string_view<Char> piece, std::basic_string<Char>& out) {
+                    std::basic_string_view<Char> piece, std::basic_string<Char>& out,
+                    TranslationPath* path) {
     const std::size_t applied = byOccurrence.Apply(piece, carries);
+    if (path) Count<Char>(byOccurrence.Stopped(), *path);
     if (applied == steps.size()) {
         byOccurrence.AppendTo(out);
         carries.NextPiece();
@@ -77,7 +106,9 @@ void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
 
 template <typename Char>
 std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
-                                    std::basic_string<Char> whole, std::size_t pieceLength) {
+                                    std::basic_string<Char> whole,
+                                    const EngineThresholds& thresholds, TranslationPath* path) {
+    const std::size_t pieceLength = thresholds.PieceLength;
     const std::basic_string_view<Char> source(whole);
     // The pairs that can't occur anywhere in the source never will: without a pair that writes
     // nothing, the source's characters are only ever taken away, never brought together.
@@ -100,13 +131,19 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
     for (const SubstitutionStep<Char>& step : steps)
         searches.push_back(step.Search);
     std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
-    if (!searched) return RunWhole(allSteps, std::move(whole));
+    if (!searched) {
+        Take(path, TranslationPath::Way::WholeWithoutSet);
+        return RunWhole(allSteps, std::move(whole));
+    }
     const PieceCut cut = PieceCutFor(steps, *searched);
     // Text that can't be cut (every character of it in some search text, as a key's own plain
     // sides strung together) is worked whole, in place and exactly as without pieces.
-    if (PieceEnd(source, 0, pieceLength, cut, *searched) == source.size())
+    if (PieceEnd(source, 0, pieceLength, cut, *searched) == source.size()) {
+        Take(path, TranslationPath::Way::WholeCantBeCut);
         return RunWhole(allSteps, std::move(whole));
-    OccurrenceTranslation<Char> byOccurrence(steps, *searched);
+    }
+    Take(path, TranslationPath::Way::InPieces);
+    OccurrenceTranslation<Char> byOccurrence(steps, *searched, thresholds);
     PieceCarries carries(steps.size());
     // Room for a result a quarter longer than the source, so that a usual encoding never moves
     // the result to a larger block, which would hold the old block and the new one at once.
@@ -116,7 +153,7 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
         const std::size_t end = PieceEnd(source, begin, pieceLength, cut, *searched);
         const std::basic_string_view<Char> text = source.substr(begin, end - begin);
         begin = end;
-        TranslatePiece(steps, byOccurrence, carries, text, result);
+        TranslatePiece(steps, byOccurrence, carries, text, result, path);
     }
     return result;
 }
@@ -131,13 +168,13 @@ template std::size_t PieceEnd(std::u32string_view, std::size_t, std::size_t, Pie
                               const SearchTextSet<char32_t>&);
 template void TranslatePiece(const std::vector<SubstitutionStep<char>>&,
                              OccurrenceTranslation<char>&, PieceCarries&, std::string_view,
-                             std::string&);
+                             std::string&, TranslationPath*);
 template void TranslatePiece(const std::vector<SubstitutionStep<char32_t>>&,
                              OccurrenceTranslation<char32_t>&, PieceCarries&, std::u32string_view,
-                             std::u32string&);
+                             std::u32string&, TranslationPath*);
 template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
-                                 std::size_t);
+                                 const EngineThresholds&, TranslationPath*);
 template std::u32string RunInPieces(const std::vector<SubstitutionStep<char32_t>>&, std::u32string,
-                                    std::size_t);
+                                    const EngineThresholds&, TranslationPath*);
 
 }  // namespace glyphix

@@ -9,6 +9,7 @@
 #include "engine/internal/piece_carries.h"
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_step.h"
+#include "engine/internal/translation_paths.h"
 
 namespace glyphix {
 
@@ -21,12 +22,9 @@ namespace glyphix {
 // by: a large key's pairs are mostly of that kind, piece by piece, even where each of them
 // occurs somewhere. Only a pair that writes nothing could bring characters together, which
 // would make occurrences that the piece didn't hold, and could join characters across a cut: a
-// key with one is applied to the whole text.
-constexpr std::size_t kPieceLength = std::size_t{16} << 10;
-// Keys of fewer pairs gain too little from the pieces for what cutting them up, and taking
-// each pair to each piece, costs: a key of 100 pairs on text where every character is replaced
-// ran a fifth slower in pieces, one of 320 pairs a sixth to a quarter faster.
-constexpr std::size_t kPiecewiseFromPairs = 128;
+// key with one is applied to the whole text. Keys of few steps, and short texts, gain too little
+// from the pieces for what cutting them up, and taking each step to each piece, costs
+// (EngineThresholds).
 
 template <typename Char>
 bool NoneWritesNothing(const std::vector<SubstitutionStep<Char>>& steps) {
@@ -36,9 +34,10 @@ bool NoneWritesNothing(const std::vector<SubstitutionStep<Char>>& steps) {
 }
 
 template <typename Char>
-bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t textLength) {
-    return steps.size() >= kPiecewiseFromPairs && textLength >= 2 * kPieceLength &&
-           NoneWritesNothing(steps);
+bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t textLength,
+                  const EngineThresholds& thresholds) {
+    return steps.size() >= thresholds.PiecewiseFromSteps &&
+           textLength >= thresholds.PiecewiseFromLength && NoneWritesNothing(steps);
 }
 
 // How pieces are cut. A search goes on the advance (the plain side's length) behind an
@@ -77,16 +76,21 @@ std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
 // Translates the next piece of a text cut by PieceEnd, appending its result to out: carries
 // holds how far the searches go on into it from the piece in front, and takes how far they go
 // on into the one behind. byOccurrence was made for steps, every one of which writes something.
+// path, when given, counts how the piece went.
 template <typename Char>
 void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
                     OccurrenceTranslation<Char>& byOccurrence, PieceCarries& carries,
-                    std::basic_string_view<Char> piece, std::basic_string<Char>& out);
+                    std::basic_string_view<Char> piece, std::basic_string<Char>& out,
+                    TranslationPath* path = nullptr);
 
 // Translates whole, which holds no step that writes nothing, piece by piece, each about
-// pieceLength characters long; the result is the whole text's.
+// thresholds.PieceLength characters long; the result is the whole text's. path, when given,
+// says which way it went.
 template <typename Char>
 std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& allSteps,
-                                    std::basic_string<Char> whole, std::size_t pieceLength);
+                                    std::basic_string<Char> whole,
+                                    const EngineThresholds& thresholds,
+                                    TranslationPath* path = nullptr);
 
 extern template PieceCut PieceCutFor(const std::vector<SubstitutionStep<char>>&,
                                      const SearchTextSet<char>&);
@@ -98,13 +102,14 @@ extern template std::size_t PieceEnd(std::u32string_view, std::size_t, std::size
                                      const SearchTextSet<char32_t>&);
 extern template void TranslatePiece(const std::vector<SubstitutionStep<char>>&,
                                     OccurrenceTranslation<char>&, PieceCarries&, std::string_view,
-                                    std::string&);
+                                    std::string&, TranslationPath*);
 extern template void TranslatePiece(const std::vector<SubstitutionStep<char32_t>>&,
                                     OccurrenceTranslation<char32_t>&, PieceCarries&,
-                                    std::u32string_view, std::u32string&);
+                                    std::u32string_view, std::u32string&, TranslationPath*);
 extern template std::string RunInPieces(const std::vector<SubstitutionStep<char>>&, std::string,
-                                        std::size_t);
+                                        const EngineThresholds&, TranslationPath*);
 extern template std::u32string RunInPieces(const std::vector<SubstitutionStep<char32_t>>&,
-                                           std::u32string, std::size_t);
+                                           std::u32string, const EngineThresholds&,
+                                           TranslationPath*);
 
 }  // namespace glyphix

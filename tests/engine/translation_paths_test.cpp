@@ -1,0 +1,161 @@
+#include "engine/internal/translation_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/internal/engine_key.h"
+#include "keys/charset.h"
+#include "tests/support/byte_pairs.h"
+#include "tests/support/literal_translate.h"
+
+namespace glyphix {
+namespace {
+
+using Way = TranslationPath::Way;
+
+std::string Describe(const TranslationPath& path) {
+    const char* const ways[] = {"whole", "whole without a set", "whole, can't be cut", "pieces"};
+    return std::string(ways[static_cast<int>(path.Taken)]) + ", by occurrences " +
+           std::to_string(path.ByOccurrences) + ", handed over at a step " +
+           std::to_string(path.HandedOverAtAStep) + ", too long " +
+           std::to_string(path.HandedOverTooLong) + ", too costly " +
+           std::to_string(path.HandedOverTooCostly);
+}
+
+// Thresholds that send any key through the pieces, in pieces of pieceLength.
+EngineThresholds Tiny(std::size_t pieceLength) {
+    EngineThresholds thresholds;
+    thresholds.PiecewiseFromSteps = 0;
+    thresholds.PiecewiseFromLength = 0;
+    thresholds.PieceLength = pieceLength;
+    return thresholds;
+}
+
+EngineThresholds With(EngineThresholds thresholds, std::size_t EngineThresholds::*field,
+                      std::size_t value) {
+    thresholds.*field = value;
+    return thresholds;
+}
+
+// Each way a call can go, with thresholds small enough that a text of a few characters takes
+// it: the result is the literal steps', and the path says the way was really taken. Every case
+// runs in 8-bit text and in wide text, whose engine takes the same decisions.
+TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
+    const EngineThresholds fromThreeSteps =
+        With(With(Tiny(4), &EngineThresholds::PiecewiseFromSteps, 3),
+             &EngineThresholds::PiecewiseFromLength, 8);
+    const testing::BytePairs threeSteps = {{"abc", "1"}, {"d", "2"}, {"e", "3"}};
+    const struct {
+        const char* Name;
+        testing::BytePairs Pairs;
+        std::string Source;
+        bool BWay;
+        EngineThresholds Thresholds;
+        TranslationPath Expected;
+    } cases[] = {
+        // The large key's decision, at its two thresholds.
+        {"ShortTextsGoWholeByDefault", threeSteps, "abc d e", true, {}, {}},
+        {"EnoughStepsOnALongEnoughText",
+         threeSteps,
+         "abc d e ",
+         true,
+         fromThreeSteps,
+         {Way::InPieces, 2}},
+        {"OneStepTooFew",
+         threeSteps,
+         "abc d e ",
+         true,
+         With(fromThreeSteps, &EngineThresholds::PiecewiseFromSteps, 4),
+         {}},
+        {"OneCharacterTooShort", threeSteps, "abc d e", true, fromThreeSteps, {}},
+        // A step that writes nothing would join characters across a cut.
+        {"AStepThatWritesNothing", {{"abc", "1"}, {"d", ""}}, "abc d abc", true, Tiny(1), {}},
+        // Every character is in some search text, so the first piece reaches the end.
+        {"TextThatCantBeCut",
+         {{"ab", "X"}, {"ba", "Y"}},
+         "abab",
+         true,
+         Tiny(1),
+         {Way::WholeCantBeCut}},
+        // The coded sides share no character with the search texts: nothing is ever refused.
+        // 'abc' to '1' carries the search two characters on, so a piece holds two spaces.
+        {"ByOccurrences", threeSteps, "abc d abc e", true, Tiny(1), {Way::InPieces, 2}},
+        // Once 'x' has become 'Yb', the search text 'bb' may meet what was written: the piece
+        // 'xbb ' goes on pass by pass from the second step, where the 'bb' that begins with the
+        // written 'b' is refused and moves the search past the source's own 'bb'; 'bb' alone
+        // goes by occurrences.
+        {"HandedOverAtAStepThatMayMeetWhatWasWritten",
+         {{"x", "Yb"}, {"bb", "Z"}},
+         "xbb bb",
+         true,
+         Tiny(1),
+         {Way::InPieces, 1, 1}},
+        // The step's own replacement holds its search text, so even its first step may meet
+        // what it writes.
+        {"HandedOverAtAStepWhoseReplacementHoldsItsSearchText",
+         {{"a", "ab"}},
+         "aa a",
+         true,
+         Tiny(1),
+         {Way::InPieces, 0, 2}},
+        // Pieces of 3, 5 and 1 characters; only the one over the longest goes pass by pass.
+        {"HandedOverForAPieceOverTheLongest",
+         {{"a", "1"}},
+         "aa aaaa a",
+         true,
+         With(Tiny(1), &EngineThresholds::LongestPieceByOccurrences, 3),
+         {Way::InPieces, 2, 0, 1}},
+        // 'aaa ' holds six occurrences, more than one a character; 'a' holds one.
+        {"HandedOverForOccurrencesThatCostTooMuch",
+         {{"a", "1"}, {"aa", "22"}, {"aaa", "333"}},
+         "aaa a",
+         true,
+         With(Tiny(1), &EngineThresholds::OccurrenceCostPerCharacter, 1),
+         {Way::InPieces, 1, 0, 0, 1}},
+        // Decoding, a refused 'x' goes on two characters past its end, so pieces end in two
+        // spaces: 'q  ' and 'x' go by occurrences, and in 'x q  ' the 'x' that the first step
+        // wrote may be met by the second.
+        {"HandedOverWhileDecoding",
+         {{"x", "q"}, {"abc", "x"}},
+         "q  x q  x",
+         false,
+         Tiny(1),
+         {Way::InPieces, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<CodePair> pairs = testing::PairsOfBytes(c.Pairs);
+        const std::string expected = testing::LiteralTranslate(pairs, c.Source, c.BWay);
+        TranslationPath path;
+        EXPECT_EQ(TranslateKey(EngineKeyOf<char>(pairs), c.Source, c.BWay, c.Thresholds, &path),
+                  expected);
+        EXPECT_EQ(Describe(path), Describe(c.Expected));
+
+        const std::u32string wide = Cp1252ToUtf32(c.Source);
+        TranslationPath widePath;
+        EXPECT_EQ(TranslateKey(EngineKeyOf<char32_t>(pairs), wide, c.BWay, c.Thresholds, &widePath),
+                  testing::LiteralTranslate(pairs, wide, c.BWay));
+        EXPECT_EQ(Describe(widePath), Describe(c.Expected));
+    }
+}
+
+// A value beyond the last code point can't be given a class, so no set of search texts is built
+// and the whole text goes pass by pass.
+TEST(TranslationPaths, WithoutASearchTextSetTheWholeTextGoesPassByPass) {
+    const std::u32string beyond{U'a', char32_t{0x110000}};
+    EngineKey<char32_t> key;
+    key.Add(U"ab", U"c");
+    key.Add(beyond, U"d");
+    const std::vector<testing::LiteralPair<std::u32string>> literal = {{U"ab", U"c"},
+                                                                       {beyond, U"d"}};
+    const std::u32string text = U"ab " + beyond + U" ab";
+    TranslationPath path;
+    EXPECT_EQ(TranslateKey(key, text, true, Tiny(1), &path),
+              testing::LiteralTranslate(literal, text, true));
+    EXPECT_EQ(Describe(path), Describe({Way::WholeWithoutSet}));
+}
+
+}  // namespace
+}  // namespace glyphix
