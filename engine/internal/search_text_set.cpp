@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <utility>
 
 namespace glyphix {
 
@@ -81,8 +83,56 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
         if (set.endings_.size() > kMaxEndings) return std::nullopt;
         set.endingsAt_[state] = {begin, static_cast<std::uint32_t>(set.endings_.size())};
     }
+    set.NumberEndingStatesLast(breadthFirst);
     set.reached_.assign(states, 0);
     return set;
+}
+
+// The states where no text ends come first, breadth first from the root, then those where one
+// text ends, then those where several do: a walk tells the kinds apart by the number alone, finds
+// the one text of a state of the second kind without a look at the ranges of endings, and the
+// states it passes through on the way to an ending, which most of its steps are, lie close
+// together.
+template <typename Char>
+void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst) {
+    const std::size_t states = firstText_.size();
+    const std::size_t classes = classes_.Count();
+    const auto endingCount = [this](std::uint32_t state) {
+        return endingsAt_[state].End - endingsAt_[state].Begin;
+    };
+    std::vector<std::uint32_t> order;
+    order.reserve(states);
+    order.push_back(0);
+    for (const std::uint32_t endings : {0u, 1u}) {
+        std::copy_if(breadthFirst.begin(), breadthFirst.end(), std::back_inserter(order),
+                     [&](std::uint32_t state) { return endingCount(state) == endings; });
+        (endings == 0 ? withEndingsFrom_ : withSeveralEndingsFrom_) =
+            static_cast<std::uint32_t>(order.size());
+    }
+    std::copy_if(breadthFirst.begin(), breadthFirst.end(), std::back_inserter(order),
+                 [&](std::uint32_t state) { return endingCount(state) > 1; });
+
+    std::vector<std::uint32_t> numberOf(states);
+    for (std::size_t i = 0; i < states; ++i)
+        numberOf[order[i]] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> next(next_.size());
+    std::vector<std::uint32_t> fail(states);
+    std::vector<Endings> endingsAt(states);
+    std::vector<std::uint32_t> firstText(states);
+    singleEnding_.clear();
+    for (std::size_t i = 0; i < states; ++i) {
+        const std::uint32_t old = order[i];
+        for (std::size_t cls = 0; cls < classes; ++cls)
+            next[i * classes + cls] = numberOf[next_[old * classes + cls]];
+        fail[i] = numberOf[fail_[old]];
+        endingsAt[i] = endingsAt_[old];
+        firstText[i] = firstText_[old];
+        if (endingCount(old) == 1) singleEnding_.push_back(endings_[endingsAt_[old].Begin]);
+    }
+    next_ = std::move(next);
+    fail_ = std::move(fail);
+    endingsAt_ = std::move(endingsAt);
+    firstText_ = std::move(firstText);
 }
 
 template <typename Char>

@@ -44,17 +44,25 @@ public:
         const Endings* const endingsAt = endingsAt_.data();
         const Ending* const endings = endings_.data();
         const std::size_t classes = classes_.Count();
-        const auto classAt = [classOf, text](std::size_t pos) { return classOf(text[pos]); };
+        const Ending* const singleEnding = singleEnding_.data();
+        const std::uint32_t withEndingsFrom = withEndingsFrom_;
+        const std::uint32_t withSeveralEndingsFrom = withSeveralEndingsFrom_;
         std::uint32_t state = 0;
         for (std::size_t pos = 0; pos < text.size(); ++pos) {
-            // Most text is made of characters that no search text holds, which lead from the
-            // root back to it; passing them by is far quicker than following the automaton.
-            if (state == 0) {
-                while (classAt(pos) == 0) {
-                    if (++pos == text.size()) return true;
-                }
+            // A character that no search text holds leads from every state back to the root,
+            // without a look at the table; most text is made of such characters.
+            const std::size_t cls = classOf(text[pos]);
+            if (cls == 0) {
+                state = 0;
+                continue;
             }
-            state = next[state * classes + classAt(pos)];
+            state = next[state * classes + cls];
+            if (state < withEndingsFrom) continue;
+            if (state < withSeveralEndingsFrom) {
+                const Ending one = singleEnding[state - withEndingsFrom];
+                if (!found(one.Text, pos + 1 - one.Length, one.Length)) return false;
+                continue;
+            }
             const Endings here = endingsAt[state];
             for (std::uint32_t e = here.Begin; e != here.End; ++e) {
                 const std::size_t length = endings[e].Length;
@@ -74,12 +82,17 @@ public:
 
 private:
     SearchTextSet() = default;
+    void NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst);
 
     static constexpr std::uint32_t kNoText = UINT32_MAX;
 
     CharacterClasses<Char> classes_;
     // next_[state * classes + class], classes being classes_.Count(); state 0 is the root.
     std::vector<std::uint32_t> next_;
+    // No text ends at the states before withEndingsFrom_, one at those before
+    // withSeveralEndingsFrom_, several at the rest (NumberEndingStatesLast).
+    std::uint32_t withEndingsFrom_ = 1;
+    std::uint32_t withSeveralEndingsFrom_ = 1;
     std::vector<std::uint32_t> fail_;
     // Every text that ends at a state or at a state of its fail chain, each state's in one
     // range of endings_, so that a walk reads them in a row.
@@ -93,6 +106,8 @@ private:
     };
     std::vector<Ending> endings_;
     std::vector<Endings> endingsAt_;
+    // The text of each state where one ends, from withEndingsFrom_ on.
+    std::vector<Ending> singleEnding_;
     // The first text that ends at a state, and for each text the next one equal to it.
     std::vector<std::uint32_t> firstText_;
     std::vector<std::uint32_t> sameText_;
