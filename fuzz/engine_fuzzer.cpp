@@ -97,14 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            expected);
         GLYPHIX_FUZZ_CHECK(TranslateKey(EngineKeyOf<char32_t>(pairs), text, bWay, tiny) ==
                            expected);
-        // The same bytes read as code points in the key too: key texts of any character.
+        // The same bytes read as code points in the key too: key texts of any character, given
+        // to the engine as its own key and as a key's pairs are, which takes it past the 8-bit
+        // engine whenever a pair holds a character beyond Windows-1252.
         EngineKey<char32_t> key;
         std::vector<testing::LiteralPair<std::u32string>> literal;
+        std::vector<CodePair> widePairs;
         for (const auto& [fromBytes, toBytes] : bytePairs) {
             literal.push_back({WideText(fromBytes), WideText(toBytes)});
             key.Add(literal.back().FromText, literal.back().ToText);
+            widePairs.push_back({literal.back().FromText, literal.back().ToText});
         }
         const std::u32string anyExpected = testing::LiteralTranslate(literal, text, bWay);
+        GLYPHIX_FUZZ_CHECK(TranslateWith(widePairs, std::u32string_view(text), bWay) ==
+                           anyExpected);
+        GLYPHIX_FUZZ_CHECK(TranslateInPieces(widePairs, std::u32string_view(text), bWay,
+                                             pieceLength) == anyExpected);
         GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay) == anyExpected);
         GLYPHIX_FUZZ_CHECK(TranslateKeyInPieces(key, text, bWay, pieceLength) == anyExpected);
         GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay, tiny) == anyExpected);
