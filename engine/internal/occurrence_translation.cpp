@@ -31,9 +31,12 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
       occurringBits_((steps.size() + kWordBits - 1) / kWordBits, 0),
       produced_((set.Classes() + kWordBits - 1) / kWordBits, 0) {
     apart_.reserve(steps.size());
+    writesSearched_.reserve(steps.size());
     replacementAt_.reserve(steps.size());
     for (const SubstitutionStep<Char>& step : steps) {
         apart_.push_back(SharesNoCharacter(step.Search, step.Replacement));
+        writesSearched_.push_back(std::any_of(step.Replacement.begin(), step.Replacement.end(),
+                                              [&set](Char c) { return set.HoldsCharacter(c); }));
         replacementAt_.push_back(replacements_.size());
         replacements_ += step.Replacement;
     }
@@ -49,7 +52,8 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     found_.clear();
     replaced_.clear();
     replacedBits_.assign((piece.size() + kWordBits - 1) / kWordBits, 0);
-    std::fill(produced_.begin(), produced_.end(), 0);
+    if (producedAny_) std::fill(produced_.begin(), produced_.end(), 0);
+    producedAny_ = false;
 
     stopped_ = piece.size() > longestPiece_ ? Stop::TooLong : Stop::None;
     // Listing the occurrences stops as soon as they cost more than the budget.
@@ -112,6 +116,7 @@ void OccurrenceTranslation<Char>::SortByStep() {
 template <typename Char>
 bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t i) const {
     if (!apart_[i]) return false;
+    if (!producedAny_) return true;
     const View search = steps_[i].Search;
     return std::none_of(search.begin(), search.end(), [this](Char c) {
         const std::size_t cls = set_.ClassOf(c);
@@ -143,7 +148,7 @@ void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t i, PieceCarries& carri
         length_ = length_ - length + step.Replacement.size();
         resume = WalkOn(start + length, beyond);
     }
-    if (replaced_.size() > before) NoteProduced(step.Replacement);
+    if (replaced_.size() > before && writesSearched_[i]) NoteProduced(step.Replacement);
     carries.Out(i, resume.Left);
 }
 
@@ -200,19 +205,29 @@ std::size_t OccurrenceTranslation<Char>::FirstReplacedFrom(std::size_t begin) co
     return word * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
+// A word at a time, as Untouched reads them.
 template <typename Char>
 void OccurrenceTranslation<Char>::MarkReplaced(std::size_t begin, std::size_t length) {
-    for (std::size_t i = begin; i < begin + length; ++i)
-        replacedBits_[i / kWordBits] |= std::uint64_t{1} << (i % kWordBits);
+    const std::size_t end = begin + length;
+    for (std::size_t at = begin; at < end;) {
+        const std::size_t offset = at % kWordBits;
+        const std::size_t count = std::min(kWordBits - offset, end - at);
+        const std::uint64_t bits =
+            count == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+        replacedBits_[at / kWordBits] |= bits << offset;
+        at += count;
+    }
 }
 
-// Only characters that some search text holds can make an occurrence meet what was written.
+// Only characters that some search text holds can make an occurrence meet what was written; a
+// step that writes none of them is not noted.
 template <typename Char>
 void OccurrenceTranslation<Char>::NoteProduced(View replacement) {
     for (const Char c : replacement) {
         const std::size_t cls = set_.ClassOf(c);
         if (cls != 0) produced_[cls / kWordBits] |= std::uint64_t{1} << (cls % kWordBits);
     }
+    producedAny_ = true;
 }
 
 // Calls visit(text, produced) for each part of the piece as it now stands, in order: the runs

@@ -95,8 +95,10 @@ private:
     std::size_t longestPiece_;
     std::size_t costPerCharacter_;
     Stop stopped_ = Stop::None;
-    // Whether a step's search text and replacement share no character.
+    // Whether a step's search text and replacement share no character, and whether its
+    // replacement holds a character that some search text holds.
     std::vector<bool> apart_;
+    std::vector<bool> writesSearched_;
     // Every step's replacement, where replacementAt_ says, and a block's length of room behind
     // the last (see AppendTo).
     static constexpr std::size_t kBlock = 16;
@@ -126,6 +128,9 @@ private:
     // One bit a character that a replacement wrote and some search text holds, by its number in
     // the set (SearchTextSet::ClassOf).
     std::vector<std::uint64_t> produced_;
+    // Whether produced_ holds any bit: while it doesn't, no search text can meet what was
+    // written, which is most pieces of a key whose coded and plain sides share no character.
+    bool producedAny_ = false;
 };
 
 extern template class OccurrenceTranslation<char>;
