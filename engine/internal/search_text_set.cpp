@@ -115,21 +115,33 @@ void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t
     std::vector<std::uint32_t> numberOf(states);
     for (std::size_t i = 0; i < states; ++i)
         numberOf[order[i]] = static_cast<std::uint32_t>(i);
-    std::vector<std::uint32_t> next(next_.size());
     std::vector<std::uint32_t> fail(states);
     std::vector<Endings> endingsAt(states);
     std::vector<std::uint32_t> firstText(states);
     singleEnding_.clear();
     for (std::size_t i = 0; i < states; ++i) {
         const std::uint32_t old = order[i];
-        for (std::size_t cls = 0; cls < classes; ++cls)
-            next[i * classes + cls] = numberOf[next_[old * classes + cls]];
         fail[i] = numberOf[fail_[old]];
         endingsAt[i] = endingsAt_[old];
         firstText[i] = firstText_[old];
         if (endingCount(old) == 1) singleEnding_.push_back(endings_[endingsAt_[old].Begin]);
     }
-    next_ = std::move(next);
+    // The table, the largest part of the set by far, is renumbered in place rather than copied:
+    // each row moves along its cycle of the new numbering, one row held aside.
+    for (std::uint32_t& to : next_)
+        to = numberOf[to];
+    std::vector<bool> moved(states, false);
+    std::vector<std::uint32_t> aside(classes);
+    for (std::size_t start = 0; start < states; ++start) {
+        if (moved[start]) continue;
+        std::copy_n(next_.begin() + static_cast<std::ptrdiff_t>(start * classes), classes,
+                    aside.begin());
+        for (std::size_t at = start; !moved[at]; at = numberOf[at]) {
+            moved[at] = true;
+            std::swap_ranges(aside.begin(), aside.end(),
+                             next_.begin() + static_cast<std::ptrdiff_t>(numberOf[at] * classes));
+        }
+    }
     fail_ = std::move(fail);
     endingsAt_ = std::move(endingsAt);
     firstText_ = std::move(firstText);
