@@ -824,6 +824,14 @@ void FrmTranslateTest::KeysInOtherScriptsRoundTrip_data() {
         << QStringList{QStringLiteral("жук"), QStringLiteral("beetle"), QStringLiteral("ж"),
                        QStringLiteral("zh"),  QStringLiteral("у"),      QStringLiteral("u")}
         << QStringLiteral("жук и жу, Жук") << QStringLiteral("beetle и zhu, Жuк");
+    QTest::newRow("Cyrillic coded sides")
+        << QStringList{QStringLiteral("zh"), QStringLiteral("ж"), QStringLiteral("sh"),
+                       QStringLiteral("ш"),  QStringLiteral("a"), QStringLiteral("а")}
+        << QStringLiteral("shazh") << QStringLiteral("шаж");
+    QTest::newRow("Greek plain sides")
+        << QStringList{QStringLiteral("λόγος"), QStringLiteral("logos"), QStringLiteral("ω"),
+                       QStringLiteral("o")}
+        << QStringLiteral("λόγος ω") << QStringLiteral("logos o");
     QTest::newRow("Greek coded sides")
         << QStringList{QStringLiteral("alpha"), QStringLiteral("α"), QStringLiteral("beta"),
                        QStringLiteral("β"),     QStringLiteral("a"), QStringLiteral("ά")}
@@ -838,6 +846,9 @@ void FrmTranslateTest::KeysInOtherScriptsRoundTrip_data() {
         << QStringList{QStringLiteral("th"), QStringLiteral("ᚦ"), QStringLiteral("f"),
                        QStringLiteral("ᚠ"),  QStringLiteral("u"), QStringLiteral("ᚢ")}
         << QStringLiteral("thuf thth") << QStringLiteral("ᚦᚢᚠ ᚦth");
+    QTest::newRow("runes plain sides") << QStringList{QStringLiteral("ᚠᚢ"), QStringLiteral("fu"),
+                                                      QStringLiteral("ᚦ"), QStringLiteral("th")}
+                                       << QStringLiteral("ᚠᚢᚦᚠᚢ") << QStringLiteral("futhfu");
     // Characters beyond the Basic Multilingual Plane, two UTF-16 units each, count as one: the
     // search for the two-emoji plain side goes on two characters behind its start.
     QTest::newRow("emoji plain sides")
