@@ -14,10 +14,9 @@ std::string Translate(std::string_view sSource, bool bWay);
 std::u32string Translate(std::u32string_view sSource, bool bWay);
 std::u16string Translate(std::u16string_view sSource, bool bWay);
 
-// A translation of the window's UTF-16 text: as bytes when the 8-bit set holds the text whole,
-// which skips the wide engine and every conversion to code points (the bijection makes the
-// result the same), otherwise as code points. The result is UTF-16 again, a lone surrogate
-// becoming U+FFFD.
+// A translation of the window's UTF-16 text with any key: the engine's UTF-16 form, which takes
+// the text straight to bytes or symbols and back where it can (see TranslateWith). The result is
+// UTF-16 again, a lone surrogate becoming U+FFFD.
 std::u16string TranslateUtf16With(const std::vector<CodePair>& pairs, std::u16string_view sSource,
                                   bool bWay);
 

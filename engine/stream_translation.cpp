@@ -11,6 +11,7 @@
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_pass.h"
 #include "engine/internal/substitution_step.h"
+#include "engine/internal/symbol_map.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
 
@@ -62,8 +63,7 @@ public:
     using Text = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
 
-    Width(const std::vector<CodePair>& pairs, bool bWay)
-        : key_(EngineKeyOf<Char>(pairs)), steps_(key_.Steps(bWay)) {
+    Width(EngineKey<Char> key, bool bWay) : key_(std::move(key)), steps_(key_.Steps(bWay)) {
         std::vector<View> searches;
         searches.reserve(steps_.size());
         for (const SubstitutionStep<Char>& step : steps_)
@@ -107,6 +107,11 @@ private:
 
 }  // namespace
 
+// How the text held is kept: as 8-bit text (a key that the 8-bit set holds, and text that it
+// holds too); as symbols (SymbolMap), with the characters put aside; or as code points, for a
+// key whose characters leave no byte for the placeholder.
+enum class HeldForm { Narrow, Symbols, Wide };
+
 struct StreamTranslation::State {
     State(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink, std::size_t pieceLength)
         : Pairs(pairs),
@@ -114,19 +119,39 @@ struct StreamTranslation::State {
           Sink(sink),
           PieceLength(pieceLength),
           KeyIsNarrow(HoldsOnlyWindows1252(pairs)),
-          Narrow(KeyIsNarrow ? std::make_unique<Width<char>>(pairs, bWay) : nullptr),
-          Wide(KeyIsNarrow ? nullptr : std::make_unique<Width<StreamWideChar>>(pairs, bWay)),
+          Map(SymbolMap::For(pairs)),
+          Narrow(MakeNarrow(pairs, bWay, Map, KeyIsNarrow)),
+          Wide(Narrow ? nullptr
+                      : std::make_unique<Width<StreamWideChar>>(EngineKeyOf<StreamWideChar>(pairs),
+                                                                bWay)),
           Carries(Narrow ? Narrow->Steps() : Wide->Steps()),
-          HeldIsWide(!KeyIsNarrow) {}
+          Form(KeyIsNarrow ? HeldForm::Narrow
+               : Map       ? HeldForm::Symbols
+                           : HeldForm::Wide) {}
+
+    // The 8-bit engine's key: the symbols of the map, which for a key that the 8-bit set holds
+    // are its own bytes, so that 8-bit text and symbols share it.
+    static std::unique_ptr<Width<char>> MakeNarrow(const std::vector<CodePair>& pairs, bool bWay,
+                                                   const std::optional<SymbolMap>& map,
+                                                   bool keyIsNarrow) {
+        if (map) return std::make_unique<Width<char>>(map->Key(), bWay);
+        if (keyIsNarrow) return std::make_unique<Width<char>>(EngineKeyOf<char>(pairs), bWay);
+        return nullptr;
+    }
 
     Width<StreamWideChar>& WideKey() {
-        if (!Wide) Wide = std::make_unique<Width<StreamWideChar>>(Pairs, BWay);
+        if (!Wide) {
+            Wide =
+                std::make_unique<Width<StreamWideChar>>(EngineKeyOf<StreamWideChar>(Pairs), BWay);
+        }
         return *Wide;
     }
 
-    // Translates every piece that the text held can be cut into, and keeps the rest.
-    template <typename Char>
-    void CutHeld(Width<Char>& width, std::basic_string<Char>& held, std::basic_string<Char>& out) {
+    // Translates every piece that the text held can be cut into, hands each result to emit,
+    // and keeps the rest.
+    template <typename Char, typename Emit>
+    void CutHeld(Width<Char>& width, std::basic_string<Char>& held, std::basic_string<Char>& out,
+                 Emit emit) {
         if (held.size() < LookAgainFrom) return;
         std::size_t begin = 0;
         while (const std::optional<std::size_t> end =
@@ -134,7 +159,7 @@ struct StreamTranslation::State {
             out.clear();
             width.Translate(std::basic_string_view<Char>(held).substr(begin, *end - begin), Carries,
                             out);
-            Sink.Take(std::basic_string_view<Char>(out));
+            emit(std::basic_string_view<Char>(out));
             AnyPieceOut = true;
             begin = *end;
         }
@@ -144,21 +169,58 @@ struct StreamTranslation::State {
         // from being read again at every part.
         LookAgainFrom = held.size() + std::max(PieceLength + 1, held.size() / 2);
     }
+    template <typename Char>
+    void CutHeld(Width<Char>& width, std::basic_string<Char>& held, std::basic_string<Char>& out) {
+        CutHeld(width, held, out, [this](std::basic_string_view<Char> piece) { Sink.Take(piece); });
+    }
+
+    // The characters that translated symbols stand for, to the sink.
+    void TakeSymbols(std::string_view symbols) {
+        OutWide.clear();
+        Map->AppendCharacters(symbols, Aside, AsideNext, OutWide);
+        Sink.Take(StreamWideView(OutWide));
+    }
+    void CutHeldSymbols() {
+        CutHeld(*Narrow, HeldNarrow, OutNarrow,
+                [this](std::string_view piece) { TakeSymbols(piece); });
+        // The characters put aside for the pieces that went out are done with.
+        Aside.erase(0, AsideNext);
+        AsideNext = 0;
+    }
+
+    // Symbols of text held as 8-bit text, whose bytes are symbols already with a key that the
+    // 8-bit set holds, except where a byte is the placeholder.
+    void NarrowToSymbols() {
+        std::string narrow;
+        narrow.swap(HeldNarrow);
+        Map->AppendSymbols(std::string_view(narrow), HeldNarrow, Aside);
+        Form = HeldForm::Symbols;
+    }
+    // Back to 8-bit text, with a key that the 8-bit set holds, once nothing held is put aside
+    // (the symbols are then the text's own bytes); a piece of wide text has usually gone out.
+    void SymbolsToNarrowIfNothingAside() {
+        if (KeyIsNarrow && Aside.empty()) Form = HeldForm::Narrow;
+    }
 
     const std::vector<CodePair>& Pairs;
     const bool BWay;
     StreamSink& Sink;
     const std::size_t PieceLength;
-    // A key with characters outside Windows-1252 is worked wide only, whatever the text.
     const bool KeyIsNarrow;
-    std::unique_ptr<Width<char>> Narrow;          // only for a key that the 8-bit set holds
-    std::unique_ptr<Width<StreamWideChar>> Wide;  // made when the first wide part comes
-    // Both widths have the same steps, so one set of carries serves pieces of either.
+    const std::optional<SymbolMap> Map;
+    // The 8-bit engine, for 8-bit text and symbols; without it, code points throughout.
+    std::unique_ptr<Width<char>> Narrow;
+    // Code points, for a key that leaves no byte for the placeholder: made when needed.
+    std::unique_ptr<Width<StreamWideChar>> Wide;
+    // Every form has the same steps, so one set of carries serves pieces of any.
     PieceCarries Carries;
-    // The text held, in one width at a time.
-    bool HeldIsWide;
+    HeldForm Form;
+    // The text held: 8-bit text or symbols in HeldNarrow, code points in HeldWide; with
+    // symbols, the characters put aside from AsideNext on.
     std::string HeldNarrow;
     WideText HeldWide;
+    WideText Aside;
+    std::size_t AsideNext = 0;
     std::size_t LookAgainFrom = 0;
     bool AnyPieceOut = false;
     // Each piece's result, in a buffer that is used again.
@@ -174,25 +236,31 @@ StreamTranslation::~StreamTranslation() = default;
 
 void StreamTranslation::Put(std::string_view text) {
     State& s = *state_;
-    if (!s.KeyIsNarrow) {
-        s.HeldWide += Widened<StreamWideChar>(text);
-        s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
-        return;
-    }
-    // Wide text held goes back to 8-bit text when it can, so that the 8-bit engine, the faster
-    // one, takes the pieces; trying that only while what is held is no longer than what comes
-    // keeps a long held text from being read at every part.
-    if (s.HeldIsWide && s.HeldWide.size() <= text.size()) {
-        if (std::optional<std::string> narrow = Narrowed(StreamWideView(s.HeldWide))) {
-            s.HeldNarrow = std::move(*narrow);
-            s.HeldWide.clear();
-            s.HeldIsWide = false;
-        }
-    }
-    if (s.HeldIsWide) {
-        s.HeldWide += Widened<StreamWideChar>(text);
-        s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
-        return;
+    if (s.Form == HeldForm::Symbols) s.SymbolsToNarrowIfNothingAside();
+    switch (s.Form) {
+        case HeldForm::Symbols:
+            s.Map->AppendSymbols(text, s.HeldNarrow, s.Aside);
+            s.CutHeldSymbols();
+            return;
+        case HeldForm::Wide:
+            // Wide text held goes back to 8-bit text when it can, so that the 8-bit engine, the
+            // faster one, takes the pieces; trying that only while what is held is no longer than
+            // what comes keeps a long held text from being read at every part.
+            if (s.KeyIsNarrow && s.HeldWide.size() <= text.size()) {
+                if (std::optional<std::string> narrow = Narrowed(StreamWideView(s.HeldWide))) {
+                    s.HeldNarrow = std::move(*narrow);
+                    s.HeldWide.clear();
+                    s.Form = HeldForm::Narrow;
+                }
+            }
+            if (s.Form == HeldForm::Wide) {
+                s.HeldWide += Widened<StreamWideChar>(text);
+                s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
+                return;
+            }
+            break;
+        case HeldForm::Narrow:
+            break;
     }
     s.HeldNarrow += text;
     s.CutHeld(*s.Narrow, s.HeldNarrow, s.OutNarrow);
@@ -200,10 +268,16 @@ void StreamTranslation::Put(std::string_view text) {
 
 void StreamTranslation::Put(StreamWideView text) {
     State& s = *state_;
-    if (!s.HeldIsWide) {
+    if (s.Map) {
+        if (s.Form == HeldForm::Narrow) s.NarrowToSymbols();
+        s.Map->AppendSymbols(text, s.HeldNarrow, s.Aside);
+        s.CutHeldSymbols();
+        return;
+    }
+    if (s.Form == HeldForm::Narrow) {
         s.HeldWide = Widened<StreamWideChar>(s.HeldNarrow);
         std::string().swap(s.HeldNarrow);
-        s.HeldIsWide = true;
+        s.Form = HeldForm::Wide;
     }
     s.HeldWide += text;
     s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
@@ -213,27 +287,43 @@ void StreamTranslation::Finish() {
     State& s = *state_;
     // A text that was never cut is translated whole, as TranslateWith does; otherwise what is
     // held is the last piece.
-    if (!s.AnyPieceOut) {
-        if (s.HeldIsWide) {
-            s.Sink.Take(StreamWideView(TranslateWith(s.Pairs, StreamWideView(s.HeldWide), s.BWay)));
-        } else {
-            s.Sink.Take(std::string_view(TranslateWith(s.Pairs, s.HeldNarrow, s.BWay)));
-        }
-    } else if (s.HeldIsWide) {
-        s.OutWide.clear();
-        if (!s.HeldWide.empty()) s.WideKey().Translate(s.HeldWide, s.Carries, s.OutWide);
-        s.Sink.Take(StreamWideView(s.OutWide));
-    } else {
-        s.OutNarrow.clear();
-        if (!s.HeldNarrow.empty()) s.Narrow->Translate(s.HeldNarrow, s.Carries, s.OutNarrow);
-        s.Sink.Take(std::string_view(s.OutNarrow));
+    switch (s.Form) {
+        case HeldForm::Narrow:
+            if (!s.AnyPieceOut) {
+                s.Sink.Take(std::string_view(TranslateWith(s.Pairs, s.HeldNarrow, s.BWay)));
+                break;
+            }
+            s.OutNarrow.clear();
+            if (!s.HeldNarrow.empty()) s.Narrow->Translate(s.HeldNarrow, s.Carries, s.OutNarrow);
+            s.Sink.Take(std::string_view(s.OutNarrow));
+            break;
+        case HeldForm::Symbols:
+            if (!s.AnyPieceOut) {
+                s.TakeSymbols(TranslateKey(s.Map->Key(), std::move(s.HeldNarrow), s.BWay));
+                break;
+            }
+            s.OutNarrow.clear();
+            if (!s.HeldNarrow.empty()) s.Narrow->Translate(s.HeldNarrow, s.Carries, s.OutNarrow);
+            s.TakeSymbols(s.OutNarrow);
+            break;
+        case HeldForm::Wide:
+            if (!s.AnyPieceOut) {
+                s.Sink.Take(
+                    StreamWideView(TranslateWith(s.Pairs, StreamWideView(s.HeldWide), s.BWay)));
+                break;
+            }
+            s.OutWide.clear();
+            if (!s.HeldWide.empty()) s.WideKey().Translate(s.HeldWide, s.Carries, s.OutWide);
+            s.Sink.Take(StreamWideView(s.OutWide));
+            break;
     }
     std::string().swap(s.HeldNarrow);
     WideText().swap(s.HeldWide);
+    WideText().swap(s.Aside);
 }
 
 std::size_t StreamTranslation::Held() const {
-    return state_->HeldIsWide ? state_->HeldWide.size() : state_->HeldNarrow.size();
+    return state_->Form == HeldForm::Wide ? state_->HeldWide.size() : state_->HeldNarrow.size();
 }
 
 }  // namespace glyphix

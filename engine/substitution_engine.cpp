@@ -10,6 +10,7 @@
 #include "engine/internal/pieces.h"
 #include "engine/internal/substitution_pass.h"
 #include "engine/internal/substitution_step.h"
+#include "engine/internal/symbol_map.h"
 #include "keys/charset.h"
 
 namespace glyphix {
@@ -58,6 +59,20 @@ std::u32string CodePointsOf(std::string_view bytes) {
     return text;
 }
 
+// The 8-bit engine on a text's symbols, the result put back into characters.
+template <typename Char>
+std::basic_string<Char> RunOnSymbols(const SymbolMap& map, std::basic_string_view<Char> sSource,
+                                     bool bWay) {
+    std::string symbols;
+    std::basic_string<Char> aside;
+    map.AppendSymbols(sSource, symbols, aside);
+    symbols = Run(map.Key(), std::move(symbols), bWay);
+    std::basic_string<Char> result;
+    std::size_t next = 0;
+    map.AppendCharacters(symbols, aside, next, result);
+    return result;
+}
+
 }  // namespace
 
 std::string TranslateKey(const EngineKey<char>& key, std::string sSource, bool bWay,
@@ -84,17 +99,38 @@ std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view s
     return Run(EngineKeyOf<char>(pairs), std::string(sSource), bWay);
 }
 
+// A call takes the first of three ways that holds its key: the 8-bit engine on symbols
+// (SymbolMap), when the key's characters leave a byte for the placeholder; with a key that the
+// 8-bit set holds, the symbols of a text that it holds too are the text's own bytes, but for
+// any byte that the placeholder took, which is put aside and back. Otherwise, for a key of all
+// 256 bytes, the 8-bit engine on the text's bytes when the 8-bit set holds the text. Otherwise
+// the engine on code points. The 8-bit engine searches faster, and its text takes a quarter of
+// the memory; the map's conversions measured faster than the charset's, and spare a conversion
+// to bytes that fails at a text's last character.
 std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay) {
-    // A text and a key that the 8-bit set holds whole go through the 8-bit engine, whose search
-    // is the faster one and whose text takes a quarter of the memory; the bijection makes the
-    // result the same character for character.
-    if (!HoldsOnlyWindows1252(pairs))
-        return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay);
-    if (std::optional<std::string> bytes = BytesOf(sSource)) {
-        return CodePointsOf(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
+    if (const std::optional<SymbolMap> map = SymbolMap::For(pairs)) {
+        return RunOnSymbols(*map, sSource, bWay);
+    }
+    if (HoldsOnlyWindows1252(pairs)) {
+        if (std::optional<std::string> bytes = BytesOf(sSource)) {
+            return CodePointsOf(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
+        }
     }
     return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay);
+}
+
+std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+                             bool bWay) {
+    if (const std::optional<SymbolMap> map = SymbolMap::For(pairs)) {
+        return RunOnSymbols(*map, sSource, bWay);
+    }
+    if (HoldsOnlyWindows1252(pairs)) {
+        if (Result<std::string> bytes = Utf16ToCp1252(sSource)) {
+            return Cp1252ToUtf16(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
+        }
+    }
+    return Utf32ToUtf16(Run(EngineKeyOf<char32_t>(pairs), Utf16ToUtf32(sSource), bWay));
 }
 
 std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,

@@ -31,6 +31,11 @@ std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view s
 std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay);
 
+// The same on UTF-16 text, as the window holds it: a surrogate pair is one character, a lone
+// surrogate is read as U+FFFD, and the result is UTF-16 again.
+std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_view sSource,
+                             bool bWay);
+
 // The same translation worked through in pieces of about pieceLength characters, cut behind a
 // character that no search text holds, whatever the key's size or the text's length; the
 // result is always TranslateWith's. TranslateWith takes this way itself for a long text and a

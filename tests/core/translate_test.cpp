@@ -29,15 +29,15 @@ TEST_F(ActiveKey, TranslateReadsActiveKey) {
     EXPECT_EQ(Translate("&yuui(ui(", false), "abb");
 }
 
-// UTF-16 text goes as bytes or as code points, and either way an emoji is one character, a lone
-// surrogate U+FFFD.
-TEST(TranslateUtf16, BytesWhereTheSetHoldsTheTextCodePointsElsewhere) {
+// UTF-16 text with a key that the 8-bit set holds and with one beyond it: either way an emoji is
+// one character, a lone surrogate U+FFFD.
+TEST(TranslateUtf16, AnyKeyCountsCharactersAndReadsALoneSurrogateAsUFFFD) {
     const std::vector<CodePair> pairs = {{U"aaa", U"X"}, {U"\u20AC", U"E"}};
     EXPECT_EQ(TranslateUtf16With(pairs, u"aaa\u20ACaaa", true), u"XEaaa");
     EXPECT_EQ(TranslateUtf16With(pairs, u"aaa\U0001F600aaa", true), u"X\U0001F600aaa");
     EXPECT_EQ(TranslateUtf16With(pairs, std::u16string{u'a', char16_t{0xD800}, u'\u20AC'}, true),
               u"a\uFFFDE");
-    // A key beyond Windows-1252 takes code points even for text the set holds.
+    // Runes and an emoji on the coded sides, on text that the set holds and on text it doesn't.
     const std::vector<CodePair> runes = {{U"f", U"\u16A0"}, {U"u", U"\U0001F600"}};
     EXPECT_EQ(TranslateUtf16With(runes, u"fu", true), u"\u16A0\U0001F600");
     EXPECT_EQ(TranslateUtf16With(runes, u"\u16A0\U0001F600", false), u"fu");

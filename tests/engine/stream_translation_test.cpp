@@ -166,6 +166,68 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
     }
 }
 
+// Keys in other scripts in parts and pieces of a few characters: a random few of a pool of
+// characters in several scripts, on texts that mix them with Windows-1252 characters outside the
+// key (U+0001 and U+00FF among them, whose bytes the symbols of the key's other characters take)
+// and characters of the Basic Multilingual Plane and beyond it; and now and then a key of more
+// distinct characters than a byte has room for, which goes wide. The streamed result must be the
+// literal steps'.
+TEST(StreamTranslation, KeysInOtherScriptsInPartsGiveTheLiteralSteps) {
+    const std::u32string pool = U"ab \u00E9\u0436\u03BB\u16A0\U0001F600";
+    const std::u32string others = U"c  \u0001\u00FF\u20AC\u4E2D\U0001F601";
+    std::u32string many;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c)
+        many += c;
+    const auto randomText = [](std::mt19937& rng, std::u32string_view alphabet, std::size_t most) {
+        WideText text(std::uniform_int_distribution<std::size_t>(0, most)(rng), U' ');
+        for (StreamWideChar& c : text)
+            c = alphabet[rng() % alphabet.size()];
+        return text;
+    };
+    const std::size_t pieceLengths[] = {1, 2, 3, 5, 8, 30};
+    std::mt19937 rng(2603);
+    int failures = 0;
+    for (int i = 0; i < 6000 && failures < 5; ++i) {
+        std::vector<CodePair> pairs;
+        WideText text;
+        if (i % 20 == 19) {
+            // Every character of many in some pair; the texts meet the first few only.
+            for (std::size_t n = 0; n < many.size(); ++n)
+                pairs.push_back({many.substr(n % 30, 1 + n % 2), many.substr(n, 1)});
+            text = randomText(rng, many.substr(0, 32) + U"  \U0001F601", 40);
+        } else {
+            // The space in no key text, so that pieces may end there.
+            WideText alphabet;
+            for (const char32_t c : pool) {
+                if (c != U' ' && rng() % 2 == 0) alphabet += c;
+            }
+            if (alphabet.size() < 2) alphabet = pool.substr(3 + rng() % 4, 2);
+            pairs.resize(1 + rng() % 6);
+            for (CodePair& pair : pairs) {
+                pair.FromText = randomText(rng, alphabet, rng() % 5 == 0 ? 5 : 3);
+                pair.ToText = randomText(rng, alphabet, rng() % 5 == 0 ? 5 : 3);
+                if (pair.ToText.empty() && i % 6 != 0) pair.ToText = alphabet.substr(0, 1);
+            }
+            text = randomText(rng, alphabet, 50);
+            for (StreamWideChar& c : text) {
+                if (rng() % 3 == 0) c = others[rng() % others.size()];
+            }
+        }
+        const bool bWay = i % 2 == 0;
+        const std::vector<std::size_t> parts = RandomParts(rng, text.size(), 9);
+        std::vector<bool> asWide;
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            asWide.push_back(rng() % 3 == 0);
+        const WideText expected = LiteralTranslate(pairs, text, bWay);
+        const WideText got = Streamed(pairs, bWay, text, parts, pieceLengths[(i / 2) % 6], asWide);
+        if (got != expected) {
+            ADD_FAILURE() << Describe(pairs, bWay) << " on '" << Utf32ToUtf8(text) << "': got '"
+                          << Utf32ToUtf8(got) << "', expected '" << Utf32ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
+}
+
 // Long texts through keys of many pairs, in parts from one character to a megabyte, against the
 // whole text's translation (itself checked against the literal steps): words between spaces
 // and line ends, plain sides of one to four letters, coded sides shorter and longer.

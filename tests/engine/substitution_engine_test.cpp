@@ -10,6 +10,7 @@
 
 #include "engine/internal/engine_key.h"
 #include "engine/internal/search_features.h"
+#include "engine/internal/symbol_map.h"
 #include "keys/charset.h"
 #include "tests/support/literal_translate.h"
 
@@ -243,6 +244,123 @@ TEST(SubstitutionEngine, WideKeysOfAnyCodePointMatchLiteralSteps) {
                           << ": got '" << Utf32ToUtf8(whole) << "', in pieces of " << pieceLength
                           << " '" << Utf32ToUtf8(pieces) << "', expected '" << Utf32ToUtf8(expected)
                           << "'";
+            ++failures;
+        }
+    }
+}
+
+// Random keys whose characters are drawn from alphabet, on texts that mix them with others, for
+// the differential tests of keys in other scripts.
+struct ScriptCase {
+    std::vector<CodePair> Pairs;
+    std::u32string Text;
+    bool BWay;
+};
+
+std::u32string RandomCodePoints(std::mt19937& rng, std::u32string_view alphabet,
+                                std::size_t maxLength) {
+    std::u32string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), U' ');
+    for (char32_t& c : text)
+        c = alphabet[rng() % alphabet.size()];
+    return text;
+}
+
+ScriptCase RandomScriptCase(std::mt19937& rng, std::u32string_view keyAlphabet,
+                            std::u32string_view others, std::size_t pairs) {
+    ScriptCase c;
+    c.Pairs.resize(pairs);
+    for (CodePair& pair : c.Pairs) {
+        pair.FromText = RandomCodePoints(rng, keyAlphabet, rng() % 5 == 0 ? 5 : 3);
+        pair.ToText = RandomCodePoints(rng, keyAlphabet, rng() % 5 == 0 ? 5 : 3);
+    }
+    c.BWay = rng() % 2 == 0;
+    // Two characters in three from the key, so that occurrences are frequent.
+    c.Text = RandomCodePoints(rng, keyAlphabet, 40);
+    for (char32_t& ch : c.Text) {
+        if (rng() % 3 == 0) ch = others[rng() % others.size()];
+    }
+    return c;
+}
+
+// The window's UTF-16 form of a text, where U+FFFD is now and then a lone surrogate, which the
+// engine reads as U+FFFD: a second half without a first, or a first half where no second half
+// follows.
+std::u16string Utf16WithLoneSurrogates(std::mt19937& rng, std::u32string_view text) {
+    std::u16string utf16;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const bool secondHalfNext = i + 1 < text.size() && text[i + 1] == U'\uFFFD';
+        if (c == U'\uFFFD' && rng() % 2 == 0) {
+            utf16 += rng() % 2 == 0 || secondHalfNext ? char16_t{0xDC00} : char16_t{0xD800};
+        } else {
+            utf16 += Utf32ToUtf16(std::u32string_view(&c, 1));
+        }
+    }
+    return utf16;
+}
+
+// Keys in other scripts, each a random few of a pool of characters in several (Windows-1252's
+// own, Cyrillic, Greek, runes, U+FFFD, an emoji), on texts that mix the key's characters with
+// Windows-1252 characters outside the key (U+0001 and U+00FF among them, whose bytes the symbols
+// of the key's other characters take), characters of the Basic Multilingual Plane and beyond it:
+// in code points and in UTF-16, against the literal steps. Such keys go through the 8-bit engine
+// on symbols.
+TEST(SubstitutionEngine, KeysInOtherScriptsMatchLiteralStepsInCodePointsAndUtf16) {
+    const std::u32string pool = U"ab\u00E9\u0436\u03BB\u16A0\uFFFD\U0001F600";
+    const std::u32string others = U"c \u0001\u00FF\u20AC\uFFFD\u4E2D\U0001F601";
+    std::mt19937 rng(2021);
+    int failures = 0;
+    for (int i = 0; i < 10000 && failures < 5; ++i) {
+        std::u32string alphabet;
+        for (const char32_t c : pool) {
+            if (rng() % 2 == 0) alphabet += c;
+        }
+        if (alphabet.size() < 2) alphabet = pool.substr(2 + rng() % 5, 2);
+        const ScriptCase c = RandomScriptCase(rng, alphabet, others, 1 + rng() % 6);
+        const std::u32string expected = LiteralTranslate(c.Pairs, c.Text, c.BWay);
+        const std::u32string got = TranslateWith(c.Pairs, c.Text, c.BWay);
+        const std::u16string got16 = TranslateWith(
+            c.Pairs, std::u16string_view(Utf16WithLoneSurrogates(rng, c.Text)), c.BWay);
+        if (got != expected || got16 != Utf32ToUtf16(expected)) {
+            ADD_FAILURE() << Describe(c.Pairs, "", c.BWay) << " on '" << Utf32ToUtf8(c.Text)
+                          << "': got '" << Utf32ToUtf8(got) << "', in UTF-16 '"
+                          << Utf16ToUtf8(got16) << "', expected '" << Utf32ToUtf8(expected) << "'";
+            ++failures;
+        }
+    }
+}
+
+// A key of more distinct characters than a byte has room for goes through the engine on code
+// points, in code points and in UTF-16 alike: 300 pairs of CJK characters, with emoji and Latin
+// letters among them.
+TEST(SubstitutionEngine, KeysOfMoreCharactersThanAByteHoldsMatchLiteralSteps) {
+    std::u32string alphabet = U"a\U0001F600";
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c)
+        alphabet += c;
+    const std::u32string others = U"c \u00FF\U0001F601";
+    std::mt19937 rng(300);
+    int failures = 0;
+    for (int i = 0; i < 300 && failures < 5; ++i) {
+        ScriptCase c = RandomScriptCase(rng, alphabet, others, 300);
+        // Texts drawn from a tenth of the alphabet, so that they meet the key's pairs often.
+        for (char32_t& ch : c.Text) {
+            if (ch >= 0x4E00 && ch < 0x4E00 + 400) ch = 0x4E00 + (ch - 0x4E00) % 40;
+        }
+        for (CodePair& pair : c.Pairs) {
+            for (char32_t& ch : pair.FromText) {
+                if (ch >= 0x4E00 && ch < 0x4E00 + 400 && rng() % 2 == 0)
+                    ch = 0x4E00 + (ch - 0x4E00) % 40;
+            }
+        }
+        ASSERT_FALSE(SymbolMap::For(c.Pairs));
+        const std::u32string expected = LiteralTranslate(c.Pairs, c.Text, c.BWay);
+        const std::u32string got = TranslateWith(c.Pairs, c.Text, c.BWay);
+        const std::u16string got16 =
+            TranslateWith(c.Pairs, std::u16string_view(Utf32ToUtf16(c.Text)), c.BWay);
+        if (got != expected || got16 != Utf32ToUtf16(expected)) {
+            ADD_FAILURE() << "300 pairs " << (c.BWay ? "encoding '" : "decoding '")
+                          << Utf32ToUtf8(c.Text) << "': got '" << Utf32ToUtf8(got)
+                          << "', expected '" << Utf32ToUtf8(expected) << "'";
             ++failures;
         }
     }
@@ -581,6 +699,22 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
         EXPECT_EQ(TranslateWith(key, source, bWay), expected);
         EXPECT_EQ(TranslateWith(key, Wide(source) + kOutsideTheSet, bWay),
                   Wide(expected) + kOutsideTheSet);
+        // The same key with Cyrillic letters for the Latin ones, which goes in symbols, in
+        // code points and in UTF-16.
+        const auto inCyrillic = [](std::u32string latin) {
+            for (char32_t& c : latin) {
+                if (c >= U'a' && c <= U'd') c = U'\u0430' + (c - U'a');
+            }
+            return latin;
+        };
+        std::vector<CodePair> cyrillicKey;
+        for (const CodePair& pair : key)
+            cyrillicKey.push_back({inCyrillic(pair.FromText), inCyrillic(pair.ToText)});
+        const std::u32string cyrillicExpected = inCyrillic(Wide(expected)) + kOutsideTheSet;
+        const std::u32string cyrillicSource = inCyrillic(Wide(source)) + kOutsideTheSet;
+        EXPECT_TRUE(TranslateWith(cyrillicKey, cyrillicSource, bWay) == cyrillicExpected);
+        EXPECT_TRUE(TranslateWith(cyrillicKey, std::u16string_view(Utf32ToUtf16(cyrillicSource)),
+                                  bWay) == Utf32ToUtf16(cyrillicExpected));
     }
 }
 

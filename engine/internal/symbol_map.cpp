@@ -1,0 +1,262 @@
+#include "engine/internal/symbol_map.h"
+
+#include <algorithm>
+
+#include "keys/charset.h"
+
+namespace glyphix {
+namespace {
+
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+bool IsHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The bytes that a key's characters outside Windows-1252, and the placeholder, take from the
+// text's own Windows-1252 characters, those that a text hardly holds first: the controls, then
+// the accented Latin letters and the signs of the upper half, which a text in the key's other
+// script rarely holds, then the typographic marks, then plain ASCII. A text character whose byte
+// was taken is put aside, which is correct whatever it is, only slower.
+constexpr std::array<unsigned char, 256> BytesInOrderOfTaking() {
+    std::array<unsigned char, 256> order{};
+    std::size_t n = 0;
+    const auto take = [&order, &n](unsigned from, unsigned to) {
+        for (unsigned b = from; b <= to; ++b) {
+            if (b == '\t' || b == '\n' || b == '\r' || b == ' ') continue;
+            bool already = false;
+            for (std::size_t i = 0; i < n; ++i)
+                already = already || order[i] == b;
+            if (!already) order[n++] = static_cast<unsigned char>(b);
+        }
+    };
+    take(0x01, 0x1F);
+    take(0x7F, 0x7F);
+    for (const unsigned undefined : {0x81u, 0x8Du, 0x8Fu, 0x90u, 0x9Du})
+        take(undefined, undefined);
+    take(0x00, 0x00);
+    take(0xC0, 0xFF);
+    take(0xA1, 0xBF);
+    take(0x80, 0xA0);
+    take(0x21, 0x7E);
+    for (const unsigned b : {unsigned{' '}, unsigned{'\t'}, unsigned{'\r'}, unsigned{'\n'}})
+        order[n++] = static_cast<unsigned char>(b);
+    return order;
+}
+
+constexpr std::array<unsigned char, 256> kBytesInOrderOfTaking = BytesInOrderOfTaking();
+
+constexpr bool HoldsEveryByteOnce(const std::array<unsigned char, 256>& order) {
+    std::array<bool, 256> seen{};
+    for (const unsigned char b : order) {
+        if (seen[b]) return false;
+        seen[b] = true;
+    }
+    return true;
+}
+static_assert(HoldsEveryByteOnce(kBytesInOrderOfTaking));
+
+}  // namespace
+
+SymbolMap::SymbolMap() : blockOf_(kBlocks, 0), symbolOf_(kBlockSize, 0) {}
+
+void SymbolMap::SetSymbol(char32_t c, unsigned char symbol) {
+    const std::size_t block = c / kBlockSize;
+    if (blockOf_[block] == 0) {
+        // There are fewer blocks than an index of 16 bits counts.
+        blockOf_[block] = static_cast<std::uint16_t>(symbolOf_.size() / kBlockSize);
+        symbolOf_.resize(symbolOf_.size() + kBlockSize, placeholder_);
+    }
+    symbolOf_[std::size_t{blockOf_[block]} * kBlockSize + c % kBlockSize] = symbol;
+}
+
+std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
+    std::vector<char32_t> characters;
+    for (const CodePair& pair : pairs) {
+        characters.insert(characters.end(), pair.FromText.begin(), pair.FromText.end());
+        characters.insert(characters.end(), pair.ToText.begin(), pair.ToText.end());
+    }
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    // One byte stays for the placeholder.
+    if (characters.size() >= 256) return std::nullopt;
+    if (!characters.empty() && characters.back() > kLastCodePoint) return std::nullopt;
+
+    SymbolMap map;
+    std::array<bool, 256> taken{};
+    std::vector<char32_t> outside;
+    for (const char32_t c : characters) {
+        if (const std::optional<unsigned char> byte = UnicodeToCp1252(c)) {
+            taken[*byte] = true;
+        } else {
+            outside.push_back(c);
+        }
+    }
+    // The bytes given to the characters outside the set and to the placeholder no longer stand
+    // for their own Windows-1252 character.
+    std::array<bool, 256> givenAway{};
+    std::size_t next = 0;
+    const auto giveAway = [&taken, &givenAway, &next]() {
+        while (taken[kBytesInOrderOfTaking[next]])
+            ++next;
+        const unsigned char byte = kBytesInOrderOfTaking[next];
+        taken[byte] = true;
+        givenAway[byte] = true;
+        return byte;
+    };
+    std::vector<unsigned char> outsideSymbols;
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        outsideSymbols.push_back(giveAway());
+    map.placeholder_ = giveAway();
+    // The block of placeholders was made before the placeholder was known.
+    std::fill(map.symbolOf_.begin(), map.symbolOf_.end(), map.placeholder_);
+    for (unsigned b = 0; b < 256; ++b) {
+        if (givenAway[b]) continue;
+        const auto byte = static_cast<unsigned char>(b);
+        map.SetSymbol(Cp1252ToUnicode(byte), byte);
+        map.characterOf_[byte] = Cp1252ToUnicode(byte);
+    }
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        map.SetSymbol(outside[i], outsideSymbols[i]);
+        map.characterOf_[outsideSymbols[i]] = outside[i];
+        map.anyBeyondThePlane_ = map.anyBeyondThePlane_ || outside[i] > 0xFFFF;
+    }
+    for (unsigned b = 0; b < 256; ++b) {
+        map.symbolOfByte_[b] = map.SymbolOf(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+        const char32_t c = map.characterOf_[b];
+        map.unitOf_[b] = c < 0x10000 && !IsSurrogate(c) ? static_cast<char16_t>(c) : kReplacement;
+    }
+
+    std::string fromText;
+    std::string toText;
+    const auto toSymbols = [&map](const std::u32string& text, std::string& out) {
+        out.clear();
+        for (const char32_t c : text)
+            out.push_back(static_cast<char>(map.SymbolOf(c)));
+    };
+    for (const CodePair& pair : pairs) {
+        toSymbols(pair.FromText, fromText);
+        toSymbols(pair.ToText, toText);
+        map.key_.Add(fromText, toText);
+    }
+    return map;
+}
+
+void SymbolMap::AppendSymbols(std::u32string_view text, std::string& symbols,
+                              std::u32string& aside) const {
+    const std::size_t before = symbols.size();
+    symbols.resize(before + text.size());
+    char* out = symbols.data() + before;
+    const std::uint16_t* const blockOf = blockOf_.data();
+    const unsigned char* const symbolOf = symbolOf_.data();
+    const unsigned char placeholder = placeholder_;
+    for (const char32_t c : text) {
+        const std::size_t block = c / kBlockSize;
+        const unsigned char symbol =
+            block < kBlocks ? symbolOf[std::size_t{blockOf[block]} * kBlockSize + c % kBlockSize]
+                            : placeholder;
+        *out++ = static_cast<char>(symbol);
+        if (symbol == placeholder) aside.push_back(c);
+    }
+}
+
+void SymbolMap::AppendSymbols(std::string_view bytes, std::string& symbols,
+                              std::u32string& aside) const {
+    const std::size_t before = symbols.size();
+    symbols.resize(before + bytes.size());
+    char* out = symbols.data() + before;
+    for (const char byte : bytes) {
+        const unsigned char symbol = symbolOfByte_[static_cast<unsigned char>(byte)];
+        *out++ = static_cast<char>(symbol);
+        if (symbol == placeholder_)
+            aside.push_back(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+    }
+}
+
+void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
+                              std::u16string& aside) const {
+    const std::size_t before = symbols.size();
+    symbols.resize(before + text.size());
+    char* const begin = symbols.data() + before;
+    char* out = begin;
+    // The tables in locals: the writes through out, being bytes, might otherwise be taken to
+    // change the members, which would then be read again at every character.
+    const std::uint16_t* const blockOf = blockOf_.data();
+    const unsigned char* const symbolOf = symbolOf_.data();
+    const unsigned char placeholder = placeholder_;
+    const char16_t* const units = text.data();
+    const std::size_t length = text.size();
+    for (std::size_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (!IsSurrogate(unit)) {
+            const unsigned char symbol =
+                symbolOf[std::size_t{blockOf[unit / kBlockSize]} * kBlockSize + unit % kBlockSize];
+            *out++ = static_cast<char>(symbol);
+            if (symbol == placeholder) aside.push_back(unit);
+            continue;
+        }
+        if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1])) {
+            const char32_t c =
+                0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            const unsigned char symbol = SymbolOf(c);
+            *out++ = static_cast<char>(symbol);
+            if (symbol == placeholder) aside.append(text.substr(i, 2));
+            ++i;
+            continue;
+        }
+        const unsigned char symbol = SymbolOf(kReplacement);
+        *out++ = static_cast<char>(symbol);
+        if (symbol == placeholder) aside.push_back(kReplacement);
+    }
+    symbols.resize(before + static_cast<std::size_t>(out - begin));
+}
+
+void SymbolMap::AppendCharacters(std::string_view symbols, std::u32string_view aside,
+                                 std::size_t& next, std::u32string& out) const {
+    const std::size_t before = out.size();
+    out.resize(before + symbols.size());
+    char32_t* write = out.data() + before;
+    for (const char symbol : symbols) {
+        const auto s = static_cast<unsigned char>(symbol);
+        // Every placeholder has its character aside: none is made or lost in a translation.
+        *write++ = s == placeholder_ ? aside[next++] : characterOf_[s];
+    }
+}
+
+void SymbolMap::AppendCharacters(std::string_view symbols, std::u16string_view aside,
+                                 std::size_t& next, std::u16string& out) const {
+    // Room for the most it can come to: a unit a symbol, the units put aside, and a second unit
+    // for each symbol of a character beyond the Basic Multilingual Plane.
+    const std::size_t before = out.size();
+    out.resize(before + symbols.size() + (aside.size() - next) +
+               (anyBeyondThePlane_ ? symbols.size() : 0));
+    char16_t* const begin = out.data() + before;
+    char16_t* write = begin;
+    const unsigned char placeholder = placeholder_;
+    const char16_t* const unitOf = unitOf_.data();
+    for (const char symbol : symbols) {
+        const auto s = static_cast<unsigned char>(symbol);
+        if (s == placeholder) {
+            // A surrogate put aside is always the first of a pair, its second behind it.
+            const char16_t first = aside[next++];
+            *write++ = first;
+            if (IsHighSurrogate(first)) *write++ = aside[next++];
+        } else if (!anyBeyondThePlane_ || characterOf_[s] < 0x10000) {
+            *write++ = unitOf[s];
+        } else {
+            const char32_t c = characterOf_[s] - 0x10000;
+            *write++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *write++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+    }
+    out.resize(before + static_cast<std::size_t>(write - begin));
+}
+
+}  // namespace glyphix
