@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/internal/engine_key.h"
+#include "engine/internal/symbol_map.h"
 #include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "fuzz_check.h"
@@ -116,6 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay) == anyExpected);
         GLYPHIX_FUZZ_CHECK(TranslateKeyInPieces(key, text, bWay, pieceLength) == anyExpected);
         GLYPHIX_FUZZ_CHECK(TranslateKey(key, text, bWay, tiny) == anyExpected);
+        // In symbols where the key's characters leave a byte for the placeholder, else in code
+        // points, in UTF-16 too, as the window holds text.
+        GLYPHIX_FUZZ_CHECK(TranslateWith(widePairs, std::u16string_view(Utf32ToUtf16(text)),
+                                         bWay) == Utf32ToUtf16(anyExpected));
+        // The symbols with the thresholds made small, so that they reach pieces and occurrences.
+        if (const std::optional<SymbolMap> map = SymbolMap::For(widePairs)) {
+            std::string symbols;
+            std::u32string aside;
+            map->AppendSymbols(std::u32string_view(text), symbols, aside);
+            std::u32string back;
+            std::size_t next = 0;
+            map->AppendCharacters(TranslateKey(map->Key(), symbols, bWay, tiny), aside, next, back);
+            GLYPHIX_FUZZ_CHECK(back == anyExpected);
+        }
     } else {
         const std::string expected = testing::LiteralTranslate(pairs, source, bWay);
         GLYPHIX_FUZZ_CHECK(TranslateWith(pairs, std::string_view(source), bWay) == expected);

@@ -9,6 +9,10 @@ namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr char16_t kReplacement = 0xFFFD;
+// Results are written a block of this many symbols at a time into a buffer on the stack and then
+// appended: resizing the result first would clear all of it before it is written, one more pass
+// over memory.
+constexpr std::size_t kWork = 4096;
 
 bool IsSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
@@ -78,16 +82,23 @@ void SymbolMap::SetSymbol(char32_t c, unsigned char symbol) {
 }
 
 std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
+    // The key's distinct characters, given up on as soon as there are too many: a key of more
+    // (a codebook of ideographs, say) is never read through.
     std::vector<char32_t> characters;
+    std::vector<bool> seen(std::size_t{kLastCodePoint} + 1, false);
     for (const CodePair& pair : pairs) {
-        characters.insert(characters.end(), pair.FromText.begin(), pair.FromText.end());
-        characters.insert(characters.end(), pair.ToText.begin(), pair.ToText.end());
+        for (const std::u32string* text : {&pair.FromText, &pair.ToText}) {
+            for (const char32_t c : *text) {
+                if (c > kLastCodePoint) return std::nullopt;
+                if (seen[c]) continue;
+                seen[c] = true;
+                characters.push_back(c);
+                // One byte stays for the placeholder.
+                if (characters.size() >= 256) return std::nullopt;
+            }
+        }
     }
     std::sort(characters.begin(), characters.end());
-    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-    // One byte stays for the placeholder.
-    if (characters.size() >= 256) return std::nullopt;
-    if (!characters.empty() && characters.back() > kLastCodePoint) return std::nullopt;
 
     SymbolMap map;
     std::array<bool, 256> taken{};
@@ -151,112 +162,127 @@ std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
 
 void SymbolMap::AppendSymbols(std::u32string_view text, std::string& symbols,
                               std::u32string& aside) const {
-    const std::size_t before = symbols.size();
-    symbols.resize(before + text.size());
-    char* out = symbols.data() + before;
+    symbols.reserve(symbols.size() + text.size());
+    // The tables in locals: the writes of bytes might otherwise be taken to change the members,
+    // which would then be read again at every character.
     const std::uint16_t* const blockOf = blockOf_.data();
     const unsigned char* const symbolOf = symbolOf_.data();
     const unsigned char placeholder = placeholder_;
-    for (const char32_t c : text) {
-        const std::size_t block = c / kBlockSize;
-        const unsigned char symbol =
-            block < kBlocks ? symbolOf[std::size_t{blockOf[block]} * kBlockSize + c % kBlockSize]
-                            : placeholder;
-        *out++ = static_cast<char>(symbol);
-        if (symbol == placeholder) aside.push_back(c);
+    std::array<char, kWork> work;
+    for (std::size_t at = 0; at < text.size(); at += kWork) {
+        const std::u32string_view part = text.substr(at, kWork);
+        std::size_t n = 0;
+        for (const char32_t c : part) {
+            const std::size_t block = c / kBlockSize;
+            const unsigned char symbol =
+                block < kBlocks
+                    ? symbolOf[std::size_t{blockOf[block]} * kBlockSize + c % kBlockSize]
+                    : placeholder;
+            work[n++] = static_cast<char>(symbol);
+            if (symbol == placeholder) aside.push_back(c);
+        }
+        symbols.append(work.data(), n);
     }
 }
 
 void SymbolMap::AppendSymbols(std::string_view bytes, std::string& symbols,
                               std::u32string& aside) const {
-    const std::size_t before = symbols.size();
-    symbols.resize(before + bytes.size());
-    char* out = symbols.data() + before;
-    for (const char byte : bytes) {
-        const unsigned char symbol = symbolOfByte_[static_cast<unsigned char>(byte)];
-        *out++ = static_cast<char>(symbol);
-        if (symbol == placeholder_)
-            aside.push_back(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+    symbols.reserve(symbols.size() + bytes.size());
+    const unsigned char* const symbolOfByte = symbolOfByte_.data();
+    const unsigned char placeholder = placeholder_;
+    std::array<char, kWork> work;
+    for (std::size_t at = 0; at < bytes.size(); at += kWork) {
+        const std::string_view part = bytes.substr(at, kWork);
+        std::size_t n = 0;
+        for (const char byte : part) {
+            const unsigned char symbol = symbolOfByte[static_cast<unsigned char>(byte)];
+            work[n++] = static_cast<char>(symbol);
+            if (symbol == placeholder)
+                aside.push_back(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+        }
+        symbols.append(work.data(), n);
     }
 }
 
 void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
                               std::u16string& aside) const {
-    const std::size_t before = symbols.size();
-    symbols.resize(before + text.size());
-    char* const begin = symbols.data() + before;
-    char* out = begin;
-    // The tables in locals: the writes through out, being bytes, might otherwise be taken to
-    // change the members, which would then be read again at every character.
+    symbols.reserve(symbols.size() + text.size());
     const std::uint16_t* const blockOf = blockOf_.data();
     const unsigned char* const symbolOf = symbolOf_.data();
     const unsigned char placeholder = placeholder_;
     const char16_t* const units = text.data();
     const std::size_t length = text.size();
-    for (std::size_t i = 0; i < length; ++i) {
-        const char16_t unit = units[i];
-        if (!IsSurrogate(unit)) {
-            const unsigned char symbol =
-                symbolOf[std::size_t{blockOf[unit / kBlockSize]} * kBlockSize + unit % kBlockSize];
-            *out++ = static_cast<char>(symbol);
-            if (symbol == placeholder) aside.push_back(unit);
-            continue;
+    std::array<char, kWork> work;
+    for (std::size_t i = 0; i < length;) {
+        std::size_t n = 0;
+        for (; n < kWork && i < length; ++i) {
+            const char16_t unit = units[i];
+            unsigned char symbol = 0;
+            if (!IsSurrogate(unit)) {
+                symbol = symbolOf[std::size_t{blockOf[unit / kBlockSize]} * kBlockSize +
+                                  unit % kBlockSize];
+                if (symbol == placeholder) aside.push_back(unit);
+            } else if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1])) {
+                const char32_t c =
+                    0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                symbol = SymbolOf(c);
+                if (symbol == placeholder) aside.append(text.substr(i, 2));
+                ++i;
+            } else {
+                symbol = SymbolOf(kReplacement);
+                if (symbol == placeholder) aside.push_back(kReplacement);
+            }
+            work[n++] = static_cast<char>(symbol);
         }
-        if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1])) {
-            const char32_t c =
-                0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            const unsigned char symbol = SymbolOf(c);
-            *out++ = static_cast<char>(symbol);
-            if (symbol == placeholder) aside.append(text.substr(i, 2));
-            ++i;
-            continue;
-        }
-        const unsigned char symbol = SymbolOf(kReplacement);
-        *out++ = static_cast<char>(symbol);
-        if (symbol == placeholder) aside.push_back(kReplacement);
+        symbols.append(work.data(), n);
     }
-    symbols.resize(before + static_cast<std::size_t>(out - begin));
 }
 
 void SymbolMap::AppendCharacters(std::string_view symbols, std::u32string_view aside,
                                  std::size_t& next, std::u32string& out) const {
-    const std::size_t before = out.size();
-    out.resize(before + symbols.size());
-    char32_t* write = out.data() + before;
-    for (const char symbol : symbols) {
-        const auto s = static_cast<unsigned char>(symbol);
-        // Every placeholder has its character aside: none is made or lost in a translation.
-        *write++ = s == placeholder_ ? aside[next++] : characterOf_[s];
+    out.reserve(out.size() + symbols.size());
+    const unsigned char placeholder = placeholder_;
+    std::array<char32_t, kWork> work;
+    for (std::size_t at = 0; at < symbols.size(); at += kWork) {
+        const std::string_view part = symbols.substr(at, kWork);
+        std::size_t n = 0;
+        for (const char symbol : part) {
+            const auto s = static_cast<unsigned char>(symbol);
+            // Every placeholder has its character aside: none is made or lost in a translation.
+            work[n++] = s == placeholder ? aside[next++] : characterOf_[s];
+        }
+        out.append(work.data(), n);
     }
 }
 
 void SymbolMap::AppendCharacters(std::string_view symbols, std::u16string_view aside,
                                  std::size_t& next, std::u16string& out) const {
-    // Room for the most it can come to: a unit a symbol, the units put aside, and a second unit
-    // for each symbol of a character beyond the Basic Multilingual Plane.
-    const std::size_t before = out.size();
-    out.resize(before + symbols.size() + (aside.size() - next) +
-               (anyBeyondThePlane_ ? symbols.size() : 0));
-    char16_t* const begin = out.data() + before;
-    char16_t* write = begin;
+    out.reserve(out.size() + symbols.size() + (aside.size() - next));
     const unsigned char placeholder = placeholder_;
     const char16_t* const unitOf = unitOf_.data();
-    for (const char symbol : symbols) {
-        const auto s = static_cast<unsigned char>(symbol);
-        if (s == placeholder) {
-            // A surrogate put aside is always the first of a pair, its second behind it.
-            const char16_t first = aside[next++];
-            *write++ = first;
-            if (IsHighSurrogate(first)) *write++ = aside[next++];
-        } else if (!anyBeyondThePlane_ || characterOf_[s] < 0x10000) {
-            *write++ = unitOf[s];
-        } else {
-            const char32_t c = characterOf_[s] - 0x10000;
-            *write++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *write++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    const bool anyBeyondThePlane = anyBeyondThePlane_;
+    // Two units at most for each symbol.
+    std::array<char16_t, 2 * kWork> work;
+    for (std::size_t at = 0; at < symbols.size(); at += kWork) {
+        const std::string_view part = symbols.substr(at, kWork);
+        std::size_t n = 0;
+        for (const char symbol : part) {
+            const auto s = static_cast<unsigned char>(symbol);
+            if (s == placeholder) {
+                // A surrogate put aside is always the first of a pair, its second behind it.
+                const char16_t first = aside[next++];
+                work[n++] = first;
+                if (IsHighSurrogate(first)) work[n++] = aside[next++];
+            } else if (!anyBeyondThePlane || characterOf_[s] < 0x10000) {
+                work[n++] = unitOf[s];
+            } else {
+                const char32_t c = characterOf_[s] - 0x10000;
+                work[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
+                work[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            }
         }
+        out.append(work.data(), n);
     }
-    out.resize(before + static_cast<std::size_t>(write - begin));
 }
 
 }  // namespace glyphix

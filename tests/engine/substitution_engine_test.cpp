@@ -708,6 +708,7 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
             return latin;
         };
         std::vector<CodePair> cyrillicKey;
+        cyrillicKey.reserve(key.size());
         for (const CodePair& pair : key)
             cyrillicKey.push_back({inCyrillic(pair.FromText), inCyrillic(pair.ToText)});
         const std::u32string cyrillicExpected = inCyrillic(Wide(expected)) + kOutsideTheSet;

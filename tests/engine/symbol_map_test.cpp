@@ -56,6 +56,15 @@ TEST(SymbolMap, EachKeyCharacterHasAByteOfItsOwn) {
     }
 }
 
+// Some 13,000 characters, each of the other tests' kinds in turn, in a varying order.
+std::u32string LongMixedText() {
+    const std::u32string kinds = U"e\u0436\u16A0\U0001F600\u4E2D\u0001\u00FF \U0001F601\u20ACz";
+    std::u32string text;
+    for (std::size_t i = 0; i < 13000; ++i)
+        text += kinds[(i * i + i / 7) % kinds.size()];
+    return text;
+}
+
 // Characters outside the key's become the placeholder and are put aside, except Windows-1252
 // characters whose byte no key character took; either way every text comes back as it went, in
 // each form, also when it comes in parts and goes back in other parts.
@@ -69,6 +78,8 @@ TEST(SymbolMap, TextsComeBackAsTheyWent) {
         U"fu\u00E9 \u16A0\U0001F600\u16A2\u16A6",
         U"\u4E2D\U0001F601\u0001\u00FF\u00C0\u20AC\u0080\u009A\U0010FFFF",
         U"a\u4E2Db\U0001F601c",
+        // Longer than the blocks in which the map writes its results.
+        LongMixedText(),
     };
     for (const std::vector<CodePair>* pairs : {&kLeet, &kCyrillic, &kMixed}) {
         const std::optional<SymbolMap> map = SymbolMap::For(*pairs);
