@@ -149,8 +149,9 @@ if grep -q '^glyphix-cli$' <<<"$cli_needs" && ! grep -qi 'qt' <<<"$cli_needs"; t
 else
     fail "glyphix-cli alone would install: $(tr '\n' ' ' <<<"$cli_needs")"
 fi
-# The same listing shows Qt where it is needed, so the check above can tell.
-for needed in glyphix-cli libqt6widgets6 qt6-qpa-plugins qt6-wayland; do
+# The same listing shows Qt where it is needed, so the check above can tell; and the font for
+# the rune sample key, which apt takes as the first of its alternatives on a system without either.
+for needed in glyphix-cli libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-noto-core; do
     if grep -qx "$needed" <<<"$window_needs"; then
         pass "apt-get install ./${window_deb##*/} brings $needed"
     else
