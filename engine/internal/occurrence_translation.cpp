@@ -1,13 +1,10 @@
 #include "engine/internal/occurrence_translation.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace glyphix {
 namespace {
-
-constexpr std::size_t kWordBits = 64;
 
 template <typename Char>
 bool SharesNoCharacter(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
@@ -28,8 +25,8 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
       occurs_(steps.size(), 0),
       first_(steps.size(), 0),
       count_(steps.size(), 0),
-      occurringBits_((steps.size() + kWordBits - 1) / kWordBits, 0),
-      produced_((set.Classes() + kWordBits - 1) / kWordBits, 0) {
+      occurringBits_(steps.size()),
+      produced_(set.Classes()) {
     apart_.reserve(steps.size());
     writesSearched_.reserve(steps.size());
     replacementAt_.reserve(steps.size());
@@ -51,8 +48,8 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     occurring_.clear();
     found_.clear();
     replaced_.clear();
-    replacedBits_.assign((piece.size() + kWordBits - 1) / kWordBits, 0);
-    if (producedAny_) std::fill(produced_.begin(), produced_.end(), 0);
+    replacedBits_.Reset(piece.size());
+    if (producedAny_) produced_.ClearAll();
     producedAny_ = false;
 
     stopped_ = piece.size() > longestPiece_ ? Stop::TooLong : Stop::None;
@@ -61,21 +58,21 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     const bool listed =
         stopped_ == Stop::None &&
         set_.ForEachOccurrence(piece, [&](std::uint32_t i, std::size_t start, std::size_t length) {
-            const std::size_t cost = 1 + length / kWordBits;
+            const std::size_t cost = 1 + length / BitArray::kWordBits;
             if (cost > budget) return false;
             budget -= cost;
             found_.push_back({i, static_cast<std::uint32_t>(start)});
             if (occurs_[i] != stamp_) {
                 occurs_[i] = stamp_;
                 count_[i] = 0;
-                occurringBits_[i / kWordBits] |= std::uint64_t{1} << (i % kWordBits);
+                occurringBits_.Set(i);
             }
             ++count_[i];
             return true;
         });
     if (!listed) {
         if (stopped_ == Stop::None) stopped_ = Stop::TooCostly;
-        std::fill(occurringBits_.begin(), occurringBits_.end(), 0);
+        occurringBits_.ClearAll();
         set_.MarkOccurring(piece, occurs_, stamp_);
         return 0;
     }
@@ -95,13 +92,8 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
 // and all of one step have the same length.
 template <typename Char>
 void OccurrenceTranslation<Char>::SortByStep() {
-    for (std::size_t word = 0; word < occurringBits_.size(); ++word) {
-        for (std::uint64_t bits = occurringBits_[word]; bits != 0; bits &= bits - 1) {
-            occurring_.push_back(static_cast<std::uint32_t>(word * kWordBits) +
-                                 static_cast<std::uint32_t>(std::countr_zero(bits)));
-        }
-        occurringBits_[word] = 0;
-    }
+    occurringBits_.TakeEach(
+        [this](std::size_t i) { occurring_.push_back(static_cast<std::uint32_t>(i)); });
     std::uint32_t begin = 0;
     for (const std::uint32_t i : occurring_) {
         first_[i] = begin;
@@ -118,10 +110,8 @@ bool OccurrenceTranslation<Char>::MeetsNothingProduced(std::size_t i) const {
     if (!apart_[i]) return false;
     if (!producedAny_) return true;
     const View search = steps_[i].Search;
-    return std::none_of(search.begin(), search.end(), [this](Char c) {
-        const std::size_t cls = set_.ClassOf(c);
-        return (produced_[cls / kWordBits] >> (cls % kWordBits) & 1) != 0;
-    });
+    return std::none_of(search.begin(), search.end(),
+                        [this](Char c) { return produced_.Test(set_.ClassOf(c)); });
 }
 
 // Every occurrence that no replacement has taken a character of is replaced, in order, except
@@ -141,8 +131,8 @@ void OccurrenceTranslation<Char>::ApplyStep(std::uint32_t i, PieceCarries& carri
     Walked resume = WalkOn(0, carries.Into(i));
     for (std::uint32_t at = first_[i]; at != count_[i]; ++at) {
         const std::size_t start = starts_[at];
-        if (start < resume.At || !Untouched(start, length)) continue;
-        MarkReplaced(start, length);
+        if (start < resume.At || replacedBits_.AnyInRange(start, length)) continue;
+        replacedBits_.SetRange(start, length);
         replacedAt_[start] = static_cast<std::uint32_t>(replaced_.size());
         replaced_.push_back({static_cast<std::uint32_t>(start + length), i});
         length_ = length_ - length + step.Replacement.size();
@@ -158,7 +148,7 @@ template <typename Char>
 typename OccurrenceTranslation<Char>::Walked OccurrenceTranslation<Char>::WalkOn(
     std::size_t at, std::size_t count) const {
     while (count > 0 && at < piece_.size()) {
-        if (!IsReplaced(at)) {
+        if (!replacedBits_.Test(at)) {
             ++at;
             --count;
             continue;
@@ -172,60 +162,13 @@ typename OccurrenceTranslation<Char>::Walked OccurrenceTranslation<Char>::WalkOn
     return {at, count};
 }
 
-template <typename Char>
-bool OccurrenceTranslation<Char>::IsReplaced(std::size_t at) const {
-    return (replacedBits_[at / kWordBits] >> (at % kWordBits) & 1) != 0;
-}
-
-// Reads only the words that the range covers.
-template <typename Char>
-bool OccurrenceTranslation<Char>::Untouched(std::size_t begin, std::size_t length) const {
-    const std::size_t end = begin + length;
-    for (std::size_t at = begin; at < end;) {
-        const std::size_t offset = at % kWordBits;
-        const std::size_t count = std::min(kWordBits - offset, end - at);
-        const std::uint64_t bits = replacedBits_[at / kWordBits] >> offset;
-        const std::uint64_t wanted =
-            count == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-        if ((bits & wanted) != 0) return false;
-        at += count;
-    }
-    return true;
-}
-
-template <typename Char>
-std::size_t OccurrenceTranslation<Char>::FirstReplacedFrom(std::size_t begin) const {
-    if (begin >= piece_.size()) return piece_.size();
-    std::size_t word = begin / kWordBits;
-    std::uint64_t bits = replacedBits_[word] & (~std::uint64_t{0} << (begin % kWordBits));
-    while (bits == 0) {
-        if (++word == replacedBits_.size()) return piece_.size();
-        bits = replacedBits_[word];
-    }
-    return word * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
-}
-
-// A word at a time, as Untouched reads them.
-template <typename Char>
-void OccurrenceTranslation<Char>::MarkReplaced(std::size_t begin, std::size_t length) {
-    const std::size_t end = begin + length;
-    for (std::size_t at = begin; at < end;) {
-        const std::size_t offset = at % kWordBits;
-        const std::size_t count = std::min(kWordBits - offset, end - at);
-        const std::uint64_t bits =
-            count == kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-        replacedBits_[at / kWordBits] |= bits << offset;
-        at += count;
-    }
-}
-
 // Only characters that some search text holds can make an occurrence meet what was written; a
 // step that writes none of them is not noted.
 template <typename Char>
 void OccurrenceTranslation<Char>::NoteProduced(View replacement) {
     for (const Char c : replacement) {
         const std::size_t cls = set_.ClassOf(c);
-        if (cls != 0) produced_[cls / kWordBits] |= std::uint64_t{1} << (cls % kWordBits);
+        if (cls != 0) produced_.Set(cls);
     }
     producedAny_ = true;
 }
@@ -237,7 +180,7 @@ template <typename Visit>
 void OccurrenceTranslation<Char>::ForEachPart(Visit visit) const {
     std::size_t at = 0;
     while (at < piece_.size()) {
-        const std::size_t next = FirstReplacedFrom(at);
+        const std::size_t next = replacedBits_.FirstSetFrom(at);
         if (next > at) visit(piece_.substr(at, next - at), false);
         if (next == piece_.size()) return;
         const Replaced& part = replaced_[replacedAt_[next]];
@@ -266,7 +209,7 @@ void OccurrenceTranslation<Char>::AppendTo(Text& out) const {
         write += count;
     };
     for (std::size_t at = 0; at < piece_.size();) {
-        const std::size_t next = FirstReplacedFrom(at);
+        const std::size_t next = replacedBits_.FirstSetFrom(at);
         copy(piece_.data() + at, next - at, at + kBlock <= piece_.size());
         if (next == piece_.size()) break;
         const Replaced& part = replaced_[replacedAt_[next]];

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/internal/bit_array.h"
 #include "engine/internal/piece_carries.h"
 #include "engine/internal/produced_mask.h"
 #include "engine/internal/search_text_set.h"
@@ -82,10 +83,6 @@ private:
         std::size_t Left;  // of the characters to walk, when the piece ended first
     };
     Walked WalkOn(std::size_t at, std::size_t count) const;
-    bool IsReplaced(std::size_t at) const;
-    bool Untouched(std::size_t begin, std::size_t length) const;
-    std::size_t FirstReplacedFrom(std::size_t begin) const;
-    void MarkReplaced(std::size_t begin, std::size_t length);
     void NoteProduced(View replacement);
     template <typename Visit>
     void ForEachPart(Visit visit) const;
@@ -116,18 +113,18 @@ private:
     std::vector<std::uint32_t> count_;
     // The steps whose search text the piece holds, one bit each as the walk finds them and then
     // in order, and every occurrence as found.
-    std::vector<std::uint64_t> occurringBits_;
+    BitArray occurringBits_;
     std::vector<std::uint32_t> occurring_;
     std::vector<Found> found_;
     std::vector<std::uint32_t> starts_;
     // One bit a character of the piece as given: taken by a replacement.
-    std::vector<std::uint64_t> replacedBits_;
+    BitArray replacedBits_;
     // For the first character of each replacement, its index in replaced_.
     std::vector<std::uint32_t> replacedAt_;
     std::vector<Replaced> replaced_;
     // One bit a character that a replacement wrote and some search text holds, by its number in
     // the set (SearchTextSet::ClassOf).
-    std::vector<std::uint64_t> produced_;
+    BitArray produced_;
     // Whether produced_ holds any bit: while it doesn't, no search text can meet what was
     // written, which is most pieces of a key whose coded and plain sides share no character.
     bool producedAny_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
+
+#include "engine/internal/bit_array.h"
 
 namespace glyphix {
 
@@ -12,29 +12,24 @@ namespace glyphix {
 class ProducedMask {
 public:
     // A mask of size source characters.
-    explicit ProducedMask(std::size_t size);
+    explicit ProducedMask(std::size_t size) : bits_(size) {}
 
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return bits_.Size(); }
 
     // Positions added at the end are source characters.
-    void Resize(std::size_t size);
+    void Resize(std::size_t size) { bits_.Resize(size); }
 
     // The first produced position at or after begin, or Size() when there is none.
-    std::size_t FirstProducedFrom(std::size_t begin) const;
+    std::size_t FirstProducedFrom(std::size_t begin) const { return bits_.FirstSetFrom(begin); }
 
-    void MarkProduced(std::size_t begin, std::size_t count);
+    void MarkProduced(std::size_t begin, std::size_t count) { bits_.SetRange(begin, count); }
 
     // Copies the flags of count positions from from to to, like memmove: the two ranges may
     // overlap.
-    void Move(std::size_t to, std::size_t from, std::size_t count);
+    void Move(std::size_t to, std::size_t from, std::size_t count) { bits_.Move(to, from, count); }
 
 private:
-    // The count flags from pos, count 1 to 64, as the low bits of the result.
-    std::uint64_t Get(std::size_t pos, unsigned count) const;
-    void Set(std::size_t pos, unsigned count, std::uint64_t bits);
-
-    std::vector<std::uint64_t> words_;
-    std::size_t size_ = 0;
+    BitArray bits_;
 };
 
 }  // namespace glyphix

@@ -1,7 +1,6 @@
 #include "engine/internal/text_summary.h"
 
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -10,7 +9,6 @@
 namespace glyphix {
 namespace {
 
-constexpr std::size_t kWordBits = 64;
 // Where the bits of each piece length begin in the one array: the 256 characters, then the
 // 65,536 pairs, then the 16,777,216 triples.
 constexpr std::size_t kPairsAt = std::size_t{1} << 8;
@@ -34,26 +32,11 @@ unsigned ByteOf(char32_t c) {
     return byte ? *byte : kOutside;
 }
 
-void SetBit(std::uint64_t* bits, std::size_t bit) {
-    bits[bit / kWordBits] |= std::uint64_t{1} << (bit % kWordBits);
-}
-
-bool TestBit(const std::uint64_t* bits, std::size_t bit) {
-    return (bits[bit / kWordBits] >> (bit % kWordBits) & 1u) != 0;
-}
-
 }  // namespace
 
 static_assert(TextSummary::kBytes * 8 == kBits);
 
-void TextSummary::Free::operator()(std::uint64_t* bits) const {
-    std::free(bits);
-}
-
-TextSummary::TextSummary()
-    : bits_(static_cast<std::uint64_t*>(std::calloc(kBits / kWordBits, sizeof(std::uint64_t)))) {
-    if (!bits_) throw std::bad_alloc();
-}
+TextSummary::TextSummary() : bits_(kBits) {}
 
 template <typename Char>
 void TextSummary::AddPieces(std::basic_string_view<Char> text) {
@@ -66,7 +49,7 @@ void TextSummary::AddPieces(std::basic_string_view<Char> text) {
         if (isLong) {
             seen[bit] = 1;
         } else {
-            SetBit(bits_.get(), bit);
+            bits_.Set(bit);
         }
     };
     // The last two characters' bytes; a piece that would reach back over a character outside
@@ -81,12 +64,12 @@ void TextSummary::AddPieces(std::basic_string_view<Char> text) {
         }
         mark(byte);
         if (valid >= 1) mark(kPairsAt + ((pair & 0xFF) << 8 | byte));
-        if (valid >= 2) SetBit(bits_.get(), kTriplesAt + (pair << 8 | byte));
+        if (valid >= 2) bits_.Set(kTriplesAt + (pair << 8 | byte));
         pair = (pair << 8 | byte) & 0xFFFF;
         ++valid;
     }
     for (std::size_t bit = 0; bit < seen.size(); ++bit) {
-        if (seen[bit] != 0) SetBit(bits_.get(), bit);
+        if (seen[bit] != 0) bits_.Set(bit);
     }
 }
 
@@ -94,20 +77,20 @@ template <typename Char>
 bool TextSummary::HoldsPieces(std::basic_string_view<Char> text) const {
     if (text.size() == 1) {
         const unsigned byte = ByteOf(text[0]);
-        return byte == kOutside || TestBit(bits_.get(), byte);
+        return byte == kOutside || bits_.Test(byte);
     }
     // Every pair first, whose bits are few and close together, then every triple.
     std::size_t previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned byte = ByteOf(text[i]);
         if (byte == kOutside) return true;
-        if (i >= 1 && !TestBit(bits_.get(), kPairsAt + (previous << 8 | byte))) return false;
+        if (i >= 1 && !bits_.Test(kPairsAt + (previous << 8 | byte))) return false;
         previous = byte;
     }
     for (std::size_t i = 2; i < text.size(); ++i) {
         const std::size_t triple = std::size_t{ByteOf(text[i - 2])} << 16 |
                                    std::size_t{ByteOf(text[i - 1])} << 8 | ByteOf(text[i]);
-        if (!TestBit(bits_.get(), kTriplesAt + triple)) return false;
+        if (!bits_.Test(kTriplesAt + triple)) return false;
     }
     return true;
 }

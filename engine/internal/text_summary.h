@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string_view>
+
+#include "engine/internal/bit_array.h"
 
 namespace glyphix {
 
@@ -35,13 +35,9 @@ private:
     template <typename Char>
     bool HoldsPieces(std::basic_string_view<Char> text) const;
 
-    struct Free {
-        void operator()(std::uint64_t* bits) const;
-    };
-    // One bit for each character, pair and triple, indexed by their bytes as one number. From
-    // calloc, whose large blocks come from the system already cleared, so that a summary costs
-    // only the pages that its text's pieces touch.
-    std::unique_ptr<std::uint64_t[], Free> bits_;
+    // One bit for each character, pair and triple, indexed by their bytes as one number; a
+    // summary costs only the pages that its text's pieces touch.
+    BitArray bits_;
 };
 
 }  // namespace glyphix
