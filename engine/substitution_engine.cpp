@@ -11,6 +11,7 @@
 #include "engine/internal/substitution_pass.h"
 #include "engine/internal/substitution_step.h"
 #include "engine/internal/symbol_map.h"
+#include "engine/internal/translation_paths.h"
 #include "keys/charset.h"
 
 namespace glyphix {
@@ -25,15 +26,6 @@ std::basic_string<Char> Run(const EngineKey<Char>& key, std::basic_string<Char> 
         return RunInPieces(steps, std::move(sSource), thresholds, path);
     }
     return RunWhole(steps, std::move(sSource));
-}
-
-// In pieces of pieceLength, whatever the key's size or the text's length.
-EngineThresholds CutInto(std::size_t pieceLength) {
-    EngineThresholds thresholds;
-    thresholds.PiecewiseFromSteps = 0;
-    thresholds.PiecewiseFromLength = 0;
-    thresholds.PieceLength = pieceLength;
-    return thresholds;
 }
 
 // The code points of a text as Windows-1252 bytes, when the set holds every one of them.
@@ -87,12 +79,12 @@ std::u32string TranslateKey(const EngineKey<char32_t>& key, std::u32string sSour
 
 std::string TranslateKeyInPieces(const EngineKey<char>& key, std::string sSource, bool bWay,
                                  std::size_t pieceLength) {
-    return Run(key, std::move(sSource), bWay, CutInto(pieceLength));
+    return Run(key, std::move(sSource), bWay, InPiecesOf(pieceLength));
 }
 
 std::u32string TranslateKeyInPieces(const EngineKey<char32_t>& key, std::u32string sSource,
                                     bool bWay, std::size_t pieceLength) {
-    return Run(key, std::move(sSource), bWay, CutInto(pieceLength));
+    return Run(key, std::move(sSource), bWay, InPiecesOf(pieceLength));
 }
 
 std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view sSource, bool bWay) {
@@ -135,12 +127,13 @@ std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_
 
 std::string TranslateInPieces(const std::vector<CodePair>& pairs, std::string_view sSource,
                               bool bWay, std::size_t pieceLength) {
-    return Run(EngineKeyOf<char>(pairs), std::string(sSource), bWay, CutInto(pieceLength));
+    return Run(EngineKeyOf<char>(pairs), std::string(sSource), bWay, InPiecesOf(pieceLength));
 }
 
 std::u32string TranslateInPieces(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                                  bool bWay, std::size_t pieceLength) {
-    return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay, CutInto(pieceLength));
+    return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay,
+               InPiecesOf(pieceLength));
 }
 
 }  // namespace glyphix

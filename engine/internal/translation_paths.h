@@ -29,6 +29,15 @@ struct EngineThresholds {
     std::size_t OccurrenceCostPerCharacter = 4;
 };
 
+// In pieces of pieceLength, whatever the key's size or the text's length.
+inline EngineThresholds InPiecesOf(std::size_t pieceLength) {
+    EngineThresholds thresholds;
+    thresholds.PiecewiseFromSteps = 0;
+    thresholds.PiecewiseFromLength = 0;
+    thresholds.PieceLength = pieceLength;
+    return thresholds;
+}
+
 // Which way one call went, for the tests and the fuzzer to see that a path was taken; the
 // engine's callers pass none.
 struct TranslationPath {

@@ -24,15 +24,6 @@ std::string Describe(const TranslationPath& path) {
            std::to_string(path.HandedOverTooCostly);
 }
 
-// Thresholds that send any key through the pieces, in pieces of pieceLength.
-EngineThresholds Tiny(std::size_t pieceLength) {
-    EngineThresholds thresholds;
-    thresholds.PiecewiseFromSteps = 0;
-    thresholds.PiecewiseFromLength = 0;
-    thresholds.PieceLength = pieceLength;
-    return thresholds;
-}
-
 EngineThresholds With(EngineThresholds thresholds, std::size_t EngineThresholds::*field,
                       std::size_t value) {
     thresholds.*field = value;
@@ -44,7 +35,7 @@ EngineThresholds With(EngineThresholds thresholds, std::size_t EngineThresholds:
 // runs in 8-bit text and in wide text, whose engine takes the same decisions.
 TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
     const EngineThresholds fromThreeSteps =
-        With(With(Tiny(4), &EngineThresholds::PiecewiseFromSteps, 3),
+        With(With(InPiecesOf(4), &EngineThresholds::PiecewiseFromSteps, 3),
              &EngineThresholds::PiecewiseFromLength, 8);
     const testing::BytePairs threeSteps = {{"abc", "1"}, {"d", "2"}, {"e", "3"}};
     const struct {
@@ -71,17 +62,17 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
          {}},
         {"OneCharacterTooShort", threeSteps, "abc d e", true, fromThreeSteps, {}},
         // A step that writes nothing would join characters across a cut.
-        {"AStepThatWritesNothing", {{"abc", "1"}, {"d", ""}}, "abc d abc", true, Tiny(1), {}},
+        {"AStepThatWritesNothing", {{"abc", "1"}, {"d", ""}}, "abc d abc", true, InPiecesOf(1), {}},
         // Every character is in some search text, so the first piece reaches the end.
         {"TextThatCantBeCut",
          {{"ab", "X"}, {"ba", "Y"}},
          "abab",
          true,
-         Tiny(1),
+         InPiecesOf(1),
          {Way::WholeCantBeCut}},
         // The coded sides share no character with the search texts: nothing is ever refused.
         // 'abc' to '1' carries the search two characters on, so a piece holds two spaces.
-        {"ByOccurrences", threeSteps, "abc d abc e", true, Tiny(1), {Way::InPieces, 2}},
+        {"ByOccurrences", threeSteps, "abc d abc e", true, InPiecesOf(1), {Way::InPieces, 2}},
         // Once 'x' has become 'Yb', the search text 'bb' may meet what was written: the piece
         // 'xbb ' goes on pass by pass from the second step, where the 'bb' that begins with the
         // written 'b' is refused and moves the search past the source's own 'bb'; 'bb' alone
@@ -90,7 +81,7 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
          {{"x", "Yb"}, {"bb", "Z"}},
          "xbb bb",
          true,
-         Tiny(1),
+         InPiecesOf(1),
          {Way::InPieces, 1, 1}},
         // The step's own replacement holds its search text, so even its first step may meet
         // what it writes.
@@ -98,21 +89,21 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
          {{"a", "ab"}},
          "aa a",
          true,
-         Tiny(1),
+         InPiecesOf(1),
          {Way::InPieces, 0, 2}},
         // Pieces of 3, 5 and 1 characters; only the one over the longest goes pass by pass.
         {"HandedOverForAPieceOverTheLongest",
          {{"a", "1"}},
          "aa aaaa a",
          true,
-         With(Tiny(1), &EngineThresholds::LongestPieceByOccurrences, 3),
+         With(InPiecesOf(1), &EngineThresholds::LongestPieceByOccurrences, 3),
          {Way::InPieces, 2, 0, 1}},
         // 'aaa ' holds six occurrences, more than one a character; 'a' holds one.
         {"HandedOverForOccurrencesThatCostTooMuch",
          {{"a", "1"}, {"aa", "22"}, {"aaa", "333"}},
          "aaa a",
          true,
-         With(Tiny(1), &EngineThresholds::OccurrenceCostPerCharacter, 1),
+         With(InPiecesOf(1), &EngineThresholds::OccurrenceCostPerCharacter, 1),
          {Way::InPieces, 1, 0, 0, 1}},
         // Decoding, a refused 'x' goes on two characters past its end, so pieces end in two
         // spaces: 'q  ' and 'x' go by occurrences, and in 'x q  ' the 'x' that the first step
@@ -121,7 +112,7 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
          {{"x", "q"}, {"abc", "x"}},
          "q  x q  x",
          false,
-         Tiny(1),
+         InPiecesOf(1),
          {Way::InPieces, 2, 1}},
     };
     for (const auto& c : cases) {
@@ -152,7 +143,7 @@ TEST(TranslationPaths, WithoutASearchTextSetTheWholeTextGoesPassByPass) {
                                                                        {beyond, U"d"}};
     const std::u32string text = U"ab " + beyond + U" ab";
     TranslationPath path;
-    EXPECT_EQ(TranslateKey(key, text, true, Tiny(1), &path),
+    EXPECT_EQ(TranslateKey(key, text, true, InPiecesOf(1), &path),
               testing::LiteralTranslate(literal, text, true));
     EXPECT_EQ(Describe(path), Describe({Way::WholeWithoutSet}));
 }
