@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,16 @@ double LayoutScale(const QFont& font) {
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const double letterWidth =
         metrics.horizontalAdvance(letters) / static_cast<double>(letters.size());
-    return std::max({1.0, letterWidth / kDesignLetterWidth, metrics.height() / kDesignLineHeight});
+    // A line as widgets lay it out, in whole pixels, not the font's fractional height: with a
+    // tall font (Noto Sans: 16.3 pixels at 9 points, laid out in 17) the fraction made every
+    // caption one pixel short and every box a line short of its design. A label measures its
+    // line through the text layout, which can round up once more than the line spacing does.
+    const QFontMetrics whole(font);
+    const double lineHeight = std::max(
+        whole.lineSpacing(),
+        whole.boundingRect(QRect(0, 0, 4096, 4096), Qt::AlignLeft | Qt::TextSingleLine, letters)
+            .height());
+    return std::max({1.0, letterWidth / kDesignLetterWidth, lineHeight / kDesignLineHeight});
 }
 
 TwipsLayout TwipsLayout::ForDefaultFont() {

@@ -10,8 +10,8 @@ class QFont;
 // screen; a larger default font needs more of them, so a layout is scaled by one factor.
 
 // How much larger than the design font the font's text runs, judged by the average width of the
-// letters and by the height of a line against the design font's 6 and 13 pixels; never below 1,
-// so no window gets smaller than designed.
+// letters and by the spacing of its lines in whole pixels against the design font's 6 and 13
+// pixels; never below 1, so no window gets smaller than designed.
 double LayoutScale(const QFont& font);
 
 // Twips to logical pixels at one scale. Edges are rounded rather than sizes, so controls that

@@ -1,6 +1,8 @@
-// Every caption and text fits its control at any default font from 8 to 14 points; ctest runs
-// this at device scale 1 and 2. A control that clips is named with what it needs and what it got.
+// Every caption and text fits its control at any default font from 8 to 14 points, in the two
+// common desktop fonts; ctest runs this at device scale 1 and 2. A control that clips is named with
+// what it needs and what it got.
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -110,15 +112,25 @@ void LayoutTest::LayoutScaleNeverBelowOneAndGrowsWithTheFont() {
 }
 
 void LayoutTest::WindowsEveryCaptionFits_data() {
+    QTest::addColumn<QString>("family");
     QTest::addColumn<int>("points");
-    for (int points = 8; points <= 14; ++points) {
-        QTest::addRow("%d pt at device scale %g", points, qApp->devicePixelRatio()) << points;
+    // DejaVu Sans, Debian's default, and Noto Sans, the other common desktop font, whose lines
+    // are taller for their size (the package recommends it for the rune sample key, so its users
+    // often get it as their default).
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans")}) {
+        for (int points = 8; points <= 14; ++points) {
+            QTest::addRow("%s %d pt at device scale %g", qPrintable(family), points,
+                          qApp->devicePixelRatio())
+                << family << points;
+        }
     }
 }
 
 void LayoutTest::WindowsEveryCaptionFits() {
+    QFETCH(QString, family);
     QFETCH(int, points);
-    const ScopedDefaultFont font(points);
+    if (!QFontDatabase::hasFamily(family)) QSKIP("the font is not installed");
+    const ScopedDefaultFont font(points, family);
     const double scale = LayoutScale(QApplication::font());
     ProgramDirectory dir;
     QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "1.0", LeetPairs()));

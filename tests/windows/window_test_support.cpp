@@ -129,8 +129,10 @@ void SetLastKeySetting(const QString& keyName) {
     settings.setValue(QStringLiteral("Settings/LastKey"), keyName);
 }
 
-ScopedDefaultFont::ScopedDefaultFont(double pointSize) : previous_(QApplication::font()) {
+ScopedDefaultFont::ScopedDefaultFont(double pointSize, const QString& family)
+    : previous_(QApplication::font()) {
     QFont font = previous_;
+    if (!family.isEmpty()) font.setFamily(family);
     font.setPointSizeF(pointSize);
     QApplication::setFont(font);
 }

@@ -108,7 +108,7 @@ void SetLastKeySetting(const QString& keyName);
 // Makes a font of pointSize points the application's default font for as long as it lives.
 class ScopedDefaultFont {
 public:
-    explicit ScopedDefaultFont(double pointSize);
+    explicit ScopedDefaultFont(double pointSize, const QString& family = {});
     ~ScopedDefaultFont();
     ScopedDefaultFont(const ScopedDefaultFont&) = delete;
     ScopedDefaultFont& operator=(const ScopedDefaultFont&) = delete;
