@@ -43,6 +43,10 @@ glyphix::EngineThresholds TinyThresholds(FuzzedDataProvider& input) {
     thresholds.PieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 32);
     thresholds.LongestPieceByOccurrences = input.ConsumeIntegralInRange<std::size_t>(0, 64);
     thresholds.OccurrenceCostPerCharacter = input.ConsumeIntegralInRange<std::size_t>(0, 4);
+    // Now and then a table of a few transitions at most, so that the search text set of a few
+    // pairs takes its sparse form, or the table only just.
+    if (input.ConsumeBool())
+        thresholds.SearchTableTransitions = input.ConsumeIntegralInRange<std::size_t>(0, 512);
     return thresholds;
 }
 

@@ -12,6 +12,9 @@
 #include "engine/internal/text_summary.h"
 
 namespace glyphix {
+
+static_assert(EngineThresholds{}.SearchTableTransitions == SearchTextSet<char>::kMaxTransitions,
+              "the engine's own threshold is the set's own limit");
 namespace {
 
 template <typename Char>
@@ -130,7 +133,8 @@ std::basic_string<Char> RunInPieces(const std::vector<SubstitutionStep<Char>>& a
     searches.reserve(steps.size());
     for (const SubstitutionStep<Char>& step : steps)
         searches.push_back(step.Search);
-    std::optional<SearchTextSet<Char>> searched = SearchTextSet<Char>::Build(searches);
+    std::optional<SearchTextSet<Char>> searched =
+        SearchTextSet<Char>::Build(searches, thresholds.SearchTableTransitions);
     if (!searched) {
         Take(path, TranslationPath::Way::WholeWithoutSet);
         return RunWhole(allSteps, std::move(whole));

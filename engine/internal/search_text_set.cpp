@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace glyphix {
 
 template <typename Char>
-std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<View>& texts) {
+std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<View>& texts,
+                                                              std::size_t tableUpTo) {
     SearchTextSet set;
     std::size_t characters = 0;
     for (const View text : texts) {
@@ -17,75 +19,171 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
             if (!set.classes_.Add(c)) return std::nullopt;
         }
     }
-    const std::size_t classes = set.classes_.Count();
+    std::vector<std::uint32_t> breadthFirst;
+    if (set.MakeTable(texts, characters, tableUpTo)) {
+        set.LinkTable(breadthFirst);
+    } else {
+        if (!set.MakeSparse(texts, characters)) return std::nullopt;
+        set.LinkSparse(breadthFirst);
+    }
+    if (!set.GatherEndings(texts, breadthFirst)) return std::nullopt;
+    set.NumberEndingStatesLast(breadthFirst);
+    set.reached_.assign(set.firstText_.size(), 0);
+    return set;
+}
 
-    // The trie; 0 marks a transition not yet made, as no transition leads back to the root.
-    // Room for the largest trie the texts can make, of one state a character and the root, or
-    // for as many transitions as a set may hold, so that the trie never moves as it grows.
-    set.next_.reserve(std::min((characters + 1) * classes, kMaxTransitions));
-    set.next_.assign(classes, 0);
-    set.firstText_.assign(1, kNoText);
-    set.sameText_.assign(texts.size(), kNoText);
+// The trie in the table; false, with the table given up, where it would hold more than tableUpTo
+// transitions.
+template <typename Char>
+bool SearchTextSet<Char>::MakeTable(const std::vector<View>& texts, std::size_t characters,
+                                    std::size_t tableUpTo) {
+    const std::size_t classes = classes_.Count();
+    if (classes > tableUpTo) return false;
+    // 0 marks a transition not yet made, as no transition leads back to the root. Room for the
+    // largest trie the texts can make, of one state a character and the root, or for as many
+    // transitions as the table may hold, so that the trie never moves as it grows.
+    next_.reserve(std::min((characters + 1) * classes, tableUpTo));
+    next_.assign(classes, 0);
+    firstText_.assign(1, kNoText);
+    sameText_.assign(texts.size(), kNoText);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
         std::uint32_t state = 0;
         for (const Char c : texts[i]) {
-            std::uint32_t& to = set.next_[state * classes + set.ClassOf(c)];
+            std::uint32_t& to = next_[state * classes + ClassOf(c)];
             if (to == 0) {
                 // Counted as the trie grows: texts share their beginnings, so it has far fewer
                 // states than characters (random codes of up to 8 signs: about 3 in 5).
-                if (set.next_.size() + classes > kMaxTransitions) return std::nullopt;
-                to = static_cast<std::uint32_t>(set.firstText_.size());
-                set.firstText_.push_back(kNoText);
-                set.next_.resize(set.next_.size() + classes, 0);
+                if (next_.size() + classes > tableUpTo) {
+                    next_ = {};
+                    return false;
+                }
+                to = static_cast<std::uint32_t>(firstText_.size());
+                firstText_.push_back(kNoText);
+                next_.resize(next_.size() + classes, 0);
             }
-            state = set.next_[state * classes + set.ClassOf(c)];
+            state = next_[state * classes + ClassOf(c)];
         }
-        set.sameText_[i] = set.firstText_[state];
-        set.firstText_[state] = static_cast<std::uint32_t>(i);
+        sameText_[i] = firstText_[state];
+        firstText_[state] = static_cast<std::uint32_t>(i);
     }
+    return true;
+}
 
-    // Fail links, breadth first, and every missing transition made the one its fail state has.
-    const std::size_t states = set.firstText_.size();
-    set.fail_.assign(states, 0);
+// Fail links, breadth first, and every missing transition made the one its fail state has.
+template <typename Char>
+void SearchTextSet<Char>::LinkTable(std::vector<std::uint32_t>& breadthFirst) {
+    const std::size_t classes = classes_.Count();
+    const std::size_t states = firstText_.size();
+    fail_.assign(states, 0);
     std::deque<std::uint32_t> queue;
-    std::vector<std::uint32_t> breadthFirst;
     breadthFirst.reserve(states);
     for (std::size_t cls = 0; cls < classes; ++cls) {
-        if (set.next_[cls] != 0) queue.push_back(set.next_[cls]);
+        if (next_[cls] != 0) queue.push_back(next_[cls]);
     }
     while (!queue.empty()) {
         const std::uint32_t state = queue.front();
         queue.pop_front();
         breadthFirst.push_back(state);
-        const std::uint32_t fail = set.fail_[state];
+        const std::uint32_t fail = fail_[state];
         for (std::size_t cls = 0; cls < classes; ++cls) {
-            std::uint32_t& to = set.next_[state * classes + cls];
-            const std::uint32_t viaFail = set.next_[fail * classes + cls];
+            std::uint32_t& to = next_[state * classes + cls];
+            const std::uint32_t viaFail = next_[fail * classes + cls];
             if (to == 0) {
                 to = viaFail;
             } else {
-                set.fail_[to] = viaFail;
+                fail_[to] = viaFail;
                 queue.push_back(to);
             }
         }
     }
-    // A fail state is nearer the root, so its endings are known by then.
-    set.endingsAt_.assign(states, {0, 0});
-    for (const std::uint32_t state : breadthFirst) {
-        const auto begin = static_cast<std::uint32_t>(set.endings_.size());
-        for (std::uint32_t i = set.firstText_[state]; i != kNoText; i = set.sameText_[i])
-            set.endings_.push_back({i, static_cast<std::uint32_t>(texts[i].size())});
-        const Endings viaFail = set.endingsAt_[set.fail_[state]];
-        for (std::uint32_t e = viaFail.Begin; e != viaFail.End; ++e)
-            set.endings_.push_back(set.endings_[e]);
-        // Texts that are each other's suffixes ('a', 'aa', 'aaa' ...) end at many states at once.
-        if (set.endings_.size() > kMaxEndings) return std::nullopt;
-        set.endingsAt_[state] = {begin, static_cast<std::uint32_t>(set.endings_.size())};
+}
+
+// The trie in the sparse form; false where it would hold more than kMaxEdges transitions.
+template <typename Char>
+bool SearchTextSet<Char>::MakeSparse(const std::vector<View>& texts, std::size_t characters) {
+    sparse_ = true;
+    root_.assign(classes_.Count(), 0);
+    trie_.Reserve(std::min(characters, kMaxEdges));
+    firstText_.assign(1, kNoText);
+    sameText_.assign(texts.size(), kNoText);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        std::uint32_t state = 0;
+        for (const Char c : texts[i]) {
+            const std::size_t cls = ClassOf(c);
+            std::uint32_t to = state == 0 ? root_[cls] : trie_.Find(state, cls);
+            if (to == 0) {
+                // Every state but the root is reached by one transition.
+                if (firstText_.size() > kMaxEdges) return false;
+                to = static_cast<std::uint32_t>(firstText_.size());
+                firstText_.push_back(kNoText);
+                if (state == 0) {
+                    root_[cls] = to;
+                } else {
+                    trie_.Add(state, cls, to);
+                }
+            }
+            state = to;
+        }
+        sameText_[i] = firstText_[state];
+        firstText_[state] = static_cast<std::uint32_t>(i);
     }
-    set.NumberEndingStatesLast(breadthFirst);
-    set.reached_.assign(states, 0);
-    return set;
+    return true;
+}
+
+// Fail links, breadth first; the transitions stay the trie's.
+template <typename Char>
+void SearchTextSet<Char>::LinkSparse(std::vector<std::uint32_t>& breadthFirst) {
+    const std::size_t states = firstText_.size();
+    fail_.assign(states, 0);
+    // Each state's transitions in a row of their own, so that the breadth-first order can be
+    // walked.
+    std::vector<std::uint32_t> firstChild(states + 1, 0);
+    trie_.ForEach([&](std::uint32_t from, std::size_t, std::uint32_t) { ++firstChild[from + 1]; });
+    for (std::size_t state = 0; state < states; ++state)
+        firstChild[state + 1] += firstChild[state];
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> children(trie_.Count());
+    {
+        std::vector<std::uint32_t> filled(firstChild.begin(), firstChild.end() - 1);
+        trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
+            children[filled[from]++] = {static_cast<std::uint32_t>(cls), to};
+        });
+    }
+    breadthFirst.reserve(states);
+    for (const std::uint32_t to : root_) {
+        if (to != 0) breadthFirst.push_back(to);
+    }
+    // A fail link leads nearer the root, where the links are made by then.
+    const SparseStepper step = SparseStep();
+    for (std::size_t at = 0; at < breadthFirst.size(); ++at) {
+        const std::uint32_t state = breadthFirst[at];
+        for (std::uint32_t c = firstChild[state]; c != firstChild[state + 1]; ++c) {
+            const auto [cls, to] = children[c];
+            fail_[to] = step(fail_[state], cls);
+            breadthFirst.push_back(to);
+        }
+    }
+}
+
+// Every text that ends at each state or its fail chain; false where they are too many.
+template <typename Char>
+bool SearchTextSet<Char>::GatherEndings(const std::vector<View>& texts,
+                                        const std::vector<std::uint32_t>& breadthFirst) {
+    // A fail state is nearer the root, so its endings are known by then.
+    endingsAt_.assign(firstText_.size(), {0, 0});
+    for (const std::uint32_t state : breadthFirst) {
+        const auto begin = static_cast<std::uint32_t>(endings_.size());
+        for (std::uint32_t i = firstText_[state]; i != kNoText; i = sameText_[i])
+            endings_.push_back({i, static_cast<std::uint32_t>(texts[i].size())});
+        const Endings viaFail = endingsAt_[fail_[state]];
+        for (std::uint32_t e = viaFail.Begin; e != viaFail.End; ++e)
+            endings_.push_back(endings_[e]);
+        // Texts that are each other's suffixes ('a', 'aa', 'aaa' ...) end at many states at once.
+        if (endings_.size() > kMaxEndings) return false;
+        endingsAt_[state] = {begin, static_cast<std::uint32_t>(endings_.size())};
+    }
+    return true;
 }
 
 // The states where no text ends come first, breadth first from the root, then those where one
@@ -126,6 +224,20 @@ void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t
         firstText[i] = firstText_[old];
         if (endingCount(old) == 1) singleEnding_.push_back(endings_[endingsAt_[old].Begin]);
     }
+    fail_ = std::move(fail);
+    endingsAt_ = std::move(endingsAt);
+    firstText_ = std::move(firstText);
+    if (sparse_) {
+        for (std::uint32_t& to : root_)
+            to = numberOf[to];
+        SparseTransitions trie;
+        trie.Reserve(trie_.Count());
+        trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
+            trie.Add(numberOf[from], cls, numberOf[to]);
+        });
+        trie_ = std::move(trie);
+        return;
+    }
     // The table, the largest part of the set by far, is renumbered in place rather than copied:
     // each row moves along its cycle of the new numbering, one row held aside.
     for (std::uint32_t& to : next_)
@@ -142,18 +254,28 @@ void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t
                              next_.begin() + static_cast<std::ptrdiff_t>(numberOf[at] * classes));
         }
     }
-    fail_ = std::move(fail);
-    endingsAt_ = std::move(endingsAt);
-    firstText_ = std::move(firstText);
 }
 
 template <typename Char>
 void SearchTextSet<Char>::MarkOccurring(View text, std::vector<std::uint32_t>& stamps,
                                         std::uint32_t stamp) {
-    const std::size_t classes = classes_.Count();
+    if (sparse_) {
+        const SparseStepper step = SparseStep();
+        Mark(text, stamps, stamp, [&step](std::uint32_t state, std::size_t cls) {
+            return cls == 0 ? 0 : step(state, cls);
+        });
+    } else {
+        Mark(text, stamps, stamp, TableStep{next_.data(), classes_.Count()});
+    }
+}
+
+template <typename Char>
+template <typename Step>
+void SearchTextSet<Char>::Mark(View text, std::vector<std::uint32_t>& stamps, std::uint32_t stamp,
+                               Step step) {
     std::uint32_t state = 0;
     for (const Char c : text) {
-        state = next_[state * classes + ClassOf(c)];
+        state = step(state, ClassOf(c));
         // Every text that ends here ends at a state of the fail chain; a state already reached
         // in this call has had its chain marked.
         for (std::uint32_t at = state; at != 0 && reached_[at] != stamp; at = fail_[at]) {

@@ -27,6 +27,9 @@ struct EngineThresholds {
     // key whose search texts are runs of them holds an occurrence of many of them at every
     // position; such a piece goes pass by pass (reasoned).
     std::size_t OccurrenceCostPerCharacter = 4;
+    // The most transitions the search text set keeps in one table of states by characters;
+    // a larger set takes its sparse form (reasoned from memory: 32 MB).
+    std::size_t SearchTableTransitions = std::size_t{1} << 23;
 };
 
 // In pieces of pieceLength, whatever the key's size or the text's length.

@@ -719,6 +719,45 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
     }
 }
 
+// A codebook of thousands of words of 1 to 4 characters over 2,000 CJK characters (a quarter of
+// them from 40 of those, so that words are often the ends of others), whose search text set is
+// too large for one table when encoding, on a text long enough to be cut into pieces of its own
+// accord. Most coded sides are digit groups; every tenth is a word of the
+// plain sides' characters, so that a piece is handed over to the pass by pass at that step.
+TEST(SubstitutionEngine, CodebookOfThousandsOfCjkWordsMatchesLiteralSteps) {
+    std::mt19937 rng(5000);
+    const auto cjkWord = [&rng] {
+        std::u32string word(1 + rng() % 4, U' ');
+        for (char32_t& c : word)
+            c = U'\u4E00' + static_cast<char32_t>(rng() % (rng() % 4 == 0 ? 40 : 2000));
+        return word;
+    };
+    std::vector<CodePair> key;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::string code = std::to_string(i) + (i % 3 == 0 ? "," : "");
+        key.push_back({cjkWord(), i % 10 == 9 ? cjkWord() : Cp1252ToUtf32(code)});
+    }
+    std::u32string text;
+    while (text.size() < std::size_t{36} * 1024) {
+        text += rng() % 4 == 0 ? cjkWord() : key[rng() % key.size()].FromText;
+        // Words strung together too, so that occurrences overlap and end inside each other.
+        if (rng() % 3 == 0) text += rng() % 2 == 0 ? U"\u3002" : U" ";
+    }
+    TranslationPath path;
+    EXPECT_EQ(TranslateKey(EngineKeyOf<char32_t>(key), text, true, {}, &path),
+              LiteralTranslate(key, text, true));
+    EXPECT_EQ(path.Taken, TranslationPath::Way::InPieces);
+    EXPECT_GT(path.HandedOverAtAStep, 0u);
+    for (const bool bWay : {true, false}) {
+        SCOPED_TRACE(bWay ? "encode" : "decode");
+        const std::u32string source = bWay ? text : LiteralTranslate(key, text, true);
+        const std::u32string expected = LiteralTranslate(key, source, bWay);
+        EXPECT_TRUE(TranslateWith(key, source, bWay) == expected);
+        EXPECT_TRUE(TranslateWith(key, std::u16string_view(Utf32ToUtf16(source)), bWay) ==
+                    Utf32ToUtf16(expected));
+    }
+}
+
 // Inputs of a megabyte in which every character is replaced; the literal steps would take hours
 // on them, so the results are known patterns.
 TEST(SubstitutionEngine, LargeTextsWhereEveryCharacterIsReplaced) {
