@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "keys/unicode.h"
+
 namespace glyphix {
 namespace {
 
@@ -15,15 +17,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 Error NotInCharset(char32_t character, std::size_t position) {
     return Error{"the character " + CodePointName(character) + " at position " +
@@ -52,15 +45,14 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out.push_back(static_cast<char16_t>(c));
     } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        out.push_back(HighSurrogateOf(c));
+        out.push_back(LowSurrogateOf(c));
     }
 }
 
 // A code point as UTF-32 text holds it, or U+FFFD for what no code point is.
 char32_t ValidCodePoint(char32_t c) {
-    return c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c;
+    return c > kLastCodePoint || IsSurrogate(c) ? kReplacementCharacter : c;
 }
 
 // The character that starts at text[i]: a surrogate pair is one, and i moves onto its second
@@ -69,7 +61,7 @@ char32_t ReadUtf16CodePoint(std::u16string_view text, std::size_t& i) {
     const char32_t c = text[i];
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
         ++i;
-        return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
+        return CodePointOfSurrogates(c, text[i]);
     }
     return c;
 }

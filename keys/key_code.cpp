@@ -5,14 +5,13 @@
 
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
+#include "keys/unicode.h"
 
 namespace glyphix {
 namespace {
 
-constexpr char32_t kLastScalarValue = 0x10FFFF;
-
 bool IsScalarValue(std::int64_t value) {
-    return value >= 0 && value <= kLastScalarValue && (value < 0xD800 || value > 0xDFFF);
+    return value >= 0 && value <= kLastCodePoint && !IsSurrogate(static_cast<char32_t>(value));
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ char32_t LargestStorableCharacter(std::size_t pairCount) {
     const std::int64_t factor = PairFactor(std::clamp<std::size_t>(pairCount, 1, kMaxPairsPerKey));
     const std::int64_t largest = std::numeric_limits<std::int32_t>::max() / factor;
     // At most 2^31 / 32,767, which is above the surrogates, so the limit is a character itself.
-    return static_cast<char32_t>(std::min<std::int64_t>(largest, kLastScalarValue));
+    return static_cast<char32_t>(std::min<std::int64_t>(largest, kLastCodePoint));
 }
 
 bool CanStoreCharacter(char32_t character, std::size_t pairCount) {

@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "keys/charset.h"
+#include "keys/unicode.h"
 
 namespace glyphix {
 namespace {
 
 constexpr std::size_t kRun = 16;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-constexpr char32_t kReplacement = 0xFFFD;
 
 // How many of the kRun bytes at bytes are ASCII before the first that isn't.
 std::size_t AsciiInRun(const char* bytes) {
@@ -81,10 +81,6 @@ std::size_t PutUtf8(char* out, char32_t c) {
     out[2] = byte(0x80 | ((c >> 6) & 0x3F));
     out[3] = byte(0x80 | (c & 0x3F));
     return 4;
-}
-
-bool IsSurrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
 }
 
 // How many of bytes are 0x80 or above.
@@ -184,9 +180,8 @@ Utf8Converted AppendUtf8AsWide(std::string_view utf8, std::basic_string<WideChar
             break;
         }
         if (sizeof(WideChar) == 2 && character >= 0x10000) {
-            const char32_t offset = character - 0x10000;
-            to[written++] = static_cast<WideChar>(0xD800 + (offset >> 10));
-            to[written++] = static_cast<WideChar>(0xDC00 + (offset & 0x3FF));
+            to[written++] = static_cast<WideChar>(HighSurrogateOf(character));
+            to[written++] = static_cast<WideChar>(LowSurrogateOf(character));
         } else {
             to[written++] = static_cast<WideChar>(character);
         }
@@ -240,12 +235,11 @@ void AppendWideAsUtf8(std::basic_string_view<WideChar> text, std::string& out) {
             }
         }
         auto character = static_cast<char32_t>(from[at++]);
-        if (sizeof(WideChar) == 2 && character >= 0xD800 && character <= 0xDBFF &&
-            at < text.size() && from[at] >= 0xDC00 && from[at] <= 0xDFFF) {
-            character = 0x10000 + ((character - 0xD800) << 10) +
-                        (static_cast<char32_t>(from[at++]) - 0xDC00);
-        } else if (IsSurrogate(character) || character > 0x10FFFF) {
-            character = kReplacement;
+        if (sizeof(WideChar) == 2 && IsHighSurrogate(character) && at < text.size() &&
+            IsLowSurrogate(static_cast<char32_t>(from[at]))) {
+            character = CodePointOfSurrogates(character, static_cast<char32_t>(from[at++]));
+        } else if (IsSurrogate(character) || character > kLastCodePoint) {
+            character = kReplacementCharacter;
         }
         written += PutUtf8(to + written, character);
     }

@@ -3,26 +3,16 @@
 #include <algorithm>
 
 #include "keys/charset.h"
+#include "keys/unicode.h"
 
 namespace glyphix {
 namespace {
 
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr auto kReplacement = static_cast<char16_t>(kReplacementCharacter);
 // Results are written a block of this many symbols at a time into a buffer on the stack and then
 // appended: resizing the result first would clear all of it before it is written, one more pass
 // over memory.
 constexpr std::size_t kWork = 4096;
-
-bool IsSurrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
-}
-bool IsHighSurrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char32_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The bytes that a key's characters outside Windows-1252, and the placeholder, take from the
 // text's own Windows-1252 characters, those that a text hardly holds first: the controls, then
@@ -223,8 +213,7 @@ void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
                                   unit % kBlockSize];
                 if (symbol == placeholder) aside.push_back(unit);
             } else if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1])) {
-                const char32_t c =
-                    0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                const char32_t c = CodePointOfSurrogates(unit, units[i + 1]);
                 symbol = SymbolOf(c);
                 if (symbol == placeholder) aside.append(text.substr(i, 2));
                 ++i;
@@ -276,9 +265,9 @@ void SymbolMap::AppendCharacters(std::string_view symbols, std::u16string_view a
             } else if (!anyBeyondThePlane || characterOf_[s] < 0x10000) {
                 work[n++] = unitOf[s];
             } else {
-                const char32_t c = characterOf_[s] - 0x10000;
-                work[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
-                work[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+                const char32_t c = characterOf_[s];
+                work[n++] = HighSurrogateOf(c);
+                work[n++] = LowSurrogateOf(c);
             }
         }
         out.append(work.data(), n);
