@@ -16,11 +16,6 @@
 #include "keys/key_code.h"
 
 namespace glyphix {
-namespace {
-
-// What a character that a key can't hold reads as, so that the rest of its line still reads;
-// the readers report where it stood.
-constexpr char kSubstitute = '?';
 
 SourceEncoding DetectEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf8ByteOrderMark)) return SourceEncoding::Utf8WithMark;
@@ -38,6 +33,12 @@ SourceEncoding DetectEncoding(std::string_view bytes) {
     }
     return multiByte ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
 }
+
+namespace {
+
+// What a character that a key can't hold reads as, so that the rest of its line still reads;
+// the readers report where it stood.
+constexpr char kSubstitute = '?';
 
 // A character of a line that a key can't store, at Position in the line's UTF-8 text.
 struct Substituted {

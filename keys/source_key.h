@@ -23,6 +23,9 @@ namespace glyphix {
 
 enum class SourceEncoding { Windows1252, Utf8, Utf8WithMark };
 
+// How the readers take a file's bytes, by the first rule above.
+SourceEncoding DetectEncoding(std::string_view bytes);
+
 // How a file was read: its encoding and its line ends, counted by kind.
 struct SourceForm {
     SourceEncoding Encoding = SourceEncoding::Windows1252;
