@@ -32,6 +32,34 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
     return set;
 }
 
+// The texts in the trie, each the path from the root that its characters take, where
+// follow(state, class) gives the state a transition leads to, made if it is new, or nothing
+// where the trie may not grow; false then.
+template <typename Char>
+template <typename Follow>
+bool SearchTextSet<Char>::AddTexts(const std::vector<View>& texts, Follow follow) {
+    firstText_.assign(1, kNoText);
+    sameText_.assign(texts.size(), kNoText);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        std::uint32_t state = 0;
+        for (const Char c : texts[i]) {
+            const std::optional<std::uint32_t> to = follow(state, ClassOf(c));
+            if (!to) return false;
+            state = *to;
+        }
+        sameText_[i] = firstText_[state];
+        firstText_[state] = static_cast<std::uint32_t>(i);
+    }
+    return true;
+}
+
+template <typename Char>
+std::uint32_t SearchTextSet<Char>::NewState() {
+    firstText_.push_back(kNoText);
+    return static_cast<std::uint32_t>(firstText_.size() - 1);
+}
+
 // The trie in the table; false, with the table given up, where it would hold more than tableUpTo
 // transitions.
 template <typename Char>
@@ -44,30 +72,20 @@ bool SearchTextSet<Char>::MakeTable(const std::vector<View>& texts, std::size_t 
     // transitions as the table may hold, so that the trie never moves as it grows.
     next_.reserve(std::min((characters + 1) * classes, tableUpTo));
     next_.assign(classes, 0);
-    firstText_.assign(1, kNoText);
-    sameText_.assign(texts.size(), kNoText);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].empty()) continue;
-        std::uint32_t state = 0;
-        for (const Char c : texts[i]) {
-            std::uint32_t& to = next_[state * classes + ClassOf(c)];
-            if (to == 0) {
+    const bool made =
+        AddTexts(texts, [&](std::uint32_t state, std::size_t cls) -> std::optional<std::uint32_t> {
+            const std::size_t at = state * classes + cls;
+            if (next_[at] == 0) {
                 // Counted as the trie grows: texts share their beginnings, so it has far fewer
                 // states than characters (random codes of up to 8 signs: about 3 in 5).
-                if (next_.size() + classes > tableUpTo) {
-                    next_ = {};
-                    return false;
-                }
-                to = static_cast<std::uint32_t>(firstText_.size());
-                firstText_.push_back(kNoText);
+                if (next_.size() + classes > tableUpTo) return std::nullopt;
+                next_[at] = NewState();
                 next_.resize(next_.size() + classes, 0);
             }
-            state = next_[state * classes + ClassOf(c)];
-        }
-        sameText_[i] = firstText_[state];
-        firstText_[state] = static_cast<std::uint32_t>(i);
-    }
-    return true;
+            return next_[at];
+        });
+    if (!made) next_ = {};
+    return made;
 }
 
 // Fail links, breadth first, and every missing transition made the one its fail state has.
@@ -105,31 +123,20 @@ bool SearchTextSet<Char>::MakeSparse(const std::vector<View>& texts, std::size_t
     sparse_ = true;
     root_.assign(classes_.Count(), 0);
     trie_.Reserve(std::min(characters, kMaxEdges));
-    firstText_.assign(1, kNoText);
-    sameText_.assign(texts.size(), kNoText);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].empty()) continue;
-        std::uint32_t state = 0;
-        for (const Char c : texts[i]) {
-            const std::size_t cls = ClassOf(c);
-            std::uint32_t to = state == 0 ? root_[cls] : trie_.Find(state, cls);
-            if (to == 0) {
-                // Every state but the root is reached by one transition.
-                if (firstText_.size() > kMaxEdges) return false;
-                to = static_cast<std::uint32_t>(firstText_.size());
-                firstText_.push_back(kNoText);
-                if (state == 0) {
-                    root_[cls] = to;
-                } else {
-                    trie_.Add(state, cls, to);
-                }
+    return AddTexts(
+        texts, [&](std::uint32_t state, std::size_t cls) -> std::optional<std::uint32_t> {
+            if (const std::uint32_t to = state == 0 ? root_[cls] : trie_.Find(state, cls))
+                return to;
+            // Every state but the root is reached by one transition.
+            if (firstText_.size() > kMaxEdges) return std::nullopt;
+            const std::uint32_t to = NewState();
+            if (state == 0) {
+                root_[cls] = to;
+            } else {
+                trie_.Add(state, cls, to);
             }
-            state = to;
-        }
-        sameText_[i] = firstText_[state];
-        firstText_[state] = static_cast<std::uint32_t>(i);
-    }
-    return true;
+            return to;
+        });
 }
 
 // Fail links, breadth first; the transitions stay the trie's.

@@ -65,6 +65,9 @@ public:
 
 private:
     SearchTextSet() = default;
+    template <typename Follow>
+    bool AddTexts(const std::vector<View>& texts, Follow follow);
+    std::uint32_t NewState();
     bool MakeTable(const std::vector<View>& texts, std::size_t characters, std::size_t tableUpTo);
     void LinkTable(std::vector<std::uint32_t>& breadthFirst);
     bool MakeSparse(const std::vector<View>& texts, std::size_t characters);
