@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/internal/code_point_table.h"
+
 namespace glyphix {
 
 // A number for every character: 0 for all characters not given one, and 1, 2 ... for the
@@ -38,30 +40,14 @@ private:
 template <>
 class CharacterClasses<char32_t> {
 public:
-    CharacterClasses() : blockOf_(kBlocks, 0), classOf_(kBlockSize, 0) {}
-
-    std::size_t Of(char32_t c) const { return Look()(c); }
-    struct Lookup {
-        const std::uint16_t* BlockOf;
-        const std::uint16_t* ClassOf;
-        std::size_t operator()(char32_t c) const {
-            const std::size_t block = c / kBlockSize;
-            if (block >= kBlocks) return 0;
-            return ClassOf[std::size_t{BlockOf[block]} * kBlockSize + c % kBlockSize];
-        }
-    };
-    Lookup Look() const { return {blockOf_.data(), classOf_.data()}; }
+    std::size_t Of(char32_t c) const { return classOf_.Of(c); }
+    using Lookup = CodePointTable<std::uint16_t>::Lookup;
+    Lookup Look() const { return classOf_.Look(); }
     bool Add(char32_t c);
     std::size_t Count() const { return count_; }
 
 private:
-    static constexpr std::size_t kBlockSize = 256;
-    // Every code point up to U+10FFFF; values beyond are no character and have class 0.
-    static constexpr std::size_t kBlocks = 0x110000 / kBlockSize;
-
-    // Per block of code points, its block in classOf_: 0, the block of zeros, for most.
-    std::vector<std::uint16_t> blockOf_;
-    std::vector<std::uint16_t> classOf_;
+    CodePointTable<std::uint16_t> classOf_{0};
     std::size_t count_ = 1;
 };
 

@@ -59,18 +59,6 @@ static_assert(HoldsEveryByteOnce(kBytesInOrderOfTaking));
 
 }  // namespace
 
-SymbolMap::SymbolMap() : blockOf_(kBlocks, 0), symbolOf_(kBlockSize, 0) {}
-
-void SymbolMap::SetSymbol(char32_t c, unsigned char symbol) {
-    const std::size_t block = c / kBlockSize;
-    if (blockOf_[block] == 0) {
-        // There are fewer blocks than an index of 16 bits counts.
-        blockOf_[block] = static_cast<std::uint16_t>(symbolOf_.size() / kBlockSize);
-        symbolOf_.resize(symbolOf_.size() + kBlockSize, placeholder_);
-    }
-    symbolOf_[std::size_t{blockOf_[block]} * kBlockSize + c % kBlockSize] = symbol;
-}
-
 std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
     // The key's distinct characters, given up on as soon as there are too many: a key of more
     // (a codebook of ideographs, say) is never read through.
@@ -116,16 +104,15 @@ std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
     for (std::size_t i = 0; i < outside.size(); ++i)
         outsideSymbols.push_back(giveAway());
     map.placeholder_ = giveAway();
-    // The block of placeholders was made before the placeholder was known.
-    std::fill(map.symbolOf_.begin(), map.symbolOf_.end(), map.placeholder_);
+    map.symbolOf_ = CodePointTable<unsigned char>(map.placeholder_);
     for (unsigned b = 0; b < 256; ++b) {
         if (givenAway[b]) continue;
         const auto byte = static_cast<unsigned char>(b);
-        map.SetSymbol(Cp1252ToUnicode(byte), byte);
+        map.symbolOf_.Set(Cp1252ToUnicode(byte), byte);
         map.characterOf_[byte] = Cp1252ToUnicode(byte);
     }
     for (std::size_t i = 0; i < outside.size(); ++i) {
-        map.SetSymbol(outside[i], outsideSymbols[i]);
+        map.symbolOf_.Set(outside[i], outsideSymbols[i]);
         map.characterOf_[outsideSymbols[i]] = outside[i];
         map.anyBeyondThePlane_ = map.anyBeyondThePlane_ || outside[i] > 0xFFFF;
     }
@@ -155,19 +142,14 @@ void SymbolMap::AppendSymbols(std::u32string_view text, std::string& symbols,
     symbols.reserve(symbols.size() + text.size());
     // The tables in locals: the writes of bytes might otherwise be taken to change the members,
     // which would then be read again at every character.
-    const std::uint16_t* const blockOf = blockOf_.data();
-    const unsigned char* const symbolOf = symbolOf_.data();
+    const CodePointTable<unsigned char>::Lookup symbolOf = symbolOf_.Look();
     const unsigned char placeholder = placeholder_;
     std::array<char, kWork> work;
     for (std::size_t at = 0; at < text.size(); at += kWork) {
         const std::u32string_view part = text.substr(at, kWork);
         std::size_t n = 0;
         for (const char32_t c : part) {
-            const std::size_t block = c / kBlockSize;
-            const unsigned char symbol =
-                block < kBlocks
-                    ? symbolOf[std::size_t{blockOf[block]} * kBlockSize + c % kBlockSize]
-                    : placeholder;
+            const unsigned char symbol = symbolOf(c);
             work[n++] = static_cast<char>(symbol);
             if (symbol == placeholder) aside.push_back(c);
         }
@@ -197,8 +179,7 @@ void SymbolMap::AppendSymbols(std::string_view bytes, std::string& symbols,
 void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
                               std::u16string& aside) const {
     symbols.reserve(symbols.size() + text.size());
-    const std::uint16_t* const blockOf = blockOf_.data();
-    const unsigned char* const symbolOf = symbolOf_.data();
+    const CodePointTable<unsigned char>::Lookup symbolOf = symbolOf_.Look();
     const unsigned char placeholder = placeholder_;
     const char16_t* const units = text.data();
     const std::size_t length = text.size();
@@ -209,8 +190,7 @@ void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
             const char16_t unit = units[i];
             unsigned char symbol = 0;
             if (!IsSurrogate(unit)) {
-                symbol = symbolOf[std::size_t{blockOf[unit / kBlockSize]} * kBlockSize +
-                                  unit % kBlockSize];
+                symbol = symbolOf(unit);
                 if (symbol == placeholder) aside.push_back(unit);
             } else if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1])) {
                 const char32_t c = CodePointOfSurrogates(unit, units[i + 1]);

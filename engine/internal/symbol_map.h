@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/internal/code_point_table.h"
 #include "engine/internal/engine_key.h"
 #include "keys/code_pair.h"
 
@@ -52,22 +53,14 @@ public:
                           std::u16string& out) const;
 
 private:
-    SymbolMap();
+    SymbolMap() = default;
 
-    unsigned char SymbolOf(char32_t c) const {
-        const std::size_t block = c / kBlockSize;
-        if (block >= kBlocks) return placeholder_;
-        return symbolOf_[std::size_t{blockOf_[block]} * kBlockSize + c % kBlockSize];
-    }
-    void SetSymbol(char32_t c, unsigned char symbol);
-
-    static constexpr std::size_t kBlockSize = 256;
-    static constexpr std::size_t kBlocks = 0x110000 / kBlockSize;
+    unsigned char SymbolOf(char32_t c) const { return symbolOf_.Of(c); }
 
     unsigned char placeholder_ = 0;
-    // Per block of code points, its block in symbolOf_: 0, the block of placeholders, for most.
-    std::vector<std::uint16_t> blockOf_;
-    std::vector<unsigned char> symbolOf_;
+    // The symbol of every character; the placeholder for each that the key lacks, but for the
+    // Windows-1252 characters whose bytes stayed their own.
+    CodePointTable<unsigned char> symbolOf_{0};
     // The symbol of each Windows-1252 byte's character.
     std::array<unsigned char, 256> symbolOfByte_{};
     // The character each symbol stands for; the placeholder's entry is not used.
