@@ -1,12 +1,13 @@
-// Writes into a directory what glyphix-cli and sed are timed on: the 100-pair key compiled
+// Writes into a directory what glyphix-cli and its peers are timed on: the 100-pair key compiled
 // (Mixed100.dek), a 10 MB English text (prose.txt), a sed script with one s///g per pair in
 // key order (Mixed100.sed) and a perl script that does the same (Mixed100.pl); and for
 // glyphix-cli alone the Leet, 32,768-pair and codebook keys compiled and the first 4 MB of the
-// text (prose-4MB.txt); and the 26,041-word codebook compiled, its 10 MB text (words.txt) and
-// its pairs one a line, plain side, tab, coded side (Codebook26041.tsv), for a word hash in perl
-// to be timed beside it; and the keys in other scripts compiled, each with its text of 10 MB and
-// 1 MB in UTF-8 (cyrillic.txt, cjk.txt, cyrillic-1MB.txt, cjk-1MB.txt), and the first 1 MB of
-// the English text (prose-1MB.txt) for the Leet key beside them.
+// text (prose-4MB.txt); and the 26,041-word codebook compiled with its 10 MB text (words.txt);
+// and the keys in other scripts compiled, each with its text of 10 MB and 1 MB in UTF-8
+// (cyrillic.txt, cjk.txt, cyrillic-1MB.txt, cjk-1MB.txt), and the first 1 MB of the English
+// text (prose-1MB.txt) for the Leet key beside them. Beside every compiled key go its pairs one
+// a line in UTF-8, plain side, tab, coded side (Leet.tsv), from which bench/peers.py writes the
+// same key for sed, perl, python3 and uconv.
 
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +68,14 @@ std::string PerlScript(const std::vector<glyphix::CodePair>& pairs) {
 }
 
 bool WriteKey(const std::filesystem::path& dir, const glyphix::bench::BenchKey& key) {
+    std::ofstream pairs(dir / (key.Name + ".tsv"), std::ios::binary);
+    for (const glyphix::CodePair& pair : key.Pairs)
+        pairs << glyphix::Utf32ToUtf8(pair.FromText) << '\t' << glyphix::Utf32ToUtf8(pair.ToText)
+              << '\n';
+    if (!pairs.flush()) {
+        std::cerr << "can't write " << (dir / (key.Name + ".tsv")).string() << '\n';
+        return false;
+    }
     const glyphix::Result<glyphix::CompiledKey> compiled =
         glyphix::BuildCompiledKey(key.Name, "", key.Pairs);
     if (!compiled) {
@@ -111,11 +120,6 @@ int main(int argc, char** argv) {
     smaller << prose.substr(0, glyphix::bench::kSideBySideSizes.front());
     std::ofstream words(dir / "words.txt", std::ios::binary);
     words << glyphix::bench::WordText(glyphix::bench::kTextSizes.back());
-    const glyphix::bench::BenchKey& codebook = glyphix::bench::WordCodebookKey();
-    std::ofstream pairs(dir / (codebook.Name + ".tsv"), std::ios::binary);
-    for (const glyphix::CodePair& pair : codebook.Pairs)
-        pairs << glyphix::Utf32ToUtf8(pair.FromText) << '\t' << glyphix::Utf32ToUtf8(pair.ToText)
-              << '\n';
     const std::size_t megabyte = glyphix::bench::kTextSizes[2];
     const std::size_t tenMegabytes = glyphix::bench::kTextSizes[3];
     const struct {
@@ -138,8 +142,7 @@ int main(int argc, char** argv) {
     text.close();
     smaller.close();
     words.close();
-    pairs.close();
-    if (!script || !perl || !text || !smaller || !words || !pairs) {
+    if (!script || !perl || !text || !smaller || !words) {
         std::cerr << "can't write into " << dir.string() << '\n';
         return 1;
     }

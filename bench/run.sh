@@ -59,3 +59,8 @@ echo "timing glyphix-cli's streams ..." >&2
 "$python" "$root/bench/cli_stream.py" --fixtures "$results/fixtures" \
     --cli "$build/bin/glyphix-cli" ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} \
     | tee "$results/stream.md"
+
+# glyphix-cli beside sed, perl, python3 and uconv on the same keys, outputs compared first.
+echo "timing glyphix-cli's peers ..." >&2
+"$python" "$root/bench/peers.py" --fixtures "$results/fixtures" --cli "$build/bin/glyphix-cli" \
+    ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} | tee "$results/peers.md"
