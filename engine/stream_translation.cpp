@@ -1,6 +1,7 @@
 #include "engine/stream_translation.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "engine/internal/substitution_pass.h"
 #include "engine/internal/substitution_step.h"
 #include "engine/internal/symbol_map.h"
+#include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
 
@@ -40,38 +42,31 @@ std::optional<std::string> Narrowed(std::basic_string_view<Char> wide) {
     return bytes;
 }
 
-// Each step through the whole piece in turn. A key with a step that writes nothing is worked
-// this way: such a step joins the characters on either side of what it took away, which the
-// translation by occurrences can't follow, but never across a cut, since the characters there
-// are in no search text and so never taken away.
-template <typename Char>
-void TranslateByPasses(const std::vector<SubstitutionStep<Char>>& steps, PieceCarries& carries,
-                       std::basic_string_view<Char> piece, std::basic_string<Char>& out) {
-    Substitution<Char> work{std::basic_string<Char>(piece)};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        carries.Out(i, work.Apply(steps[i], carries.Into(i)));
-    }
-    out += work.Take();
-    carries.NextPiece();
-}
-
-// The key in one width: its steps, where a text in that width may be cut, and how a piece is
-// translated. Holds views of itself, so it stays where it was made.
+// The key in one width: its steps, its plan, where a text in that width may be cut, and how a
+// piece is translated. Holds views of itself, so it stays where it was made.
 template <typename Char>
 class Width {
 public:
     using Text = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
 
-    Width(EngineKey<Char> key, bool bWay) : key_(std::move(key)), steps_(key_.Steps(bWay)) {
+    // A stream can't know how long its text is: it is planned as the longest text there is.
+    Width(EngineKey<Char> key, bool bWay, const EngineThresholds& thresholds)
+        : key_(std::move(key)),
+          bWay_(bWay),
+          thresholds_(thresholds),
+          steps_(key_.Steps(bWay)),
+          plan_(PlanFor(steps_, std::numeric_limits<std::size_t>::max(), thresholds)),
+          passes_(steps_, plan_),
+          pieceLength_(plan_.InPieces ? thresholds.PieceLength : thresholds.PassPieceLength) {
         std::vector<View> searches;
         searches.reserve(steps_.size());
         for (const SubstitutionStep<Char>& step : steps_)
             searches.push_back(step.Search);
-        searched_ = SearchTextSet<Char>::Build(searches);
+        searched_ = SearchTextSet<Char>::Build(searches, thresholds.SearchTableTransitions);
         if (!searched_) return;
         cut_ = PieceCutFor(steps_, *searched_);
-        if (NoneWritesNothing(steps_)) byOccurrence_.emplace(steps_, *searched_);
+        if (plan_.InPieces) byOccurrence_.emplace(steps_, *searched_, thresholds);
     }
     Width(const Width&) = delete;
     Width& operator=(const Width&) = delete;
@@ -80,26 +75,40 @@ public:
 
     // The end of the piece that begins at begin in text, or nothing when text may go on in a
     // way that moves it (the set of search texts too large to be built allows no cut at all).
-    std::optional<std::size_t> PieceEndIn(View text, std::size_t begin,
-                                          std::size_t pieceLength) const {
+    std::optional<std::size_t> PieceEndIn(View text, std::size_t begin) const {
         if (!searched_) return std::nullopt;
-        const std::size_t end = PieceEnd(text, begin, pieceLength, cut_, *searched_);
+        const std::size_t end = PieceEnd(text, begin, pieceLength_, cut_, *searched_);
         // PieceEnd stops at the text's end too, where text behind it might still join the run.
         if (end >= text.size()) return std::nullopt;
         return end;
     }
+    std::size_t PieceLength() const { return pieceLength_; }
 
     void Translate(View piece, PieceCarries& carries, Text& out) {
         if (byOccurrence_) {
             TranslatePiece(steps_, *byOccurrence_, carries, piece, out);
-        } else {
-            TranslateByPasses(steps_, carries, piece, out);
+            return;
         }
+        // Pass by pass, a key with a step that writes nothing too: such a step joins the
+        // characters on either side of what it took away, but never across a cut, since the
+        // characters there are in no search text and so never taken away.
+        Substitution<Char> work{Text(piece)};
+        passes_.ApplyTo(work, &carries);
+        out += work.Take();
+        carries.NextPiece();
     }
+
+    // A text that was never cut, as TranslateWith translates it.
+    Text Whole(Text text) const { return TranslateKey(key_, std::move(text), bWay_, thresholds_); }
 
 private:
     EngineKey<Char> key_;
+    bool bWay_;
+    EngineThresholds thresholds_;
     std::vector<SubstitutionStep<Char>> steps_;
+    TranslationPlan plan_;
+    PassByPass<Char> passes_;
+    std::size_t pieceLength_;
     std::optional<SearchTextSet<Char>> searched_;
     PieceCut cut_;
     std::optional<OccurrenceTranslation<Char>> byOccurrence_;
@@ -113,17 +122,18 @@ private:
 enum class HeldForm { Narrow, Symbols, Wide };
 
 struct StreamTranslation::State {
-    State(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink, std::size_t pieceLength)
+    State(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink,
+          const EngineThresholds& thresholds)
         : Pairs(pairs),
           BWay(bWay),
           Sink(sink),
-          PieceLength(pieceLength),
+          Thresholds(thresholds),
           KeyIsNarrow(HoldsOnlyWindows1252(pairs)),
           Map(SymbolMap::For(pairs)),
-          Narrow(MakeNarrow(pairs, bWay, Map, KeyIsNarrow)),
+          Narrow(MakeNarrow(pairs, bWay, Map, KeyIsNarrow, thresholds)),
           Wide(Narrow ? nullptr
                       : std::make_unique<Width<StreamWideChar>>(EngineKeyOf<StreamWideChar>(pairs),
-                                                                bWay)),
+                                                                bWay, thresholds)),
           Carries(Narrow ? Narrow->Steps() : Wide->Steps()),
           Form(KeyIsNarrow ? HeldForm::Narrow
                : Map       ? HeldForm::Symbols
@@ -133,16 +143,19 @@ struct StreamTranslation::State {
     // are its own bytes, so that 8-bit text and symbols share it.
     static std::unique_ptr<Width<char>> MakeNarrow(const std::vector<CodePair>& pairs, bool bWay,
                                                    const std::optional<SymbolMap>& map,
-                                                   bool keyIsNarrow) {
-        if (map) return std::make_unique<Width<char>>(map->Key(), bWay);
-        if (keyIsNarrow) return std::make_unique<Width<char>>(EngineKeyOf<char>(pairs), bWay);
+                                                   bool keyIsNarrow,
+                                                   const EngineThresholds& thresholds) {
+        if (map) return std::make_unique<Width<char>>(map->Key(), bWay, thresholds);
+        if (keyIsNarrow) {
+            return std::make_unique<Width<char>>(EngineKeyOf<char>(pairs), bWay, thresholds);
+        }
         return nullptr;
     }
 
     Width<StreamWideChar>& WideKey() {
         if (!Wide) {
-            Wide =
-                std::make_unique<Width<StreamWideChar>>(EngineKeyOf<StreamWideChar>(Pairs), BWay);
+            Wide = std::make_unique<Width<StreamWideChar>>(EngineKeyOf<StreamWideChar>(Pairs), BWay,
+                                                           Thresholds);
         }
         return *Wide;
     }
@@ -155,7 +168,7 @@ struct StreamTranslation::State {
         if (held.size() < LookAgainFrom) return;
         std::size_t begin = 0;
         while (const std::optional<std::size_t> end =
-                   width.PieceEndIn(std::basic_string_view<Char>(held), begin, PieceLength)) {
+                   width.PieceEndIn(std::basic_string_view<Char>(held), begin)) {
             out.clear();
             width.Translate(std::basic_string_view<Char>(held).substr(begin, *end - begin), Carries,
                             out);
@@ -167,7 +180,7 @@ struct StreamTranslation::State {
         // No piece is shorter than PieceLength, so nothing can be cut before that much is held;
         // and looking again only once a text that could not be cut has grown by half keeps it
         // from being read again at every part.
-        LookAgainFrom = held.size() + std::max(PieceLength + 1, held.size() / 2);
+        LookAgainFrom = held.size() + std::max(width.PieceLength() + 1, held.size() / 2);
     }
     template <typename Char>
     void CutHeld(Width<Char>& width, std::basic_string<Char>& held, std::basic_string<Char>& out) {
@@ -205,7 +218,7 @@ struct StreamTranslation::State {
     const std::vector<CodePair>& Pairs;
     const bool BWay;
     StreamSink& Sink;
-    const std::size_t PieceLength;
+    const EngineThresholds Thresholds;
     const bool KeyIsNarrow;
     const std::optional<SymbolMap> Map;
     // The 8-bit engine, for 8-bit text and symbols; without it, code points throughout.
@@ -229,8 +242,16 @@ struct StreamTranslation::State {
 };
 
 StreamTranslation::StreamTranslation(const std::vector<CodePair>& pairs, bool bWay,
+                                     StreamSink& sink)
+    : StreamTranslation(pairs, bWay, sink, EngineThresholds{}) {}
+
+StreamTranslation::StreamTranslation(const std::vector<CodePair>& pairs, bool bWay,
                                      StreamSink& sink, std::size_t pieceLength)
-    : state_(std::make_unique<State>(pairs, bWay, sink, pieceLength)) {}
+    : StreamTranslation(pairs, bWay, sink, InPiecesOf(pieceLength)) {}
+
+StreamTranslation::StreamTranslation(const std::vector<CodePair>& pairs, bool bWay,
+                                     StreamSink& sink, const EngineThresholds& thresholds)
+    : state_(std::make_unique<State>(pairs, bWay, sink, thresholds)) {}
 
 StreamTranslation::~StreamTranslation() = default;
 
@@ -290,7 +311,7 @@ void StreamTranslation::Finish() {
     switch (s.Form) {
         case HeldForm::Narrow:
             if (!s.AnyPieceOut) {
-                s.Sink.Take(std::string_view(TranslateWith(s.Pairs, s.HeldNarrow, s.BWay)));
+                s.Sink.Take(std::string_view(s.Narrow->Whole(std::move(s.HeldNarrow))));
                 break;
             }
             s.OutNarrow.clear();
@@ -299,7 +320,7 @@ void StreamTranslation::Finish() {
             break;
         case HeldForm::Symbols:
             if (!s.AnyPieceOut) {
-                s.TakeSymbols(TranslateKey(s.Map->Key(), std::move(s.HeldNarrow), s.BWay));
+                s.TakeSymbols(s.Narrow->Whole(std::move(s.HeldNarrow)));
                 break;
             }
             s.OutNarrow.clear();
@@ -308,8 +329,7 @@ void StreamTranslation::Finish() {
             break;
         case HeldForm::Wide:
             if (!s.AnyPieceOut) {
-                s.Sink.Take(
-                    StreamWideView(TranslateWith(s.Pairs, StreamWideView(s.HeldWide), s.BWay)));
+                s.Sink.Take(StreamWideView(s.WideKey().Whole(std::move(s.HeldWide))));
                 break;
             }
             s.OutWide.clear();

@@ -10,6 +10,8 @@
 
 namespace glyphix {
 
+struct EngineThresholds;
+
 // The engine's wide text: code points.
 using StreamWideChar = char32_t;
 using StreamWideView = std::basic_string_view<StreamWideChar>;
@@ -36,9 +38,16 @@ public:
     // it from the processor's caches.
     static constexpr std::size_t kPieceLength = std::size_t{16} << 10;
 
-    // pairs must outlive the translation.
+    // pairs must outlive the translation. The pieces and their way are those that TranslateWith
+    // takes (PlanFor).
+    StreamTranslation(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink);
+    // In pieces of at least pieceLength characters by their occurrences, whatever the key, as
+    // TranslateInPieces; for the tests, which cut short texts.
     StreamTranslation(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink,
-                      std::size_t pieceLength = kPieceLength);
+                      std::size_t pieceLength);
+    // With thresholds of the tests' own, which send short texts down every way.
+    StreamTranslation(const std::vector<CodePair>& pairs, bool bWay, StreamSink& sink,
+                      const EngineThresholds& thresholds);
     ~StreamTranslation();
     StreamTranslation(const StreamTranslation&) = delete;
     StreamTranslation& operator=(const StreamTranslation&) = delete;

@@ -22,10 +22,11 @@ std::basic_string<Char> Run(const EngineKey<Char>& key, std::basic_string<Char> 
                             const EngineThresholds& thresholds = {},
                             TranslationPath* path = nullptr) {
     const std::vector<SubstitutionStep<Char>> steps = key.Steps(bWay);
-    if (PiecesPayOff(steps, sSource.size(), thresholds)) {
-        return RunInPieces(steps, std::move(sSource), thresholds, path);
-    }
-    return RunWhole(steps, std::move(sSource));
+    const TranslationPlan plan = PlanFor(steps, sSource.size(), thresholds);
+    if (plan.InPieces) return RunInPieces(steps, std::move(sSource), thresholds, path);
+    const PassByPass<Char> passes(steps, plan);
+    if (path) path->ByTable = passes.TableStages();
+    return passes.Run(std::move(sSource));
 }
 
 // The code points of a text as Windows-1252 bytes, when the set holds every one of them.

@@ -26,20 +26,6 @@ namespace glyphix {
 // from the pieces for what cutting them up, and taking each step to each piece, costs
 // (EngineThresholds).
 
-template <typename Char>
-bool NoneWritesNothing(const std::vector<SubstitutionStep<Char>>& steps) {
-    return std::none_of(steps.begin(), steps.end(), [](const SubstitutionStep<Char>& step) {
-        return step.Replacement.empty();
-    });
-}
-
-template <typename Char>
-bool PiecesPayOff(const std::vector<SubstitutionStep<Char>>& steps, std::size_t textLength,
-                  const EngineThresholds& thresholds) {
-    return steps.size() >= thresholds.PiecewiseFromSteps &&
-           textLength >= thresholds.PiecewiseFromLength && NoneWritesNothing(steps);
-}
-
 // How pieces are cut. A search goes on the advance (the plain side's length) behind an
 // occurrence's start: beyond the end of a refused occurrence where the advance is longer than
 // the search text (decoding with a shorter coded side), beyond the end of a replacement where it

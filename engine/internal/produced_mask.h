@@ -22,6 +22,9 @@ public:
     // The first produced position at or after begin, or Size() when there is none.
     std::size_t FirstProducedFrom(std::size_t begin) const { return bits_.FirstSetFrom(begin); }
 
+    // i below Size().
+    bool IsProduced(std::size_t i) const { return bits_.Test(i); }
+
     void MarkProduced(std::size_t begin, std::size_t count) { bits_.SetRange(begin, count); }
 
     // Copies the flags of count positions from from to to, like memmove: the two ranges may

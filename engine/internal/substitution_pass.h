@@ -7,13 +7,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/internal/piece_carries.h"
 #include "engine/internal/produced_mask.h"
 #include "engine/internal/substitution_step.h"
+#include "engine/internal/substitution_table.h"
 #include "engine/internal/text_finder.h"
 #include "engine/internal/text_summary.h"
+#include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 
 namespace glyphix {
@@ -61,6 +65,11 @@ public:
     // advance whether it was replaced or refused. Returns how far beyond the text's end the
     // search would go on.
     std::size_t Apply(SubstitutionStep<Char> step, std::size_t from = 0);
+
+    // Applies a run of steps that go by the table, in one pass over the text. marksProduced:
+    // steps follow, which must know what the table wrote.
+    void ApplyTable(const SubstitutionTable& table,
+                    bool marksProduced) requires std::is_same_v<Char, char>;
 
     Text Take() { return std::move(text_); }
 
@@ -145,6 +154,57 @@ std::size_t Substitution<Char>::Apply(SubstitutionStep<Char> step, std::size_t f
         read = at;
     }
     return beyondTheEnd(searched.GoesOnAt);
+}
+
+template <typename Char>
+void Substitution<Char>::ApplyTable(const SubstitutionTable& table,
+                                    bool marksProduced) requires std::is_same_v<Char, char> {
+    const std::size_t length = text_.size();
+    auto* const text = reinterpret_cast<unsigned char*>(text_.data());
+    if (table.OneForOne()) {
+        const unsigned char* const bytes = table.Bytes();
+        for (std::size_t at = 0; at < length;) {
+            // The source characters up to the next produced one; most texts have none.
+            const std::size_t produced = mask_.FirstProducedFrom(at);
+            if (marksProduced) {
+                for (; at < produced; ++at) {
+                    if (!table.Replaces(text[at])) continue;
+                    text[at] = bytes[text[at]];
+                    mask_.MarkProduced(at, 1);
+                }
+            } else {
+                for (; at < produced; ++at)
+                    text[at] = bytes[text[at]];
+            }
+            while (at < length && mask_.IsProduced(at))
+                ++at;
+        }
+        return;
+    }
+    // Replacements of other lengths: the result's length first, then the result written once.
+    std::size_t resultLength = 0;
+    for (std::size_t at = 0; at < length; ++at) {
+        resultLength += table.Replaces(text[at]) && !mask_.IsProduced(at)
+                            ? table.Replacement(text[at]).size()
+                            : 1;
+    }
+    Text result(resultLength, '\0');
+    ProducedMask mask(resultLength);
+    std::size_t write = 0;
+    for (std::size_t at = 0; at < length; ++at) {
+        const bool produced = mask_.IsProduced(at);
+        if (produced || !table.Replaces(text[at])) {
+            if (produced) mask.MarkProduced(write, 1);
+            result[write++] = static_cast<char>(text[at]);
+            continue;
+        }
+        const std::string_view replacement = table.Replacement(text[at]);
+        std::memcpy(result.data() + write, replacement.data(), replacement.size());
+        mask.MarkProduced(write, replacement.size());
+        write += replacement.size();
+    }
+    text_ = std::move(result);
+    mask_ = std::move(mask);
 }
 
 template <typename Char>
@@ -258,5 +318,53 @@ std::basic_string<Char> RunWhole(const std::vector<SubstitutionStep<Char>>& step
         work.Apply(step);
     return work.Take();
 }
+
+// A plan's stages, pass by pass, with the tables of its table stages made once; over a whole
+// text, or over the pieces of a stream, whose searches carry on from one piece to the next.
+template <typename Char>
+class PassByPass {
+public:
+    // steps must outlive this.
+    PassByPass(const std::vector<SubstitutionStep<Char>>& steps, const TranslationPlan& plan)
+        : steps_(steps), stages_(plan.Stages) {
+        if constexpr (std::is_same_v<Char, char>) {
+            for (const TranslationPlan::Stage& stage : stages_) {
+                if (stage.ByTable) tables_.emplace_back(steps, stage.Begin, stage.End);
+            }
+        }
+    }
+
+    // Every stage applied to work in order; carries, when given, holds how far each step's
+    // search goes on into the text and takes how far it goes on beyond it.
+    void ApplyTo(Substitution<Char>& work, PieceCarries* carries = nullptr) const {
+        std::size_t table = 0;
+        for (std::size_t s = 0; s < stages_.size(); ++s) {
+            const TranslationPlan::Stage& stage = stages_[s];
+            if (stage.ByTable) {
+                // A step that goes by the table never goes on beyond what it met, so it carries
+                // nothing.
+                if constexpr (std::is_same_v<Char, char>)
+                    work.ApplyTable(tables_[table++], s + 1 < stages_.size());
+                continue;
+            }
+            const std::size_t i = stage.Begin;
+            const std::size_t carried = work.Apply(steps_[i], carries ? carries->Into(i) : 0);
+            if (carries) carries->Out(i, carried);
+        }
+    }
+
+    std::basic_string<Char> Run(std::basic_string<Char> source) const {
+        Substitution<Char> work(std::move(source));
+        ApplyTo(work);
+        return work.Take();
+    }
+
+    std::size_t TableStages() const { return tables_.size(); }
+
+private:
+    const std::vector<SubstitutionStep<Char>>& steps_;
+    std::vector<TranslationPlan::Stage> stages_;
+    std::vector<SubstitutionTable> tables_;
+};
 
 }  // namespace glyphix

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "tests/support/literal_translate.h"
@@ -51,12 +52,14 @@ std::optional<std::string> NarrowOf(StreamWideView text) {
 }
 
 // Streams text in parts of the given lengths, each part as 8-bit text where it can be, unless
-// asWide, and as wide text otherwise; returns the result.
+// asWide, and as wide text otherwise; returns the result. cut is a piece length (in pieces by
+// occurrences whatever the key) or thresholds.
+template <typename Cut>
 WideText Streamed(const std::vector<CodePair>& pairs, bool bWay, StreamWideView text,
-                  const std::vector<std::size_t>& lengths, std::size_t pieceLength,
+                  const std::vector<std::size_t>& lengths, const Cut& cut,
                   const std::vector<bool>& asWide = {}) {
     Collected out;
-    StreamTranslation stream(pairs, bWay, out, pieceLength);
+    StreamTranslation stream(pairs, bWay, out, cut);
     std::size_t at = 0;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         const StreamWideView part = text.substr(std::min(at, text.size()), lengths[i]);
@@ -157,7 +160,14 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
         for (std::size_t p = 0; p < parts.size(); ++p)
             asWide.push_back(i % 4 == 2 && rng() % 3 == 0);
         const WideText expected = LiteralTranslate(pairs, text, bWay);
-        const WideText got = Streamed(pairs, bWay, text, parts, pieceLengths[(i / 6) % 6], asWide);
+        // In pieces by occurrences, or as the engine plans such small keys, pass by pass and by
+        // the table, in pieces as short.
+        const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
+        EngineThresholds passByPass;
+        passByPass.PassPieceLength = pieceLength;
+        const WideText got = (i / 36) % 2 == 0
+                                 ? Streamed(pairs, bWay, text, parts, pieceLength, asWide)
+                                 : Streamed(pairs, bWay, text, parts, passByPass, asWide);
         if (got != expected) {
             ADD_FAILURE() << Describe(pairs, bWay) << " on '" << Utf32ToUtf8(text) << "': got '"
                           << Utf32ToUtf8(got) << "', expected '" << Utf32ToUtf8(expected) << "'";

@@ -32,11 +32,15 @@ EngineThresholds With(EngineThresholds thresholds, std::size_t EngineThresholds:
 
 // Each way a call can go, with thresholds small enough that a text of a few characters takes
 // it: the result is the literal steps', and the path says the way was really taken. Every case
-// runs in 8-bit text and in wide text, whose engine takes the same decisions.
+// runs in 8-bit text and in wide text, whose engine takes the same decisions but for the table,
+// which only 8-bit text takes.
 TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
+    // 'd' and 'e' are a run of two steps that could go by the table, too short for it here, so
+    // that the key is three stages.
     const EngineThresholds fromThreeSteps =
-        With(With(InPiecesOf(4), &EngineThresholds::PiecewiseFromSteps, 3),
-             &EngineThresholds::PiecewiseFromLength, 8);
+        With(With(With(InPiecesOf(4), &EngineThresholds::PiecewiseFromSteps, 3),
+                  &EngineThresholds::PiecewiseFromLength, 8),
+             &EngineThresholds::TableFromSteps, 3);
     const testing::BytePairs threeSteps = {{"abc", "1"}, {"d", "2"}, {"e", "3"}};
     const struct {
         const char* Name;
@@ -45,9 +49,10 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
         bool BWay;
         EngineThresholds Thresholds;
         TranslationPath Expected;
+        std::size_t ByTable = 0;  // stages of the 8-bit text that went by the table
     } cases[] = {
         // The large key's decision, at its two thresholds.
-        {"ShortTextsGoWholeByDefault", threeSteps, "abc d e", true, {}, {}},
+        {"ShortTextsGoWholeByDefault", threeSteps, "abc d e", true, {}, {}, 1},
         {"EnoughStepsOnALongEnoughText",
          threeSteps,
          "abc d e ",
@@ -63,6 +68,35 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
         {"OneCharacterTooShort", threeSteps, "abc d e", true, fromThreeSteps, {}},
         // A step that writes nothing would join characters across a cut.
         {"AStepThatWritesNothing", {{"abc", "1"}, {"d", ""}}, "abc d abc", true, InPiecesOf(1), {}},
+        // The table: one pass for a run of steps of one character each, behind a step whose
+        // replacement it must not touch ('t' of 'l33t').
+        {"ByTheTable", {{"elite", "l33t"}, {"e", "3"}, {"t", "7"}}, "elite tea", true, {}, {}, 1},
+        {"ByTheTableWithLongerReplacements",
+         {{"a", "xy"}, {"b", ""}, {"c", "b"}, {"b", "zzz"}},
+         "abcab",
+         true,
+         {},
+         {},
+         2},
+        {"ByTheTableDecodingLongerPlainSides",
+         {{"ab", "X"}, {"c", "Y"}},
+         "XY XXc",
+         false,
+         {},
+         {},
+         1},
+        // What the table wrote ('b') is produced for the steps behind it: 'bb' that begins with
+        // it is refused, and the search goes on past the source's own 'bb'.
+        {"StepsBehindTheTableMeetWhatItWrote", {{"a", "b"}, {"bb", "X"}}, "abbb", true, {}, {}, 1},
+        // Decoding, a refused 'X' would move the search two characters on; the first step
+        // writes 'X', so the second can't go by the table.
+        {"NotByTheTableWhereARefusalGoesOnBeyond",
+         {{"X", "1"}, {"ab", "X"}},
+         "1X1XX",
+         false,
+         {},
+         {},
+         1},
         // Every character is in some search text, so the first piece reaches the end.
         {"TextThatCantBeCut",
          {{"ab", "X"}, {"ba", "Y"}},
@@ -123,6 +157,7 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
         EXPECT_EQ(TranslateKey(EngineKeyOf<char>(pairs), c.Source, c.BWay, c.Thresholds, &path),
                   expected);
         EXPECT_EQ(Describe(path), Describe(c.Expected));
+        EXPECT_EQ(path.ByTable, c.ByTable);
 
         const std::u32string wide = Cp1252ToUtf32(c.Source);
         TranslationPath widePath;
