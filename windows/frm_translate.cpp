@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "core/key_catalogue.h"
@@ -31,6 +33,8 @@
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
 #include "windows/key_editors.h"
+#include "windows/key_sheet_output.h"
+#include "windows/live_translation.h"
 #include "windows/program_icon.h"
 #include "windows/source_text_box.h"
 #include "windows/text_box.h"
@@ -65,8 +69,18 @@ frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
     catalogue_ = std::make_unique<glyphix::KeyCatalogue>(keyFolder_.Path, *keyList_, messages_,
                                                          settings_, waitPointer_);
     keyList_->OnClick([this] {
-        RunEventHandler(messages_, kNoMemoryForKeys, [this] { catalogue_->KeyChoice(); });
+        RunEventHandler(messages_, kNoMemoryForKeys, [this] {
+            catalogue_->KeyChoice();
+            liveTranslation_->KeyChanged();
+        });
     });
+    // As it was left; read, not written, at the start.
+    if (settings_.ReadSetting(glyphix::kSettingsApplication, glyphix::kSettingsSection,
+                              kTranslateAsYouTypeSetting) == "1") {
+        const QSignalBlocker quiet(mnuEdit_TranslateAsYouType);
+        mnuEdit_TranslateAsYouType->setChecked(true);
+        ShowTranslationAsYouType(true);
+    }
 
     // The client area keeps its size below the menu bar, whatever height the menu bar takes.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -116,6 +130,15 @@ void frmTranslate::CreateControls() {
                                     twips.Rect(60, 6240, 1575, 375));
     cmdClear = MakeButton(client, "cmdClear", tr("C&lear"), twips.Rect(60, 2340, 1575, 375));
 
+    liveTranslation_ = new LiveTranslation(*txtSourcePhrase, *txtTranslatedPhrase, this);
+    lblLiveStatus = new QLabel(this);
+    lblLiveStatus->setObjectName(QStringLiteral("lblLiveStatus"));
+    // Tall enough for a line of the font whatever the status bar's own margins take.
+    lblLiveStatus->setMinimumHeight(lblLiveStatus->sizeHint().height());
+    statusBar()->addWidget(lblLiveStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+
     setTabOrder(txtSourcePhrase, cboTranslation);
     setTabOrder(cboTranslation, cmdEncode);
     setTabOrder(cmdEncode, cmdDecode);
@@ -133,6 +156,13 @@ void frmTranslate::CreateMenus() {
     mnuFile_SaveResultAs = mnuFile->addAction(tr("&Save Result As\u2026"));
     mnuFile_SaveResultAs->setObjectName(QStringLiteral("mnuFile_SaveResultAs"));
     mnuFile_SaveResultAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuFile_Line2 = mnuFile->addSeparator();
+    mnuFile_Line2->setObjectName(QStringLiteral("mnuFile_Line2"));
+    mnuFile_PrintKey = mnuFile->addAction(tr("&Print Key\u2026"));
+    mnuFile_PrintKey->setObjectName(QStringLiteral("mnuFile_PrintKey"));
+    mnuFile_PrintKey->setShortcut(QKeySequence::Print);
+    mnuFile_ExportKey = mnuFile->addAction(tr("Export Key as P&DF\u2026"));
+    mnuFile_ExportKey->setObjectName(QStringLiteral("mnuFile_ExportKey"));
     mnuFile_Line1 = mnuFile->addSeparator();
     mnuFile_Line1->setObjectName(QStringLiteral("mnuFile_Line1"));
     mnuFile_Exit = mnuFile->addAction(tr("E&xit"));
@@ -144,6 +174,11 @@ void frmTranslate::CreateMenus() {
     mnuEdit_UseResultAsSource = mnuEdit->addAction(tr("&Use Result as Source"));
     mnuEdit_UseResultAsSource->setObjectName(QStringLiteral("mnuEdit_UseResultAsSource"));
     mnuEdit_UseResultAsSource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    mnuEdit_Line1 = mnuEdit->addSeparator();
+    mnuEdit_Line1->setObjectName(QStringLiteral("mnuEdit_Line1"));
+    mnuEdit_TranslateAsYouType = mnuEdit->addAction(tr("Translate as You T&ype"));
+    mnuEdit_TranslateAsYouType->setObjectName(QStringLiteral("mnuEdit_TranslateAsYouType"));
+    mnuEdit_TranslateAsYouType->setCheckable(true);
 
     mnuKey = menuBar()->addMenu(tr("&Key"));
     mnuKey->setObjectName(QStringLiteral("mnuKey"));
@@ -197,6 +232,15 @@ void frmTranslate::CreateConnections() {
     connect(mnuEdit_UseResultAsSource, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToCopy, [this] { mnuEdit_UseResultAsSource_Click(); });
     });
+    connect(mnuEdit_TranslateAsYouType, &QAction::toggled, this,
+            &frmTranslate::TranslateAsYouTypeToggled);
+    connect(liveTranslation_, &LiveTranslation::StatusChanged, lblLiveStatus, &QLabel::setText);
+    connect(mnuFile_PrintKey, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuFile_PrintKey_Click(); });
+    });
+    connect(mnuFile_ExportKey, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToSave, [this] { mnuFile_ExportKey_Click(); });
+    });
     connect(mnuKey_Compile, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_Compile_Click(); });
     });
@@ -245,7 +289,9 @@ void frmTranslate::Load() {
 }
 
 void frmTranslate::LoadListAndTell() {
-    if (catalogue_->LoadList() == 0) {
+    const std::size_t listed = catalogue_->LoadList();
+    liveTranslation_->KeyChanged();
+    if (listed == 0) {
         const QString directory = QDir::toNativeSeparators(QStringFromPath(keyFolder_.Path));
         const QString text =
             QStringLiteral("Unable to find any encryption key files in ") + directory +
@@ -256,6 +302,8 @@ void frmTranslate::LoadListAndTell() {
 }
 
 void frmTranslate::cmdTranslate_Click(int Index) {
+    // With translate as you type on, the button used last sets the direction it follows.
+    liveTranslation_->SetEncodes(Index != 0);
     const QString source = TextBoxText(*txtSourcePhrase);
     if (!glyphix::IsKeyLoaded()) {
         messages_.ShowMessage("You need to select a Encryption Key first");
@@ -296,6 +344,7 @@ void frmTranslate::closeEvent(QCloseEvent* event) {
 
 void frmTranslate::ShowCompiledKey(const QString& compiledFileName) {
     static_cast<void>(catalogue_->LoadList());
+    liveTranslation_->KeyChanged();
     const std::string fileName = PathFromQString(compiledFileName).string();
     for (int index = 0; index < keyList_->Count(); ++index) {
         const auto id = static_cast<std::size_t>(keyList_->ItemData(index));
@@ -351,6 +400,37 @@ void frmTranslate::mnuEdit_UseResultAsSource_Click() {
     txtSourcePhrase->setFocus();
 }
 
+void frmTranslate::ShowTranslationAsYouType(bool on) {
+    liveTranslation_->SetOn(on);
+    statusBar()->setVisible(on);
+}
+
+void frmTranslate::TranslateAsYouTypeToggled(bool on) {
+    ShowTranslationAsYouType(on);
+    settings_.WriteSetting(glyphix::kSettingsApplication, glyphix::kSettingsSection,
+                           kTranslateAsYouTypeSetting, on ? "1" : "0");
+}
+
+std::optional<glyphix::KeySheet> frmTranslate::SelectedKeySheet() {
+    const int index = keyList_->ListIndex();
+    if (index < 0 || !glyphix::IsKeyLoaded()) {
+        messages_.ShowMessage("You need to select a Encryption Key first");
+        return std::nullopt;
+    }
+    const auto id = static_cast<std::size_t>(keyList_->ItemData(index));
+    if (id >= glyphix::gKeyList.size()) return std::nullopt;
+    const glyphix::KeyEntry& entry = glyphix::gKeyList[id];
+    return glyphix::KeySheet{entry.KeyName, entry.Version, glyphix::gCodePairs};
+}
+
+void frmTranslate::mnuFile_PrintKey_Click() {
+    if (const auto sheet = SelectedKeySheet()) PrintKeySheet(*this, *sheet);
+}
+
+void frmTranslate::mnuFile_ExportKey_Click() {
+    if (const auto sheet = SelectedKeySheet()) ExportKeySheetAsPdf(*this, messages_, *sheet);
+}
+
 void frmTranslate::mnuFile_Exit_Click() {
     if (!keyEditors_->CloseAll()) return;
     QApplication::closeAllWindows();
@@ -365,6 +445,7 @@ void frmTranslate::mnuKey_Compile_Click() {
     }
     // Only the start tells the user that no keys were found; a rescan shows the list as it is.
     static_cast<void>(catalogue_->LoadList());
+    liveTranslation_->KeyChanged();
 }
 
 void frmTranslate::mnuKey_OpenFolder_Click() {

@@ -3,8 +3,11 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "core/key_folder.h"
+#include "core/key_sheet.h"
 #include "windows/qt_platform.h"
 
 class QComboBox;
@@ -16,6 +19,7 @@ class QAction;
 class QKeyEvent;
 class QCloseEvent;
 class KeyEditors;
+class LiveTranslation;
 
 namespace glyphix {
 class KeyCatalogue;
@@ -27,6 +31,9 @@ class frmTranslate : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Whether translate as you type is on, in the settings file: "1" or "0".
+    static constexpr std::string_view kTranslateAsYouTypeSetting = "TranslateAsYouType";
+
     explicit frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent = nullptr);
     ~frmTranslate() override;
 
@@ -56,6 +63,13 @@ private:
     void mnuFile_SaveResultAs_Click();
     void mnuFile_Exit_Click();
     void mnuEdit_UseResultAsSource_Click();
+    void ShowTranslationAsYouType(bool on);
+    void TranslateAsYouTypeToggled(bool on);
+    // The selected key, which is the active one, as a key sheet; none, with the message that
+    // Encode gives, when no key is selected.
+    std::optional<glyphix::KeySheet> SelectedKeySheet();
+    void mnuFile_PrintKey_Click();
+    void mnuFile_ExportKey_Click();
     void mnuKey_Compile_Click();
     void mnuKey_OpenFolder_Click();
     void mnuKey_EditKey_Click();
@@ -80,10 +94,16 @@ private:
     QMenu* mnuFile = nullptr;
     QAction* mnuFile_OpenText = nullptr;
     QAction* mnuFile_SaveResultAs = nullptr;
+    QAction* mnuFile_Line2 = nullptr;
+    QAction* mnuFile_PrintKey = nullptr;
+    QAction* mnuFile_ExportKey = nullptr;
     QAction* mnuFile_Line1 = nullptr;
     QAction* mnuFile_Exit = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuEdit_UseResultAsSource = nullptr;
+    QAction* mnuEdit_Line1 = nullptr;
+    QAction* mnuEdit_TranslateAsYouType = nullptr;
+    QLabel* lblLiveStatus = nullptr;
     QMenu* mnuKey = nullptr;
     QAction* mnuKey_Compile = nullptr;
     QAction* mnuKey_OpenFolder = nullptr;
@@ -102,4 +122,5 @@ private:
     QtWaitPointer waitPointer_;
     std::unique_ptr<glyphix::KeyCatalogue> catalogue_;
     std::unique_ptr<KeyEditors> keyEditors_;
+    LiveTranslation* liveTranslation_ = nullptr;
 };

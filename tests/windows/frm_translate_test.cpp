@@ -170,8 +170,9 @@ void FrmTranslateTest::WindowFrameMenusAndFocus() {
                            QStringLiteral("|") + action->shortcut().toString();
     }
     // Exit stays the last entry.
-    QCOMPARE(fileEntries, (QStringList{"&Open Text\u2026|Ctrl+O",
-                                       "&Save Result As\u2026|Ctrl+Shift+S", "-|", "E&xit|"}));
+    QCOMPARE(fileEntries,
+             (QStringList{"&Open Text\u2026|Ctrl+O", "&Save Result As\u2026|Ctrl+Shift+S", "-|",
+                          "&Print Key\u2026|Ctrl+P", "Export Key as P&DF\u2026|", "-|", "E&xit|"}));
 
     auto* compile = window.findChild<QAction*>(QStringLiteral("mnuKey_Compile"));
     QVERIFY(compile);

@@ -1,0 +1,162 @@
+// Translate as you type, driven as a user drives it: the Edit menu's check item, typing, the
+// key list and the Encode and Decode buttons.
+#include "windows/live_translation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "core/key_catalogue.h"
+#include "window_test_support.h"
+#include "windows/qt_platform.h"
+
+namespace {
+
+QAction* TranslateAsYouType(const frmTranslate& window) {
+    return window.findChild<QAction*>(QStringLiteral("mnuEdit_TranslateAsYouType"));
+}
+
+QString Status(const frmTranslate& window) {
+    return window.findChild<QLabel*>(QStringLiteral("lblLiveStatus"))->text();
+}
+
+std::string StoredSetting() {
+    QtSettingsStore store;
+    return store.ReadSetting(glyphix::kSettingsApplication, glyphix::kSettingsSection,
+                             frmTranslate::kTranslateAsYouTypeSetting);
+}
+
+// Leet and a key that turns every a into b, Leet remembered.
+bool WriteTwoKeys(const ProgramDirectory& dir) {
+    SetLastKeySetting(QStringLiteral("Leet"));
+    return dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()) &&
+           dir.WriteCompiledKey("AB.dek", "AB", "1", {{U"a", U"b"}});
+}
+
+}  // namespace
+
+class LiveTranslationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseTemporarySettings(); }
+    void init() { ClearProgramSettings(); }
+    void cleanup() { QVERIFY2(!QApplication::overrideCursor(), "the wait pointer was shown"); }
+
+    void OffUntilTurnedOnAndTypingChangesNothing() {
+        ProgramDirectory dir;
+        QVERIFY(WriteTwoKeys(dir));
+        MainWindow main(dir);
+        QVERIFY(main.Ok);
+        QAction* item = TranslateAsYouType(*main.Window);
+        QVERIFY(item && item->isCheckable() && !item->isChecked());
+        QVERIFY(!main.Window->statusBar()->isVisible());
+        main.Type(QStringLiteral("elite"));
+        QTest::qWait(20);
+        QCOMPARE(main.Result->toPlainText(), QString());
+        QCOMPARE(StoredSetting(), std::string());
+    }
+
+    void TheResultFollowsTypingKeyAndDirection() {
+        ProgramDirectory dir;
+        QVERIFY(WriteTwoKeys(dir));
+        MainWindow main(dir);
+        QVERIFY(main.Ok);
+        TranslateAsYouType(*main.Window)->trigger();
+        QVERIFY(main.Window->statusBar()->isVisible());
+        QCOMPARE(StoredSetting(), std::string("1"));
+
+        main.Type(QStringLiteral("elite tea"));
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 73a"));
+        QCOMPARE(Status(*main.Window), QStringLiteral("Encoding as you type"));
+        QTest::keyClick(main.Source, Qt::Key_Backspace);
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 73"));
+
+        // Another key from the list.
+        main.Pick(QStringLiteral("AB v1"));
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("elite te"));
+
+        // Decode, clicked once, sets the direction that typing follows from then on.
+        main.Pick(QStringLiteral("Leet"));
+        main.Source->setPlainText(QStringLiteral("l33t"));
+        main.Source->moveCursor(QTextCursor::End);
+        QTest::mouseClick(main.DecodeButton, Qt::LeftButton);
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("elite"));
+        main.Type(QStringLiteral(" 73a"));
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("elite tea"));
+        QCOMPARE(Status(*main.Window), QStringLiteral("Decoding as you type"));
+
+        // An empty phrase empties the result, and no message box asks for text.
+        const MessageBoxCatcher catcher;
+        main.Source->clear();
+        QTRY_COMPARE(main.Result->toPlainText(), QString());
+        QTest::qWait(20);
+        QVERIFY(catcher.Seen().isEmpty());
+    }
+
+    void WithoutAKeyTheStatusLineSaysWhatIsMissing() {
+        ProgramDirectory dir;
+        QVERIFY(dir.WriteCompiledKey("Leet.dek", "Leet", "", LeetPairs()));
+        const MessageBoxCatcher catcher;
+        MainWindow main(dir);  // nothing remembered, so no key is selected
+        QVERIFY(main.Ok);
+        TranslateAsYouType(*main.Window)->trigger();
+        main.Type(QStringLiteral("elite"));
+        QTRY_COMPARE(Status(*main.Window),
+                     QStringLiteral("Select a key to see the result as you type"));
+        QCOMPARE(main.Result->toPlainText(), QString());
+        QVERIFY(catcher.Seen().isEmpty());
+        main.Pick(QStringLiteral("Leet"));
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t"));
+    }
+
+    void ALongPhraseIsTranslatedInTheBackground() {
+        ProgramDirectory dir;
+        QVERIFY(WriteTwoKeys(dir));
+        MainWindow main(dir);
+        QVERIFY(main.Ok);
+        TranslateAsYouType(*main.Window)->trigger();
+        auto* live = main.Window->findChild<LiveTranslation*>();
+        QVERIFY(live);
+        // 1 MB of text in lines, then keystrokes at its end: each returns before any translation of
+        // the whole has ended, and the result ends up that of the last text.
+        const QString line = QStringLiteral("elite tea\n").repeated(qsizetype{100} * 1024);
+        main.Source->setPlainText(line);
+        main.Source->moveCursor(QTextCursor::End);
+        QTRY_VERIFY(live->IsTranslatingInBackground());
+        main.Type(QStringLiteral("elite"));
+        const QString expected =
+            QStringLiteral("l33t 73a\n").repeated(qsizetype{100} * 1024) + QStringLiteral("l33t");
+        QTRY_COMPARE_WITH_TIMEOUT(main.Result->toPlainText(), expected, 20000);
+        QVERIFY(!live->IsTranslatingInBackground());
+    }
+
+    void TheSettingIsKeptForTheNextStart() {
+        ProgramDirectory dir;
+        QVERIFY(WriteTwoKeys(dir));
+        {
+            MainWindow main(dir);
+            QVERIFY(main.Ok);
+            TranslateAsYouType(*main.Window)->trigger();
+        }
+        {
+            MainWindow main(dir);
+            QVERIFY(main.Ok);
+            QVERIFY(TranslateAsYouType(*main.Window)->isChecked());
+            QVERIFY(main.Window->statusBar()->isVisible());
+            main.Type(QStringLiteral("tea"));
+            QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("73a"));
+            TranslateAsYouType(*main.Window)->trigger();
+        }
+        QCOMPARE(StoredSetting(), std::string("0"));
+        MainWindow main(dir);
+        QVERIFY(!TranslateAsYouType(*main.Window)->isChecked());
+    }
+};
+
+QTEST_MAIN(LiveTranslationTest)
+#include "live_translation_test.moc"
