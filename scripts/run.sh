@@ -8,11 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
 glyphix_install_packages
 build="$GLYPHIX_ROOT/build"
-(
-    cd "$GLYPHIX_ROOT"
-    cmake --preset dev
-    cmake --build --preset dev --parallel "$(glyphix_jobs)" --target glyphix glyphix-cli glyphix_samples
-)
+glyphix_build dev glyphix glyphix-cli glyphix_samples
 
 if [ -x "$build/bin/glyphix" ]; then
     # Without a display the program says so in one line ("no display: set DISPLAY, or run

@@ -71,13 +71,33 @@ glyphix_jobs() {
     fi
 }
 
-# glyphix_build PRESET: configures and builds with one of CMakePresets.json's presets, in the
-# build directory that the preset names.
+# glyphix_build_dir PRESET: the build folder that the preset names, relative to the sources
+# (CMakePresets.json: build/ for dev, build-PRESET for the others).
+glyphix_build_dir() {
+    if [ "$1" = dev ]; then echo build; else echo "build-$1"; fi
+}
+
+# glyphix_configure PRESET [CMAKE ARGUMENTS...]: configures with one of CMakePresets.json's
+# presets. A build folder that another generator made (a plain `cmake -S . -B build` makes
+# Makefiles) keeps its generator, which CMake can't change in place.
+glyphix_configure() {
+    local preset="$1" cache generator
+    shift
+    cache="$GLYPHIX_ROOT/$(glyphix_build_dir "$preset")/CMakeCache.txt"
+    if [ -f "$cache" ]; then
+        generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")"
+        if [ -n "$generator" ]; then set -- -G "$generator" "$@"; fi
+    fi
+    (cd "$GLYPHIX_ROOT" && cmake --preset "$preset" "$@")
+}
+
+# glyphix_build PRESET [TARGETS...]: configures with the preset and builds the targets, or
+# everything.
 glyphix_build() {
     local preset="$1"
-    (
-        cd "$GLYPHIX_ROOT"
-        cmake --preset "$preset"
-        cmake --build --preset "$preset" --parallel "$(glyphix_jobs)"
-    )
+    shift
+    glyphix_configure "$preset"
+    local targets=()
+    if [ "$#" -gt 0 ]; then targets=(--target "$@"); fi
+    (cd "$GLYPHIX_ROOT" && cmake --build --preset "$preset" --parallel "$(glyphix_jobs)" "${targets[@]}")
 }

@@ -1,6 +1,7 @@
 // glyphix-cli as a process against faults of the file system that a user can meet. Root ignores
-// permission bits, so those cases run the program as an unprivileged user through setpriv, and a
-// read-only directory is also tried as a read-only bind mount in a mount namespace of its own.
+// permission bits, so those cases run the program as an unprivileged user through setpriv (a
+// normal user meets them as it is), and a read-only directory is also tried as a read-only bind
+// mount in a mount namespace of its own.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "keys/code_pair.h"
 #include "keys/compiled_key.h"
 #include "process_support.h"
+#include "tests/support/fault_injection.h"
 
 namespace {
 
@@ -36,15 +38,24 @@ protected:
 
     Outcome Run(const std::vector<std::string>& args, Start start = Start::AsIs) {
         std::vector<std::string> argv;
-        if (start == Start::Unprivileged && ::geteuid() == 0) {
-            argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        std::optional<glyphix::testing::ClosedToWrites> closed;
+        if (start == Start::Unprivileged) {
+            closed.emplace(dir_);
+            if (::geteuid() == 0) {
+                argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+            }
         } else if (start == Start::ReadOnlyMount) {
+            // A normal user may mount only in a user namespace of its own.
+            argv = ::geteuid() == 0 ? std::vector<std::string>{"unshare", "--mount"}
+                                    : std::vector<std::string>{"unshare", "--user",
+                                                               "--map-root-user", "--mount"};
+            argv.insert(argv.end(), {"--propagation", "private", "--"});
+            if (!Starts(argv)) return {99, "", "unshare: no mount namespace for this user\n"};
             // Binds the key directory ($0) over itself read-only, then runs the program.
             const char* const remount =
                 "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 99; "
                 "exec \"$@\"";
-            argv = {"unshare", "--mount", "--propagation", "private",    "--",
-                    "sh",      "-c",      remount,         dir_.string()};
+            argv.insert(argv.end(), {"sh", "-c", remount, dir_.string()});
         }
         argv.emplace_back(GLYPHIX_CLI_PATH);
         argv.insert(argv.end(), {"--dir", dir_.string()});
@@ -64,6 +75,12 @@ protected:
         outcome.Out = ReadFileBytes(outPath);
         outcome.Err = ReadFileBytes(errPath);
         return outcome;
+    }
+
+    // Whether the prefix argv of a command starts a program at all.
+    bool Starts(std::vector<std::string> argv) const {
+        argv.emplace_back("true");
+        return RunProcess(argv, "/dev/null", "/dev/null", "/dev/null") == std::optional<int>(0);
     }
 
     void AddSource(const std::string& name, const std::string& keyName) {

@@ -102,9 +102,9 @@ TEST_F(FaultTest, ReadOnlyProgramDirectoryForAnUnprivilegedUser) {
     dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
     dir_.WriteCompiled("Other.dek", "Other", "", NumberedPairs(2));
     const std::string otherBytes = dir_.ReadFile("Other.dek");
-    // The directory is root's and not writable by others; root itself would ignore that.
-    fs::permissions(dir_.Path(), fs::perms(0755));
+    // Root itself would ignore the mode, so its child gives up root.
     SetLastKey("Other");
+    const testing::ClosedToWrites closed(dir_.Path());
 
     const ChildOutcome outcome = RunInChild(DropRoot, [&] { return CompileThenList("Leet.eky"); });
     ExpectCompileRefused(dir_, outcome, "Permission denied", otherBytes);

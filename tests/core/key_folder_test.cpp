@@ -292,6 +292,7 @@ TEST_F(KeyFolderFirstUse, AFolderThatCantBeCreatedIsReported) {
 }
 
 TEST_F(KeyFolderFirstUse, AHomeTheUserCantWriteIsReported) {
+    const testing::ClosedToWrites closed(home_);
     const testing::ChildOutcome outcome = testing::RunInChild(testing::DropRoot, [&] {
         const Result<void> ready = PrepareKeyFolder(UserFolder(), samples_);
         return ready ? std::string("created") : ready.error().Message;

@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace glyphix::testing {
 
@@ -74,6 +76,31 @@ inline std::string DropRoot() {
     }
     return {};
 }
+
+// Keeps a folder, for as long as it lives, from being written by a child that has run DropRoot
+// (or a process started as the unprivileged user): root's child is then another user, so the
+// folder is closed to everyone but its owner; a normal user stays the owner, so the owner's write
+// bit goes too. The folder's mode comes back at the end, so that it can be removed.
+class ClosedToWrites {
+public:
+    explicit ClosedToWrites(std::filesystem::path folder)
+        : folder_(std::move(folder)), before_(std::filesystem::status(folder_).permissions()) {
+        using std::filesystem::perms;
+        perms closed = before_ & ~(perms::group_write | perms::others_write);
+        if (::geteuid() != 0) closed &= ~perms::owner_write;
+        std::filesystem::permissions(folder_, closed);
+    }
+    ~ClosedToWrites() {
+        std::error_code ignored;
+        std::filesystem::permissions(folder_, before_, ignored);
+    }
+    ClosedToWrites(const ClosedToWrites&) = delete;
+    ClosedToWrites& operator=(const ClosedToWrites&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::perms before_;
+};
 
 // In a child: a mount namespace of its own, so that mounts vanish with the child.
 inline std::string OwnMountNamespace() {
