@@ -17,6 +17,7 @@ SYNOPSIS
     glyphix-cli [-d DIR] [--raw] encode (-k NAME | --file PATH) [-i FILE | TEXT] [-o FILE]
     glyphix-cli [-d DIR] [--raw] decode (-k NAME | --file PATH) [-i FILE | TEXT] [-o FILE]
     glyphix-cli [-d DIR] [--raw] check FILE
+    glyphix-cli [-d DIR] [--raw] sheet (-k NAME | --file PATH) [-o FILE]
     glyphix-cli -h | --help | -V | --version
 
 DESCRIPTION
@@ -92,16 +93,24 @@ COMMANDS
         of characters that no pair codes, which a text may hold as it is (with 'ß,ss', "ss"
         decodes to "ß"). Pairs are numbered from 1 in file order.
 
+    sheet
+        Writes a key sheet of the key that --key or --file names, for a person who decodes
+        by hand: an HTML page with the key name and version and a table of its pairs in key
+        order, plain and coded side by side, in which a space shows as ␣ and a character
+        that prints nothing as its code point (⟨U+200D⟩). Open it in a web browser to
+        read or print it; the windows' Print Key and Export Key as PDF lay out the same sheet.
+
 OPTIONS
     -d DIR, --dir DIR
         Use DIR as the key folder.
 
     -k NAME, --key NAME
-        Encode or decode with the compiled key in the key folder whose key name is exactly
-        NAME, letter case included: a name that list --names prints.
+        Encode, decode or write the sheet of the compiled key in the key folder whose key
+        name is exactly NAME, letter case included: a name that list --names prints.
 
     --file PATH
-        Encode or decode with the compiled key file PATH (found as a FILE of compile is).
+        Encode, decode or write the sheet of the compiled key file PATH (found as a FILE of
+        compile is).
 
     -i FILE, --input FILE
         Encode or decode the contents of FILE; "-" is standard input.

@@ -16,6 +16,7 @@ constexpr std::array kCommands{
     CommandName{"list", CommandKind::List},       CommandName{"sources", CommandKind::Sources},
     CommandName{"compile", CommandKind::Compile}, CommandName{"encode", CommandKind::Encode},
     CommandName{"decode", CommandKind::Decode},   CommandName{"check", CommandKind::Check},
+    CommandName{"sheet", CommandKind::Sheet},
 };
 
 // One option: its names and the field it sets, a flag or a value.
@@ -57,11 +58,13 @@ Error Usage(std::string text) {
 Result<void> CheckCombination(const Options& options, std::string_view commandName) {
     const bool translating =
         options.Command == CommandKind::Encode || options.Command == CommandKind::Decode;
-    if (!translating && (options.KeyName || options.KeyFile)) {
-        return Usage("--key and --file go with encode and decode only");
+    const bool takesKey = translating || options.Command == CommandKind::Sheet;
+    if (!takesKey && (options.KeyName || options.KeyFile)) {
+        return Usage("--key and --file go with encode, decode and sheet only");
     }
-    if (!translating && (options.Input || options.Output)) {
-        return Usage("--input and --output go with encode and decode only");
+    if (!translating && options.Input) return Usage("--input goes with encode and decode only");
+    if (!takesKey && options.Output) {
+        return Usage("--output goes with encode, decode and sheet only");
     }
     if (options.All && options.Command != CommandKind::Compile) {
         return Usage("--all goes with compile only");
@@ -88,6 +91,7 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
                 return Usage("compile needs a FILE or --all");
             }
             break;
+        case CommandKind::Sheet:
         case CommandKind::Encode:
         case CommandKind::Decode:
             if (options.KeyName && options.KeyFile) {
@@ -95,6 +99,10 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
             }
             if (!options.KeyName && !options.KeyFile) {
                 return Usage(std::string(commandName) + " needs --key NAME or --file PATH");
+            }
+            if (options.Command == CommandKind::Sheet && !options.Operands.empty()) {
+                return Usage("sheet takes no arguments, but got '" + options.Operands.front() +
+                             "'");
             }
             if (options.Operands.size() > 1) {
                 return Usage(std::string(commandName) +

@@ -8,7 +8,7 @@
 
 namespace glyphix::cli {
 
-enum class CommandKind { None, List, Sources, Compile, Encode, Decode, Check };
+enum class CommandKind { None, List, Sources, Compile, Encode, Decode, Check, Sheet };
 
 // What the command line asks for, checked for consistency.
 struct Options {
@@ -22,8 +22,8 @@ struct Options {
     bool Version = false;
     std::optional<std::string> KeyName;
     std::optional<std::string> KeyFile;
-    // encode and decode: where the text comes from and where the result goes; "-" is standard
-    // input or output.
+    // encode and decode: where the text comes from and where the result goes (sheet: the
+    // result only); "-" is standard input or output.
     std::optional<std::string> Input;
     std::optional<std::string> Output;
     // The arguments after the command: FILEs for compile and check, the TEXT for encode/decode.

@@ -56,6 +56,8 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
             return RunTranslate(context, options);
         case CommandKind::Check:
             return RunCheck(context, options);
+        case CommandKind::Sheet:
+            return RunSheet(context, options);
         case CommandKind::None:
             break;
     }

@@ -13,5 +13,6 @@ int RunCompile(const Context& context, const Options& options);
 // encode and decode.
 int RunTranslate(const Context& context, const Options& options);
 int RunCheck(const Context& context, const Options& options);
+int RunSheet(const Context& context, const Options& options);
 
 }  // namespace glyphix::cli

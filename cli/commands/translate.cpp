@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/chosen_key.h"
 #include "cli/commands/commands.h"
 #include "cli/file_argument.h"
 #include "cli/output_file.h"
@@ -28,74 +29,6 @@ namespace {
 constexpr std::string_view kStandardInput = "standard input";
 // As --input or --output: standard input or output.
 constexpr std::string_view kStandardStream = "-";
-
-// The file names, cut after the first few with a count of the rest, so that a folder of many
-// same-named keys gives a line one can read.
-std::string JoinedNames(const std::vector<KeyEntry>& entries) {
-    constexpr std::size_t kNamesShown = 5;
-    const std::size_t shown = entries.size() > kNamesShown + 1 ? kNamesShown : entries.size();
-    std::string names;
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) names += i + 1 == entries.size() ? " and " : ", ";
-        names += entries[i].FileName;
-    }
-    if (shown < entries.size()) names += " and " + GroupedNumber(entries.size() - shown) + " more";
-    return names;
-}
-
-// The key name (UTF-8) that --key gives: its 8-bit bytes with --raw, otherwise UTF-8.
-Result<std::string> KeyNameOf(const Context& context, const std::string& argument) {
-    if (context.Raw) return Cp1252ToUtf8(argument);
-    if (Result<std::u16string> unicode = Utf8ToUtf16(argument); !unicode) {
-        return Error{"--key " + argument + ": " + unicode.error().Message};
-    }
-    return argument;
-}
-
-// The listed keys named name; failing that, those that list shows as argument, so that a name
-// with a control character can be given as list shows it ("Tab\tKey").
-std::vector<KeyEntry> KeysNamed(const Context& context, const std::string& name,
-                                const std::string& argument) {
-    std::vector<KeyEntry> entries = ScanCompiledKeys(context.KeyFolder);
-    std::vector<KeyEntry> exact;
-    std::vector<KeyEntry> asShown;
-    for (KeyEntry& entry : entries) {
-        if (entry.KeyName == name) {
-            exact.push_back(std::move(entry));
-        } else if (context.ShownName(entry.KeyName) == argument) {
-            asShown.push_back(std::move(entry));
-        }
-    }
-    return exact.empty() ? asShown : exact;
-}
-
-// The pairs of the key that --key or --file chooses.
-Result<std::vector<CodePair>> ChosenKeyPairs(const Context& context, const Options& options) {
-    if (options.KeyFile) {
-        Result<std::filesystem::path> path = FindFile(context, *options.KeyFile);
-        if (!path) return path.error();
-        // Refused as check and compile refuse it: a pipe would block the read until a writer
-        // came, and a device's bytes are no key.
-        if (auto problem = NotAFileProblem(*options.KeyFile, *path)) return Error{*problem};
-        return ReadKeyPairs(*path);
-    }
-
-    const std::string& nameArgument = *options.KeyName;
-    Result<std::string> keyName = KeyNameOf(context, nameArgument);
-    if (!keyName) return keyName.error();
-    const std::vector<KeyEntry> named = KeysNamed(context, *keyName, nameArgument);
-    const std::string dirText = context.KeyFolder.string();
-    if (named.empty()) {
-        return Error{"no compiled key in " + dirText + " is named '" + nameArgument +
-                     "' (see 'glyphix-cli list')"};
-    }
-    if (named.size() > 1) {
-        return Error{"the compiled keys " + JoinedNames(named) + " in " + dirText +
-                     (named.size() == 2 ? " are both named '" : " are all named '") + nameArgument +
-                     "'; choose one with --file"};
-    }
-    return ReadKeyPairs(context.KeyFolder / named.front().FileName);
-}
 
 // Reads a stream to its end.
 ByteReader StreamReader(std::FILE* stream, std::string name) {
@@ -121,8 +54,9 @@ ByteReader TextReader(std::string_view text) {
 
 int RunTranslate(const Context& context, const Options& options) {
     const bool bWay = options.Command == CommandKind::Encode;
-    Result<std::vector<CodePair>> pairs = ChosenKeyPairs(context, options);
-    if (!pairs) return Fail(pairs.error().Message);
+    Result<ChosenKey> key = ReadChosenKey(context, options);
+    if (!key) return Fail(key.error().Message);
+    const std::vector<CodePair>& pairs = key->Pairs;
 
     // A TEXT on the command line is printed as a line; a file or a stream exactly as it came.
     const bool fromOperand = !options.Operands.empty();
@@ -147,7 +81,7 @@ int RunTranslate(const Context& context, const Options& options) {
     if (!output) return Fail(output.error().Message);
     const ByteWriter write = [&output](std::string_view bytes) { return output->Write(bytes); };
 
-    Result<void> translated = TranslateStream(*pairs, bWay, context.Raw, sourceName, read, write);
+    Result<void> translated = TranslateStream(pairs, bWay, context.Raw, sourceName, read, write);
     if (translated && fromOperand) translated = write("\n");
     if (translated) translated = output->Finish();
     if (!translated) {

@@ -360,6 +360,27 @@ TEST_F(CliProcess, KeyChoiceErrors) {
     EXPECT_EQ(missing.Out, "");
 }
 
+TEST_F(CliProcess, SheetWritesTheKeyAsAPageOfItsPairs) {
+    AddCompiled("My Key.eky", SourceKey({"[keyname=My Key]", "[version=2]", "a ,<b>", "e,"}));
+    const Outcome byName = RunInDir({"sheet", "-k", "My Key"});
+    EXPECT_EQ(byName.Status, 0) << byName.Err;
+    EXPECT_NE(byName.Out.find("<h1>My Key</h1>"), std::string::npos) << byName.Out;
+    EXPECT_NE(byName.Out.find("Version 2 \u00B7 2 pairs"), std::string::npos);
+    // Sides as the key holds them: the trimmed space gone, the markup escaped.
+    EXPECT_NE(byName.Out.find("<td>a</td><td>&lt;b&gt;</td>"), std::string::npos) << byName.Out;
+    EXPECT_NE(byName.Out.find("<td>e</td><td><span class=\"empty\">"), std::string::npos);
+
+    const Outcome toFile =
+        RunInDir({"sheet", "--file", (dir_ / "My Key.dek").string(), "-o", "sheet.html"});
+    EXPECT_EQ(toFile.Status, 0) << toFile.Err;
+    EXPECT_EQ(toFile.Out, "");
+    EXPECT_EQ(ReadFileBytes(here_ / "sheet.html"), byName.Out);
+
+    ExpectError(
+        RunInDir({"sheet", "-k", "Nobody"}), 1,
+        "no compiled key in " + dir_.string() + " is named 'Nobody' (see 'glyphix-cli list')");
+}
+
 TEST_F(CliProcess, AWriteErrorIsReported) {
     AddCompiled("Leet.eky", kLeetSource);
     // /dev/full takes the bytes into the stream's buffer and fails them on flush.

@@ -77,7 +77,7 @@ complete_line() {
 
 # A command line, then what it must offer, separated by '|'.
 cases=(
-    "$program |check|compile|decode|encode|list|sources"
+    "$program |check|compile|decode|encode|list|sheet|sources"
     "$program en|encode"
     "$program --r|--raw"
     "$program --|--dir|--help|--raw|--version"
