@@ -79,11 +79,13 @@ constexpr std::string_view kStyle =
     "}\n"
     "th { background-color: #e8e8e8; }\n"
     "td.number { color: #666666; text-align: right; }\n"
+    // Large enough that a rune or an accent can be copied by hand.
+    "td.side { font-size: 14pt; }\n"
     "span.empty { color: #666666; font-style: italic; }\n"
     "p.legend { color: #444444; font-size: 9pt; }\n";
 
 void AppendCell(std::u32string_view side, std::string& out) {
-    out += "<td>";
+    out += "<td class=\"side\">";
     if (side.empty()) {
         out += "<span class=\"empty\">(nothing)</span>";
     } else {

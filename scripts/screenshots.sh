@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Glyphix!, then shows each of its windows under Xvfb, a display server without a
 # screen, and saves a picture of each in docs/, with one more of the main window and of the Key
-# Editor at a 12-point default font.
+# Editor at a 12-point default font, and the first page of a key sheet.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
@@ -16,3 +16,8 @@ trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
     "$build/bin/glyphix-screenshots" "$GLYPHIX_ROOT/docs"
+
+# The key sheet's first page as the README shows it; the PDF itself is not kept.
+pdftoppm -f 1 -l 1 -r 70 -png -singlefile "$GLYPHIX_ROOT/docs/key-sheet.pdf" \
+    "$GLYPHIX_ROOT/docs/key-sheet"
+rm -f "$GLYPHIX_ROOT/docs/key-sheet.pdf"

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "glyphix/program_info.h"
 #include "windows/frm_about.h"
@@ -22,6 +24,7 @@
 #include "windows/frm_instructions.h"
 #include "windows/frm_key_editor.h"
 #include "windows/frm_translate.h"
+#include "windows/key_sheet_output.h"
 #include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 
@@ -101,6 +104,25 @@ bool SaveKeyEditor(const std::filesystem::path& programDirectory, const QDir& ou
     return Save(editor, outputDir, fileName);
 }
 
+// The key sheet of the rune sample as a PDF on A4, saved as fileName; scripts/screenshots.sh
+// turns its first page into a picture.
+bool SaveKeySheet(const std::filesystem::path& programDirectory, const QDir& outputDir,
+                  const QString& fileName) {
+    const auto pairs = glyphix::ReadKeyPairs(programDirectory / "Futhark.dek");
+    if (!pairs) {
+        Report(QStringFromUtf8(pairs.error().Message));
+        return false;
+    }
+    const QByteArray pdf = KeySheetPdf({"Elder Futhark", "1", *pairs}, QPageSize(QPageSize::A4));
+    QFile file(outputDir.filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        Report(QStringLiteral("%1 could not be written.").arg(file.fileName()));
+        return false;
+    }
+    Report(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(file.fileName())));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -168,6 +190,8 @@ int main(int argc, char* argv[]) {
     frmInstructions instructions(&main);
     saved &= Save(instructions, outputDir, QStringLiteral("instructions-window.png"));
     instructions.close();
+
+    saved &= SaveKeySheet(programDirectory, outputDir, QStringLiteral("key-sheet.pdf"));
 
     return saved ? 0 : 1;
 }

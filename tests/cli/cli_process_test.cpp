@@ -367,8 +367,11 @@ TEST_F(CliProcess, SheetWritesTheKeyAsAPageOfItsPairs) {
     EXPECT_NE(byName.Out.find("<h1>My Key</h1>"), std::string::npos) << byName.Out;
     EXPECT_NE(byName.Out.find("Version 2 \u00B7 2 pairs"), std::string::npos);
     // Sides as the key holds them: the trimmed space gone, the markup escaped.
-    EXPECT_NE(byName.Out.find("<td>a</td><td>&lt;b&gt;</td>"), std::string::npos) << byName.Out;
-    EXPECT_NE(byName.Out.find("<td>e</td><td><span class=\"empty\">"), std::string::npos);
+    EXPECT_NE(byName.Out.find("<td class=\"side\">a</td><td class=\"side\">&lt;b&gt;</td>"),
+              std::string::npos)
+        << byName.Out;
+    EXPECT_NE(byName.Out.find("<td class=\"side\">e</td><td class=\"side\"><span class=\"empty\">"),
+              std::string::npos);
 
     const Outcome toFile =
         RunInDir({"sheet", "--file", (dir_ / "My Key.dek").string(), "-o", "sheet.html"});
