@@ -12,6 +12,18 @@
 
 namespace glyphix {
 
+namespace {
+
+// The index of the entry of list whose item data is record, or -1 when none is.
+int EntryOfRecord(const ListControl& list, std::int32_t record) {
+    for (int entry = 0; entry < list.Count(); ++entry) {
+        if (list.ItemData(entry) == record) return entry;
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::string CatalogueEntryText(const KeyEntry& entry) {
     if (entry.Version.empty()) return entry.KeyName;
     return entry.KeyName + " v" + entry.Version;
@@ -40,15 +52,23 @@ std::size_t KeyCatalogue::LoadList() {
         AddRecord(gKeyList, entry);
 
     // Every entry named like the last key would be chosen in turn, each loading its key, and the
-    // last of them would stay chosen: only that one is chosen, once the list is whole.
+    // last record of them would stay chosen: only that one is chosen, once the list is whole. A
+    // list that sorts its entries moves earlier ones as later ones go in, so the entry is found
+    // again by its item data, never by where it was added.
     const std::string lastKey =
         settings_.ReadSetting(kSettingsApplication, kSettingsSection, kLastKeySetting);
-    int lastUsed = -1;
-    ListKeyRecords(cboTranslation_, gKeyList, CatalogueEntryText,
-                   [&lastKey, &lastUsed](int added, const KeyEntry& record) {
-                       if (record.KeyName == lastKey) lastUsed = added;
-                   });
-    if (lastUsed >= 0) cboTranslation_.SetListIndex(lastUsed);
+    std::int32_t lastRecord = -1;
+    for (std::size_t i = 0; i < gKeyList.size(); ++i) {
+        if (!IsEmptySlot(gKeyList[i]) && gKeyList[i].KeyName == lastKey) {
+            lastRecord = static_cast<std::int32_t>(i);
+        }
+    }
+    ListKeyRecords(cboTranslation_, gKeyList, CatalogueEntryText);
+    if (lastRecord >= 0) {
+        if (const int entry = EntryOfRecord(cboTranslation_, lastRecord); entry >= 0) {
+            cboTranslation_.SetListIndex(entry);
+        }
+    }
     return found.size();
 }
 

@@ -1,6 +1,7 @@
 #include "windows/frm_about.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,6 +19,15 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     CreateControls(twips);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     cmdOK->setFocus();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    // A QDialog takes Esc for its reject(); this window has no cancel button, so Esc is dropped.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmAbout::CreateControls(const TwipsLayout& twips) {
@@ -59,6 +69,6 @@ void frmAbout::CreateControls(const TwipsLayout& twips) {
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // It answers Enter while it has the focus, and Space like any button; it is never a
-    // dialog-wide default. Esc closes the window as in every other dialog of the program.
+    // dialog-wide default.
     cmdOK = MakeButton(this, "cmdOK", tr("Okey-Dokey"), twips.Rect(2100, 3180, 1335, 495));
 }

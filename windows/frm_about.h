@@ -2,17 +2,22 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TwipsLayout;
 
-// The About window: title, version, description, thanks, disclaimer and emblem. Okey-Dokey,
-// Esc and the title-bar close button close it.
+// The About window: title, version, description, thanks, disclaimer and emblem. Okey-Dokey
+// (Enter or Space while it has the focus) and the title-bar close button close it; Esc does
+// nothing, since the window has no cancel button.
 class frmAbout : public QDialog {
     Q_OBJECT
 
 public:
     explicit frmAbout(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls(const TwipsLayout& twips);

@@ -75,10 +75,8 @@ void QtListBox::Clear() {
 }
 
 void QtListBox::AddItem(const std::string& text) {
-    const QString shown = QStringFromUtf8(text);
-    newIndex_ =
-        order_.InsertRow([this](int row) { return list_.item(row)->text(); }, list_.count(), shown);
-    list_.insertItem(newIndex_, shown);
+    newIndex_ = list_.count();
+    list_.addItem(QStringFromUtf8(text));
 }
 
 void QtListBox::SetItemData(int index, std::int32_t data) {

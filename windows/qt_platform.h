@@ -45,10 +45,10 @@ private:
     int newIndex_ = -1;
 };
 
-// The list box lstKeyList: single selection, entries kept in ShownOrder like the drop-down
-// list's, ties in the order added (that of the file names). The selection is what
-// the user or the program selected, not the keyboard's current row, which a list box moves to
-// its first entry on focus without selecting it.
+// The list box lstKeyList: single selection, entries kept in the order in which they are added,
+// which is the order in which the directory search returns the source keys. The selection is
+// what the user or the program selected, not the keyboard's current row, which a list box moves
+// to its first entry on focus without selecting it.
 class QtListBox : public glyphix::ListControl {
 public:
     explicit QtListBox(QListWidget& list);
@@ -64,7 +64,6 @@ public:
 
 private:
     QListWidget& list_;
-    ShownOrder order_;
     int newIndex_ = -1;
 };
 

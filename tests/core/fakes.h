@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,7 +15,8 @@
 namespace glyphix::testing {
 
 // A list that keeps its entries and raises onClick when an entry is selected, as the drop-down
-// list raises its Click event.
+// list raises its Click event. With SortsByText each entry goes in after those whose text is not
+// greater, as a list that shows its entries sorted moves the ones added before.
 class FakeListControl : public ListControl {
 public:
     struct Item {
@@ -25,10 +27,19 @@ public:
     void Clear() override {
         Items.clear();
         CurrentIndex = -1;
+        newIndex_ = -1;
         ++ClearCount;
     }
-    void AddItem(const std::string& text) override { Items.push_back({text, 0}); }
-    int NewIndex() const override { return static_cast<int>(Items.size()) - 1; }
+    void AddItem(const std::string& text) override {
+        auto at = Items.end();
+        if (SortsByText) {
+            at = std::find_if(Items.begin(), Items.end(),
+                              [&text](const Item& item) { return text < item.Text; });
+        }
+        const auto added = Items.insert(at, Item{text, 0});
+        newIndex_ = static_cast<int>(added - Items.begin());
+    }
+    int NewIndex() const override { return newIndex_; }
     void SetItemData(int index, std::int32_t data) override {
         Items.at(Checked(index)).Data = data;
     }
@@ -61,8 +72,11 @@ public:
     // Every SetListIndex argument, in order.
     std::vector<int> Selections;
     std::function<void()> OnClick;
+    bool SortsByText = false;
 
 private:
+    int newIndex_ = -1;
+
     std::size_t Checked(int index) const {
         if (index < 0 || index >= Count()) throw std::out_of_range("list index out of range");
         return static_cast<std::size_t>(index);

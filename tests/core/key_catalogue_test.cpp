@@ -111,6 +111,57 @@ TEST_F(KeyCatalogueTest, FilesWithOneNameAreAllListedAndOnlyTheLastIsLoaded) {
     EXPECT_EQ(gCodePairs, NumberedPairs(3, "d"));
 }
 
+// A list that shows its entries sorted moves those added before as each one goes in: the
+// remembered key is found again by its item data, so it is the one chosen and loaded, and LastKey
+// keeps its name, whatever the order of the file names.
+TEST_F(KeyCatalogueTest, RememberedKeyIsChosenInAListSortedByText) {
+    struct File {
+        const char* FileName;
+        const char* KeyName;
+    };
+    const struct {
+        const char* Name;
+        std::vector<File> Files;
+        const char* LastKey;
+    } cases[] = {
+        {"name order differs from file order",
+         {{"Leet.dek", "Leet"}, {"Zap.dek", "Caesar"}},
+         "Leet"},
+        {"a later name sorts first", {{"Leet.dek", "Leet"}, {"Zeta.dek", "Alpha"}}, "Leet"},
+        {"Cyrillic beside Latin",
+         {{"a.dek", "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87"}, {"b.dek", "Key"}},
+         "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87"},
+        {"three keys", {{"b.dek", "Mid"}, {"c.dek", "Alpha"}, {"d.dek", "Beta"}}, "Mid"},
+        {"remembered key added last", {{"Leet.dek", "Leet"}, {"Zap.dek", "Caesar"}}, "Caesar"},
+        {"file order is name order", {{"a.dek", "Alpha"}, {"b.dek", "Beta"}}, "Alpha"},
+    };
+    cboTranslation_.SortsByText = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempProgramDirectory dir;
+        KeyCatalogue catalogue{dir.Path(), cboTranslation_, messages_, settings_, pointer_};
+        cboTranslation_.OnClick = [&catalogue] { catalogue.KeyChoice(); };
+        std::size_t pairCount = 2;
+        std::size_t rememberedPairs = 0;
+        for (const File& file : c.Files) {
+            dir.WriteCompiled(file.FileName, file.KeyName, "", NumberedPairs(pairCount, "k"));
+            if (std::string(file.KeyName) == c.LastKey) rememberedPairs = pairCount;
+            ++pairCount;
+        }
+        ResetKeyTables();
+        SetLastKey(c.LastKey);
+
+        ASSERT_EQ(catalogue.LoadList(), c.Files.size());
+
+        const int selected = cboTranslation_.ListIndex();
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(cboTranslation_.Texts().at(static_cast<std::size_t>(selected)), c.LastKey);
+        EXPECT_EQ(gCodePairs, NumberedPairs(rememberedPairs, "k"));
+        EXPECT_EQ(LastKey(), c.LastKey);
+    }
+    cboTranslation_.OnClick = [this] { catalogue_.KeyChoice(); };
+}
+
 TEST_F(KeyCatalogueTest, FileRemovedAfterListingKeepsTheActiveKey) {
     dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(3));
     dir_.WriteCompiled("Other.dek", "Other", "", NumberedPairs(4));

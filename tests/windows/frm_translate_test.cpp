@@ -25,6 +25,8 @@
 #include "window_test_support.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_instructions.h"
+#include "windows/frm_key_editor.h"
+#include "windows/key_editors.h"
 #include "windows/twips.h"
 
 namespace {
@@ -63,6 +65,8 @@ private slots:
     void KeysListedButNoneRemembered();
     void PickedKeyIsRememberedForTheNextStart();
     void KeysOfOneNameAreListedByFileNameAndLoadTheirOwn();
+    void RememberedKeyIsLoadedWhateverTheFileOrder_data();
+    void RememberedKeyIsLoadedWhateverTheFileOrder();
     void EncodeAndDecodeByAccessKeys();
     void EmptySourceIsRefusedButSpacesAreTranslated();
     void EscapeClearsOnlyTheSourceBox();
@@ -302,6 +306,66 @@ void FrmTranslateTest::KeysOfOneNameAreListedByFileNameAndLoadTheirOwn() {
         QCOMPARE(main.EncodeTyped(QStringLiteral("a")), encoded[entry]);
     }
     QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmTranslateTest::RememberedKeyIsLoadedWhateverTheFileOrder_data() {
+    // Each file's key turns "e" into its digit: "file=name" pairs, in the order of the files.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("lastKey");
+    const QString cyrillic = QStringLiteral("\u041A\u043B\u044E\u0447");
+    QTest::newRow("Zap holds Caesar")
+        << QStringList{"Leet.dek=Leet", "Zap.dek=Caesar Shift"} << "Leet";
+    QTest::newRow("Zeta holds Alpha") << QStringList{"Leet.dek=Leet", "Zeta.dek=Alpha"} << "Leet";
+    QTest::newRow("Cyrillic beside Latin")
+        << QStringList{"a.dek=" + cyrillic, "b.dek=Latin"} << cyrillic;
+    QTest::newRow("three keys") << QStringList{"b.dek=Mid", "c.dek=Alpha", "d.dek=Beta"} << "Mid";
+    QTest::newRow("remembered key sorts first")
+        << QStringList{"Leet.dek=Leet", "Zap.dek=Caesar Shift"} << "Caesar Shift";
+    QTest::newRow("file order is name order")
+        << QStringList{"a.dek=Alpha", "b.dek=Beta"} << "Alpha";
+}
+
+// The list shows the keys sorted by name, so the order in which their files are found moves the
+// entries as they go in: the remembered key is still the one chosen and loaded, at the start,
+// after Key > Compile and after a compile in the Key Editor, and LastKey keeps its name.
+void FrmTranslateTest::RememberedKeyIsLoadedWhateverTheFileOrder() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, lastKey);
+    ProgramDirectory dir;
+    QString rememberedDigit;
+    for (int i = 0; i < files.size(); ++i) {
+        const QStringList parts = files[i].split(u'=');
+        const std::u32string digit(1, U'1' + static_cast<char32_t>(i));
+        QVERIFY(dir.WriteCompiledKey(parts[0].toStdString(), parts[1].toStdString(), "",
+                                     {{U"e", digit}, {U"t", digit}}));
+        if (parts[1] == lastKey) rememberedDigit = QString::number(i + 1);
+    }
+    QVERIFY(dir.WriteText("Extra.eky", "[keyname=Extra]\r\ne,x\r\nt,y\r\n"));
+    SetLastKeySetting(lastKey);
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    const QString expected = rememberedDigit + rememberedDigit;
+
+    QCOMPARE(main.Keys->currentText(), lastKey);
+    QCOMPARE(main.EncodeTyped(QStringLiteral("et")), expected);
+    QCOMPARE(LastKeySetting(), lastKey);
+
+    WhenModalOpens<frmCompile>([](frmCompile* dialog) { dialog->close(); });
+    QTest::keyClick(main.Window.get(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(main.Keys->currentText(), lastKey);
+    QCOMPARE(main.EncodeTyped(QStringLiteral("et")), expected);
+    QCOMPARE(LastKeySetting(), lastKey);
+
+    // The editor's compile lists the keys again and chooses the one it compiled.
+    frmKeyEditor* editor = main.Window->Editors().EditFile(dir.FilePath("Extra.eky"));
+    QVERIFY(editor);
+    editor->Compile();
+    QCOMPARE(main.Keys->currentText(), QStringLiteral("Extra"));
+    QCOMPARE(main.EncodeTyped(QStringLiteral("et")), QStringLiteral("xy"));
+    QCOMPARE(LastKeySetting(), QStringLiteral("Extra"));
+    editor->close();
+    QCOMPARE(catcher.Texts(), (QStringList{"Key Created: Extra.dek, holding 2 pairs."}));
 }
 
 void FrmTranslateTest::EncodeAndDecodeByAccessKeys() {

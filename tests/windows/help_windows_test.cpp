@@ -371,7 +371,7 @@ void HelpWindowsTest::AboutKeysOnOkButton_data() {
     QTest::newRow("Return") << int(Qt::Key_Return) << true;
     QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
     QTest::newRow("Space") << int(Qt::Key_Space) << true;
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
 }
 
 void HelpWindowsTest::AboutKeysOnOkButton() {

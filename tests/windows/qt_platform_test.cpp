@@ -164,17 +164,19 @@ void QtPlatformTest::ListsKeepEntriesInTheOrderTheyShow() {
     QtListBox listBox(listWidget);
     QLocale::setDefault(previous);
 
+    // The drop-down list sorts its entries; the Compile Key list keeps them as they were added.
     for (glyphix::ListControl* list :
          std::initializer_list<glyphix::ListControl*>{&comboList, &listBox}) {
         for (qsizetype i = 0; i < added.size(); ++i) {
             list->AddItem(added[i].toStdString());
             list->SetItemData(list->NewIndex(), static_cast<std::int32_t>(i));
         }
-        QCOMPARE(list->Count(), shown.size());
+        const QStringList& expected = list == &comboList ? shown : added;
+        QCOMPARE(list->Count(), expected.size());
         for (int row = 0; row < list->Count(); ++row) {
             const QString text =
                 list == &comboList ? combo.itemText(row) : listWidget.item(row)->text();
-            QCOMPARE(text, shown[row]);
+            QCOMPARE(text, expected[row]);
             // Each entry's item data still names the record it was added for.
             QCOMPARE(added.value(list->ItemData(row)), text);
         }
