@@ -33,16 +33,12 @@ std::string Context::ShownName(std::string_view utf8) const {
     return bytes;
 }
 
-namespace {
-
 std::filesystem::path ExecutableDirectory(const char* argv0) {
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error && argv0 != nullptr) executable = std::filesystem::absolute(argv0, error);
     return executable.parent_path();
 }
-
-}  // namespace
 
 Result<std::filesystem::path> DefaultKeyFolder(KeyFolderLayout layout, const char* argv0) {
     Result<KeyFolder> folder =

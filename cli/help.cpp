@@ -18,6 +18,8 @@ SYNOPSIS
     glyphix-cli [-d DIR] [--raw] decode (-k NAME | --file PATH) [-i FILE | TEXT] [-o FILE]
     glyphix-cli [-d DIR] [--raw] check FILE
     glyphix-cli [-d DIR] [--raw] sheet (-k NAME | --file PATH) [-o FILE]
+    glyphix-cli [--raw] gallery [--names]
+    glyphix-cli [-d DIR] gallery add NAME... | gallery add NAME --as NEWNAME
     glyphix-cli -h | --help | -V | --version
 
 DESCRIPTION
@@ -100,6 +102,20 @@ COMMANDS
         that prints nothing as its code point (⟨U+200D⟩). Open it in a web browser to
         read or print it; the windows' Print Key and Export Key as PDF lay out the same sheet.
 
+    gallery
+        The gallery: ready keys that come with the program (Morse code, the spelling
+        alphabet, Braille, runes, Greek and Cyrillic letters, Unicode's letter styles, puzzle
+        ciphers, keyboard-layout repairs), each following a public table. One line each: the
+        key name, a tab, and what the key does, including what decoding doesn't give back.
+        With --names, the key names alone.
+
+    gallery add NAME...
+        Copies each gallery key NAME (its key name or file name, letter case ignored) into
+        the key folder and compiles it there, printing what it added. A key of yours is never
+        replaced: when the key folder already holds a key of that name, or a file of the
+        key's file name, nothing is added and the error offers a free name, to be given with
+        --as NEWNAME.
+
 OPTIONS
     -d DIR, --dir DIR
         Use DIR as the key folder.
@@ -129,7 +145,12 @@ OPTIONS
         With compile: compile every source key in the key folder.
 
     --names
-        With list and sources: print only the key names, one a line, as --key takes them.
+        With list, sources and gallery: print only the key names, one a line, as --key
+        takes them.
+
+    --as NEWNAME
+        With gallery add and one NAME: add the key under the key name NEWNAME, in a file
+        named after it.
 
     -h, --help
         Print this text.
@@ -180,6 +201,10 @@ EXAMPLES
     glyphix-cli check Leet.eky
         Reports what keeps Leet.eky from compiling and the pairs that don't decode back.
 
+    glyphix-cli gallery add 'Cyrillic to Latin (ISO 9)' && glyphix-cli encode -k 'Cyrillic to
+    Latin (ISO 9)' Щука
+        Ŝuka
+
 FILES
     The key folder DIR is the first of:
         the folder that --dir names;
@@ -192,6 +217,8 @@ FILES
         other as Windows-1252; a key holds only Windows-1252 characters. In a file with a CR,
         a line ends at CR LF or at a lone CR and a lone LF stays in its line; in a file
         without any CR, LF ends a line.
+    @GALLERY@
+        The gallery that gallery lists, read-only.
     DIR/*.dek
         Compiled keys: files whose names end in "dek", letter case ignored; hidden files are
         left out. Files that can't be read, or whose key name is empty, aren't listed.
@@ -203,12 +230,14 @@ ENVIRONMENT
 @DATA@)";
 
 struct LayoutTexts {
+    std::string_view Gallery;
     std::string_view Where;
     std::string_view Rule;
     std::string_view Data;
 };
 
 constexpr LayoutTexts kPortableTexts{
+    "gallery/*.eky, beside glyphix-cli",
     "the directory of the glyphix-cli\n    executable, where the Glyphix! windows look for keys "
     "too",
     R"(        the directory of the glyphix-cli executable, which the Glyphix! windows beside it
@@ -217,6 +246,7 @@ constexpr LayoutTexts kPortableTexts{
 };
 
 constexpr LayoutTexts kSystemTexts{
+    "PREFIX/share/glyphix/gallery/*.eky",
     "your own folder\n    ~/.local/share/glyphix/keys, which the Glyphix! windows use too",
     R"(        $XDG_DATA_HOME/glyphix/keys, or ~/.local/share/glyphix/keys when XDG_DATA_HOME
         is unset, empty or not an absolute path. The first time glyphix-cli or the
@@ -241,6 +271,7 @@ std::string HelpText(KeyFolderLayout layout) {
     ReplaceMarker(text, "@WHERE@", texts.Where);
     ReplaceMarker(text, "@RULE@", texts.Rule);
     ReplaceMarker(text, "@DATA@", texts.Data);
+    ReplaceMarker(text, "@GALLERY@", texts.Gallery);
     return text;
 }
 

@@ -17,6 +17,7 @@ constexpr std::array kCommands{
     CommandName{"compile", CommandKind::Compile}, CommandName{"encode", CommandKind::Encode},
     CommandName{"decode", CommandKind::Decode},   CommandName{"check", CommandKind::Check},
     CommandName{"sheet", CommandKind::Sheet},
+    CommandName{"gallery", CommandKind::Gallery},
 };
 
 // One option: its names and the field it sets, a flag or a value.
@@ -34,6 +35,7 @@ constexpr std::array kOptions{
     OptionDefinition{"--file", "", nullptr, &Options::KeyFile},
     OptionDefinition{"--input", "-i", nullptr, &Options::Input},
     OptionDefinition{"--output", "-o", nullptr, &Options::Output},
+    OptionDefinition{"--as", "", nullptr, &Options::As},
     OptionDefinition{"--raw", "", &Options::Raw, nullptr},
     OptionDefinition{"--all", "", &Options::All, nullptr},
     OptionDefinition{"--names", "", &Options::Names, nullptr},
@@ -70,9 +72,12 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
         return Usage("--all goes with compile only");
     }
     if (options.Names && options.Command != CommandKind::List &&
-        options.Command != CommandKind::Sources) {
-        return Usage("--names goes with list and sources only");
+        options.Command != CommandKind::Sources && options.Command != CommandKind::Gallery) {
+        return Usage("--names goes with list, sources and gallery only");
     }
+    const bool addingFromGallery = options.Command == CommandKind::Gallery &&
+                                   !options.Operands.empty() && options.Operands.front() == "add";
+    if (options.As && !addingFromGallery) return Usage("--as goes with gallery add only");
     switch (options.Command) {
         case CommandKind::None:
             return Usage("no command given");
@@ -117,6 +122,19 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
             if (options.Operands.size() != 1) {
                 return Usage("check needs exactly one FILE");
             }
+            break;
+        case CommandKind::Gallery:
+            if (!options.Operands.empty() && !addingFromGallery) {
+                return Usage("gallery takes no arguments but add NAME..., and got '" +
+                             options.Operands.front() + "'");
+            }
+            if (addingFromGallery && options.Operands.size() < 2) {
+                return Usage("gallery add needs the NAME of a gallery key");
+            }
+            if (options.As && options.Operands.size() != 2) {
+                return Usage("--as names one key: give gallery add one NAME with it");
+            }
+            if (addingFromGallery && options.Names) return Usage("--names goes with the list only");
             break;
     }
     return {};

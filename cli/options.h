@@ -8,7 +8,7 @@
 
 namespace glyphix::cli {
 
-enum class CommandKind { None, List, Sources, Compile, Encode, Decode, Check, Sheet };
+enum class CommandKind { None, List, Sources, Compile, Encode, Decode, Check, Sheet, Gallery };
 
 // What the command line asks for, checked for consistency.
 struct Options {
@@ -26,7 +26,10 @@ struct Options {
     // result only); "-" is standard input or output.
     std::optional<std::string> Input;
     std::optional<std::string> Output;
-    // The arguments after the command: FILEs for compile and check, the TEXT for encode/decode.
+    // gallery add: the key name to add a gallery key under.
+    std::optional<std::string> As;
+    // The arguments after the command: FILEs for compile and check, the TEXT for encode/decode,
+    // "add" and the NAMEs for gallery.
     std::vector<std::string> Operands;
 };
 

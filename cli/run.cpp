@@ -10,6 +10,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/report.h"
+#include "core/gallery.h"
 
 namespace glyphix::cli {
 
@@ -28,6 +29,7 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
     const int noFolderStatus = options.Command == CommandKind::Check ? kCantCheck : kFailure;
     Context context;
     context.Raw = options.Raw;
+    context.Gallery = GalleryFolder(layout, ExecutableDirectory(argc > 0 ? argv[0] : nullptr));
     if (options.Dir) {
         context.KeyFolder = *options.Dir;
         std::error_code error;
@@ -58,6 +60,8 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
             return RunCheck(context, options);
         case CommandKind::Sheet:
             return RunSheet(context, options);
+        case CommandKind::Gallery:
+            return RunGallery(context, options);
         case CommandKind::None:
             break;
     }

@@ -98,6 +98,34 @@ std::string NotAFolderReason(const std::string& pathText) {
     return pathText + " is not a folder";
 }
 
+std::string GalleryKeyAddedMessage(const std::string& keyName, const std::string& sourceFileName,
+                                   const std::string& compiledFileName) {
+    return "Added " + keyName + " to the key folder as " + sourceFileName + ", compiled into " +
+           compiledFileName + ".";
+}
+
+std::string GalleryKeyCopiedMessage(const std::string& keyName, const std::string& sourceFileName) {
+    return "Copied " + keyName + " into the key folder as " + sourceFileName + ".";
+}
+
+std::string GalleryKeyNameHeldReason(const std::string& keyName, const std::string& fileName) {
+    return "a key named '" + keyName + "' (" + fileName + ")";
+}
+
+std::string GalleryFileHeldReason(const std::string& fileName) {
+    return "a file named " + fileName;
+}
+
+std::string GalleryNameTakenMessage(const std::string& heldReason, const std::string& freeName) {
+    return "The key folder already holds " + heldReason +
+           ", which stays as it is. The gallery's key can be added under another name, such as '" +
+           freeName + "'.";
+}
+
+std::string GalleryBadNameMessage() {
+    return std::string(kGalleryBadNameText);
+}
+
 std::string SampleNotCopiedReason(const std::string& samplePathText, std::string_view reason) {
     return "can't copy the sample key " + samplePathText + ": " + std::string(reason);
 }

@@ -63,6 +63,21 @@ std::string KeyCreatedMessage(const std::string& compiledFileName);
 // What the Key Editor tells of a compile: "Key Created: Leet.dek, holding 1,024 pairs."
 std::string KeyCreatedWithPairsMessage(const std::string& compiledFileName, std::size_t pairCount);
 
+// Adding a key of the gallery. "Added Morse Code to the key folder as Morse.eky, compiled into
+// Morse.dek.", or for a copy to edit "Copied Morse Code into the key folder as Morse.eky."
+std::string GalleryKeyAddedMessage(const std::string& keyName, const std::string& sourceFileName,
+                                   const std::string& compiledFileName);
+std::string GalleryKeyCopiedMessage(const std::string& keyName, const std::string& sourceFileName);
+// What already holds the name: "a key named 'Morse Code' (Morse.dek)", "a file named Morse.eky".
+std::string GalleryKeyNameHeldReason(const std::string& keyName, const std::string& fileName);
+std::string GalleryFileHeldReason(const std::string& fileName);
+// "The key folder already holds <reason>, which stays as it is. The gallery's key can be added
+// under another name, such as 'Morse Code 2'."
+std::string GalleryNameTakenMessage(const std::string& heldReason, const std::string& freeName);
+inline constexpr std::string_view kGalleryBadNameText =
+    "A key name can't be empty or hold a line break.";
+std::string GalleryBadNameMessage();
+
 // Why the key folder can't be used. Written as errors, without a full stop: glyphix-cli shows
 // them as they stand, the windows as sentences (FileErrorMessage).
 

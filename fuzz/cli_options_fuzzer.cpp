@@ -49,6 +49,8 @@ std::string_view CommandName(CommandKind command) {
             return "decode";
         case CommandKind::Check:
             return "check";
+        case CommandKind::Gallery:
+            return "gallery";
         case CommandKind::None:
             break;
     }
@@ -67,6 +69,7 @@ std::vector<std::string> Written(const Options& options) {
     value("--file", options.KeyFile);
     value("--input", options.Input);
     value("--output", options.Output);
+    value("--as", options.As);
     if (options.Raw) args.emplace_back("--raw");
     if (options.All) args.emplace_back("--all");
     if (options.Names) args.emplace_back("--names");
@@ -78,7 +81,7 @@ std::vector<std::string> Written(const Options& options) {
 bool SameOptions(const Options& a, const Options& b) {
     return a.Command == b.Command && a.Dir == b.Dir && a.Raw == b.Raw && a.All == b.All &&
            a.Names == b.Names && a.KeyName == b.KeyName && a.KeyFile == b.KeyFile &&
-           a.Input == b.Input && a.Output == b.Output && a.Operands == b.Operands;
+           a.Input == b.Input && a.Output == b.Output && a.As == b.As && a.Operands == b.Operands;
 }
 
 void CheckOptions(std::string_view bytes) {
@@ -108,6 +111,11 @@ void CheckOptions(std::string_view bytes) {
     if (options.Command == CommandKind::List || options.Command == CommandKind::Sources) {
         GLYPHIX_FUZZ_CHECK(options.Operands.empty());
     }
+    if (options.Command == CommandKind::Gallery && !options.Operands.empty()) {
+        GLYPHIX_FUZZ_CHECK(options.Operands.front() == "add" && options.Operands.size() > 1);
+    }
+    GLYPHIX_FUZZ_CHECK(!options.As ||
+                       (options.Command == CommandKind::Gallery && options.Operands.size() == 2));
 
     const glyphix::Result<Options> again = glyphix::cli::ParseOptions(Written(options));
     GLYPHIX_FUZZ_CHECK(again.has_value() && SameOptions(*again, options));

@@ -16,11 +16,13 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "core/gallery.h"
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "glyphix/program_info.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
+#include "windows/frm_gallery.h"
 #include "windows/frm_instructions.h"
 #include "windows/frm_key_editor.h"
 #include "windows/frm_translate.h"
@@ -33,6 +35,8 @@ namespace {
 // The key the main window shows loaded, and the phrase it encodes with it.
 const QString kShownKey = QStringLiteral("Leet");
 const QString kShownPhrase = QStringLiteral("Meet the elite at ten.");
+// The gallery key that Add Key from Gallery shows.
+const QString kShownGalleryKey = QStringLiteral("Morse Code");
 // The phrase the Key Editor tries.
 const QString kShownTrial = QStringLiteral("Meet the elite at 3 to 7.");
 
@@ -190,6 +194,17 @@ int main(int argc, char* argv[]) {
     frmInstructions instructions(&main);
     saved &= Save(instructions, outputDir, QStringLiteral("instructions-window.png"));
     instructions.close();
+
+    // Add Key from Gallery on the gallery beside the program; nothing is added.
+    frmGallery gallery(glyphix::GalleryFolder(glyphix::KeyFolderLayout::Portable, programDirectory),
+                       programDirectory, &main);
+    gallery.Load();
+    if (auto* list = gallery.findChild<QListWidget*>(QStringLiteral("lstGallery"))) {
+        const QList<QListWidgetItem*> shown = list->findItems(kShownGalleryKey, Qt::MatchExactly);
+        if (!shown.isEmpty()) list->setCurrentItem(shown.front());
+    }
+    saved &= Save(gallery, outputDir, QStringLiteral("gallery-window.png"));
+    gallery.close();
 
     saved &= SaveKeySheet(programDirectory, outputDir, QStringLiteral("key-sheet.pdf"));
 

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "core/gallery.h"
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "core/messages.h"
@@ -31,6 +32,7 @@
 #include "windows/event_guard.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
+#include "windows/frm_gallery.h"
 #include "windows/frm_instructions.h"
 #include "windows/key_editors.h"
 #include "windows/key_sheet_output.h"
@@ -51,7 +53,11 @@ using glyphix::window_messages::kNoMemoryToSave;
 using glyphix::window_messages::kNoMemoryToShowMessage;
 
 frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
-    : QMainWindow(parent), keyFolder_(std::move(keyFolder)), textFolder_(QDir::homePath()) {
+    : QMainWindow(parent),
+      keyFolder_(std::move(keyFolder)),
+      galleryFolder_(glyphix::GalleryFolder(
+          glyphix::BuildLayout(), PathFromQString(QCoreApplication::applicationDirPath()))),
+      textFolder_(QDir::homePath()) {
     setObjectName(QStringLiteral("frmTranslate"));
     setWindowTitle(QStringFromUtf8(glyphix::kProgramName));
     setWindowIcon(ProgramIcon());
@@ -197,6 +203,8 @@ void frmTranslate::CreateMenus() {
     mnuKey_EditKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuKey_OpenKeyFile = mnuKey->addAction(tr("&Open Key File…"));
     mnuKey_OpenKeyFile->setObjectName(QStringLiteral("mnuKey_OpenKeyFile"));
+    mnuKey_Gallery = mnuKey->addAction(tr("Add Key from &Gallery…"));
+    mnuKey_Gallery->setObjectName(QStringLiteral("mnuKey_Gallery"));
 
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -255,6 +263,9 @@ void frmTranslate::CreateConnections() {
     });
     connect(mnuKey_OpenKeyFile, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { keyEditors_->OpenKeyFile(); });
+    });
+    connect(mnuKey_Gallery, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_Gallery_Click(); });
     });
     connect(keyEditors_.get(), &KeyEditors::KeyCompiled, this, [this](const QString& fileName) {
         RunEventHandler(messages_, kNoMemoryForKeys, [&] { ShowCompiledKey(fileName); });
@@ -446,6 +457,20 @@ void frmTranslate::mnuKey_Compile_Click() {
     // Only the start tells the user that no keys were found; a rescan shows the list as it is.
     static_cast<void>(catalogue_->LoadList());
     liveTranslation_->KeyChanged();
+}
+
+void frmTranslate::mnuKey_Gallery_Click() {
+    std::optional<QString> copyToEdit;
+    {
+        frmGallery dialog(galleryFolder_, keyFolder_.Path, this);
+        connect(&dialog, &frmGallery::KeyAdded, this, [this](const QString& fileName) {
+            RunEventHandler(messages_, kNoMemoryForKeys, [&] { ShowCompiledKey(fileName); });
+        });
+        dialog.Load();
+        dialog.exec();
+        copyToEdit = dialog.CopyToEdit();
+    }
+    if (copyToEdit) keyEditors_->EditFile(*copyToEdit);
 }
 
 void frmTranslate::mnuKey_OpenFolder_Click() {

@@ -45,6 +45,8 @@ public:
     KeyEditors& Editors() { return *keyEditors_; }
     // Lists the compiled keys again and selects, so loads, the one in this bare file name.
     void ShowCompiledKey(const QString& compiledFileName);
+    // Where Add Key from Gallery finds the gallery: by default the one shipped with the program.
+    void SetGalleryFolder(std::filesystem::path folder) { galleryFolder_ = std::move(folder); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,10 +75,12 @@ private:
     void mnuKey_Compile_Click();
     void mnuKey_OpenFolder_Click();
     void mnuKey_EditKey_Click();
+    void mnuKey_Gallery_Click();
     void mnuHelp_MakingKeys_Click();
     void mnuHelp_About_Click();
 
     glyphix::KeyFolder keyFolder_;
+    std::filesystem::path galleryFolder_;
     // Where Open Text and Save Result As start: the folder used last, at first the home folder.
     QString textFolder_;
 
@@ -111,6 +115,7 @@ private:
     QAction* mnuKey_NewKey = nullptr;
     QAction* mnuKey_EditKey = nullptr;
     QAction* mnuKey_OpenKeyFile = nullptr;
+    QAction* mnuKey_Gallery = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelp_MakingKeys = nullptr;
     QAction* mnuHelp_Line1 = nullptr;

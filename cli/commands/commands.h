@@ -14,5 +14,7 @@ int RunCompile(const Context& context, const Options& options);
 int RunTranslate(const Context& context, const Options& options);
 int RunCheck(const Context& context, const Options& options);
 int RunSheet(const Context& context, const Options& options);
+// gallery and gallery add.
+int RunGallery(const Context& context, const Options& options);
 
 }  // namespace glyphix::cli

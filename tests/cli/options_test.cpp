@@ -116,7 +116,7 @@ TEST(CliOptions, RefusesLinesThatDontFitTheCommand) {
         {{"sheet", "-k", "A", "extra"}, "sheet takes no arguments, but got 'extra'"},
         {{"encode", "-k", "A", "-i", "in.txt", "hi"},
          "encode takes either a TEXT or --input, not both"},
-        {{"compile", "--names", "a.eky"}, "--names goes with list and sources only"},
+        {{"compile", "--names", "a.eky"}, "--names goes with list, sources and gallery only"},
     };
     for (const Case& c : cases) {
         Result<Options> options = ParseOptions(c.Args);

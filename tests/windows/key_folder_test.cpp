@@ -138,7 +138,8 @@ void KeyFolderWindowsTest::OpenKeyFolderStandsBelowCompileAndOpensTheFolder() {
     QCOMPARE(entries, (QStringList{"&Compile|mnuKey_Compile", "Open Key &Folder|mnuKey_OpenFolder",
                                    "|mnuKey_Line1", "&New Key\u2026|mnuKey_NewKey",
                                    "&Edit Key\u2026|mnuKey_EditKey",
-                                   "&Open Key File\u2026|mnuKey_OpenKeyFile"}));
+                                   "&Open Key File\u2026|mnuKey_OpenKeyFile",
+                                   "Add Key from &Gallery\u2026|mnuKey_Gallery"}));
 
     UrlRecorder fileManager;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "Open");

@@ -13,6 +13,7 @@
 #include "window_test_support.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
+#include "windows/frm_gallery.h"
 #include "windows/frm_instructions.h"
 #include "windows/frm_translate.h"
 #include "windows/twips.h"
@@ -146,6 +147,9 @@ void LayoutTest::WindowsEveryCaptionFits() {
     QVERIFY(ShowActive(about));
     frmInstructions instructions;
     QVERIFY(ShowActive(instructions));
+    frmGallery gallery(GLYPHIX_GALLERY_SOURCE_DIR, dir.FsPath());
+    gallery.Load();
+    QVERIFY(ShowActive(gallery));
 
     const struct {
         QWidget* Window;
@@ -156,6 +160,7 @@ void LayoutTest::WindowsEveryCaptionFits() {
         {compile.Window.get(), compile.Window->size(), {3675, 3525}},
         {&about, about.size(), {5640, 3855}},
         {&instructions, instructions.size(), {6360, 5310}},
+        {&gallery, gallery.size(), {8400, 5700}},
     };
     for (const auto& window : windows) {
         const QStringList clipped = Clipped(*window.Window, scale);
