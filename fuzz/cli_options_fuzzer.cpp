@@ -49,6 +49,8 @@ std::string_view CommandName(CommandKind command) {
             return "decode";
         case CommandKind::Check:
             return "check";
+        case CommandKind::Sheet:
+            return "sheet";
         case CommandKind::Gallery:
             return "gallery";
         case CommandKind::None:
