@@ -112,8 +112,9 @@ void PairTable::SelectRows(const QList<int>& rows, int column) {
         selectionModel()->clearSelection();
         return;
     }
+    // Through the view, which takes the new current cell as where Shift extends from.
     const QModelIndex current = model()->index(rows.front(), column);
-    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    setCurrentIndex(current);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     scrollTo(current);
 }
@@ -175,6 +176,25 @@ void PairTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         return;
     }
     QTableView::closeEditor(editor, hint);
+}
+
+QItemSelectionModel::SelectionFlags PairTable::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
+    // Ctrl with a move key would move the cursor and leave the selection behind, and the row
+    // actions (Delete, Paste, Alt+Up) would then act on rows the user no longer sees: the row
+    // under the cursor is selected with it, as a plain move does.
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool moves = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                           key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                           key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+        if (moves && modifiers == Qt::ControlModifier) {
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 void PairTable::keyPressEvent(QKeyEvent* event) {

@@ -36,7 +36,8 @@ public:
 
     // The rows that the selection touches, ascending; the current row when none is selected.
     QList<int> SelectedRows() const;
-    // Selects the rows and makes the cell of row rows.front(), column, current.
+    // Selects the rows and makes the cell of row rows.front(), column, current; Shift with an
+    // arrow key extends the selection from there.
     void SelectRows(const QList<int>& rows, int column);
     bool IsEditing() const { return state() == EditingState; }
     // Commits the cell being edited and closes its editor, so that an action takes the key as
@@ -54,5 +55,7 @@ protected:
 
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
 };

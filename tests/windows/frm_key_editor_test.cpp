@@ -151,6 +151,8 @@ private slots:
     void EachEditIsUndoneAndRedone_data();
     void EachEditIsUndoneAndRedone();
     void TypingInTheNameFieldUndoesAsOneEdit();
+    void RowActionsActWhereTheCursorIs_data();
+    void RowActionsActWhereTheCursorIs();
     void RowKeysStayInTheTable();
     void CopiedRowsPasteBackExactly();
     void PastedTextBecomesRows_data();
@@ -281,6 +283,52 @@ void FrmKeyEditorTest::EachEditIsUndoneAndRedone() {
     Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editor.Rows(), after);
     QCOMPARE(catcher.Texts(), QStringList{});
+}
+
+void FrmKeyEditorTest::RowActionsActWhereTheCursorIs_data() {
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<PairRows>("after");
+    // Each starts on rows a to f with the cursor on d, where Down from c has taken it.
+    const PairRow a{"a", "1"}, b{"b", "2"}, c{"c", "3"}, d{"d", "4"}, e{"e", "5"}, f{"f", "6"};
+    const QKeyCombination del(Qt::Key_Delete);
+    QTest::newRow("Ctrl+Home, Delete")
+        << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Home, del} << PairRows{b, c, d, e, f};
+    QTest::newRow("Ctrl+End, Delete")
+        << QList<QKeyCombination>{Qt::CTRL | Qt::Key_End, del} << PairRows{a, b, c, d, e};
+    QTest::newRow("Ctrl+Up, Delete")
+        << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Up, del} << PairRows{a, b, d, e, f};
+    QTest::newRow("Ctrl+Down, Alt+Down")
+        << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Down, Qt::ALT | Qt::Key_Down}
+        << PairRows{a, b, c, d, f, e};
+    // The moved row is where Shift extends from, not the place it left.
+    QTest::newRow("Alt+Up, Shift+Down, Delete")
+        << QList<QKeyCombination>{Qt::ALT | Qt::Key_Up, Qt::SHIFT | Qt::Key_Down, del}
+        << PairRows{a, b, e, f};
+    QTest::newRow("Alt+Down, Shift+Up, Delete")
+        << QList<QKeyCombination>{Qt::ALT | Qt::Key_Down, Qt::SHIFT | Qt::Key_Up, del}
+        << PairRows{a, b, c, f};
+    QTest::newRow("Ctrl+Home, Paste")
+        << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Home, Qt::CTRL | Qt::Key_V}
+        << PairRows{{"x", "X"}, a, b, c, d, e, f};
+}
+
+void FrmKeyEditorTest::RowActionsActWhereTheCursorIs() {
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(PairRows, after);
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Model->Reset({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}});
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\tX\n"));
+    editor.Focus(2, KeyPairModel::PlainColumn);
+    Press(Qt::Key_Down);
+
+    for (const QKeyCombination key : keys)
+        Press(key.key(), key.keyboardModifiers());
+
+    QCOMPARE(editor.Rows(), after);
+    // The cursor stands on a row that is selected.
+    QVERIFY(editor.Table->selectionModel()->isRowSelected(editor.Table->currentIndex().row()));
 }
 
 void FrmKeyEditorTest::TypingInTheNameFieldUndoesAsOneEdit() {
