@@ -55,11 +55,12 @@ if(GLYPHIX_LAYOUT STREQUAL "system")
     # qt6-wayland: the platform plugin for a Wayland session, without which Qt falls back to
     # X11 (and the compositor never sees the application id) or, forced onto Wayland, can't
     # start. xdg-utils: Key > Open Key Folder hands the folder to xdg-open where no desktop
-    # portal takes it. A font that draws the runes of the Elder Futhark sample key, which
-    # DejaVu, Debian's default, lacks, so they would show as empty boxes: Noto's core fonts, or
-    # GNU FreeFont, which many systems have already.
+    # portal takes it. Fonts for every character of the sample and gallery keys, which DejaVu,
+    # Debian's default, partly lacks (runes, mathematical letters, circled letters, fullwidth
+    # forms), so they would show as empty boxes: Noto's core fonts, and a CJK font for the
+    # fullwidth forms (docs/packaging.md).
     set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS
-        "qt6-wayland, xdg-utils, fonts-noto-core | fonts-freefont-ttf")
+        "qt6-wayland, xdg-utils, fonts-noto-core, fonts-noto-cjk | fonts-wqy-microhei")
 else()
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${glyphix_summary}")
     set(CPACK_GENERATOR "TGZ")

@@ -40,7 +40,11 @@ QString BuildInstructionsText(const QString& keyFolder) {
             "Key\u2026 (Ctrl+N) starts a key, Key > Edit Key\u2026 (Ctrl+E) opens the one "
             "chosen in the Encryption Key list. It shows, as you type, the pairs that "
             "won't work and what the key does to a sample text, and its Compile "
-            "(Ctrl+Return) saves and compiles at once. A key file starts with a "
+            "(Ctrl+Return) saves and compiles at once. To start from a ready key, such as "
+            "Morse code, Braille or a transliteration of Greek, use Key > Add Key from "
+            "Gallery\u2026: the gallery of keys that comes with Glyphix! is read-only, and Add "
+            "copies the key you pick into your key folder and compiles it, while Edit a Copy "
+            "opens the copy in the Key Editor, to change as you like. A key file starts with a "
             "header, and two fields should always be in it."),
         Lines({"A standard header looks like this:", "[keyname=My Key]", "[version=1.0]"}),
         QStringLiteral("The keyname is different in every file: it is the name people see in "

@@ -8,7 +8,8 @@ GLYPHIX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-    xvfb xauth fonts-dejavu-core fonts-noto-core time bash-completion poppler-utils
+    xvfb xauth fonts-dejavu-core fonts-noto-core fonts-wqy-microhei time bash-completion
+    poppler-utils
 )
 
 # scripts/package.sh and scripts/check_package.sh need these as well: dpkg-shlibdeps and file
