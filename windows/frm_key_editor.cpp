@@ -38,6 +38,7 @@
 #include "windows/event_guard.h"
 #include "windows/key_pair_model.h"
 #include "windows/key_problems.h"
+#include "windows/key_sheet_output.h"
 #include "windows/key_trial.h"
 #include "windows/pair_table.h"
 #include "windows/program_icon.h"
@@ -186,6 +187,8 @@ void frmKeyEditor::CreateActions() {
     mnuKey_Compile = make("mnuKey_Compile", tr("&Compile"));
     mnuKey_Compile->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    mnuKey_PrintKey = make("mnuKey_PrintKey", tr("&Print Key\u2026"), QKeySequence::Print);
+    mnuKey_ExportKey = make("mnuKey_ExportKey", tr("Export Key as P&DF\u2026"));
     mnuKey_Close = make("mnuKey_Close", tr("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W));
 
     mnuEdit_Undo = make("mnuEdit_Undo", tr("&Undo"), QKeySequence::Undo);
@@ -208,6 +211,8 @@ void frmKeyEditor::CreateMenus() {
     mnuKey = menuBar()->addMenu(tr("&Key"));
     mnuKey->setObjectName(QStringLiteral("mnuKey"));
     mnuKey->addActions({mnuKey_Save, mnuKey_SaveAs, mnuKey_Compile});
+    mnuKey->addSeparator();
+    mnuKey->addActions({mnuKey_PrintKey, mnuKey_ExportKey});
     mnuKey->addSeparator();
     mnuKey->addAction(mnuKey_Close);
 
@@ -339,8 +344,9 @@ void frmKeyEditor::CreateControls() {
         action->setShortcutContext(Qt::WidgetShortcut);
         tblPairs->addAction(action);
     }
-    for (QAction* action : {mnuKey_Save, mnuKey_SaveAs, mnuKey_Compile, mnuKey_Close, mnuEdit_Undo,
-                            mnuEdit_Redo, mnuEdit_Cut, mnuEdit_Copy, mnuEdit_Paste, mnuEdit_AddRow})
+    for (QAction* action :
+         {mnuKey_Save, mnuKey_SaveAs, mnuKey_Compile, mnuKey_PrintKey, mnuKey_Close, mnuEdit_Undo,
+          mnuEdit_Redo, mnuEdit_Cut, mnuEdit_Copy, mnuEdit_Paste, mnuEdit_AddRow})
         addAction(action);
     tblPairs->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -373,6 +379,10 @@ void frmKeyEditor::CreateConnections() {
     connect(mnuKey_SaveAs, &QAction::triggered, this, guarded(noMemory, [this] { SaveAs(); }));
     connect(mnuKey_Compile, &QAction::triggered, this,
             guarded(kNoMemoryToCompile, [this] { Compile(); }));
+    connect(mnuKey_PrintKey, &QAction::triggered, this,
+            guarded(noMemory, [this] { PrintKeySheet(*this, CurrentSheet()); }));
+    connect(mnuKey_ExportKey, &QAction::triggered, this,
+            guarded(noMemory, [this] { ExportKeySheetAsPdf(*this, messages_, CurrentSheet()); }));
     connect(mnuKey_Close, &QAction::triggered, this, &QWidget::close);
     connect(mnuEdit_Undo, &QAction::triggered, this, guarded(noMemory, [this] {
                 tblPairs->CommitEdit();
@@ -656,6 +666,11 @@ void frmKeyEditor::UpdateTitle() {
     setWindowTitle(tr("%1[*] - Key Editor").arg(name));
     setWindowFilePath(path_);
     setWindowModified(!undoStack_.isClean());
+}
+
+glyphix::KeySheet frmKeyEditor::CurrentSheet() const {
+    return {txtKeyName->text().toStdString(), txtVersion->text().toStdString(),
+            PairsOfRows(CurrentRows()).Pairs};
 }
 
 PairRows frmKeyEditor::CurrentRows() const {

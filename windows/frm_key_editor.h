@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/key_sheet.h"
 #include "windows/pair_rows.h"
 #include "windows/qt_platform.h"
 
@@ -56,6 +57,10 @@ public:
     bool SaveAs();
     // Compile (Ctrl+Return): saves, then compiles the key into the key folder.
     void Compile();
+
+    // The key as the editor holds it now, saved or not, as a key sheet: the pairs of the rows
+    // in table order, blank rows left out.
+    glyphix::KeySheet CurrentSheet() const;
 
     // Tests and other front ends put their own dialog in place of the file dialog.
     void SetSaveAsChooser(SaveAsChooser chooser) { saveAsChooser_ = std::move(chooser); }
@@ -152,6 +157,8 @@ private:
     QAction* mnuKey_Save = nullptr;
     QAction* mnuKey_SaveAs = nullptr;
     QAction* mnuKey_Compile = nullptr;
+    QAction* mnuKey_PrintKey = nullptr;
+    QAction* mnuKey_ExportKey = nullptr;
     QAction* mnuKey_Close = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuEdit_Undo = nullptr;

@@ -3,7 +3,10 @@
 // every page the table runs over.
 #include "windows/key_sheet_output.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -11,6 +14,8 @@
 
 #include "keys/source_key.h"
 #include "tests/support/temp_directory.h"
+#include "windows/frm_key_editor.h"
+#include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -98,6 +103,29 @@ private slots:
             }
         }
         QCOMPARE(next, sheet.Pairs.size());
+    }
+
+    // The editor's sheet is the key as it stands in the editor, saved or not.
+    void TheEditorsSheetIsWhatItHoldsNow() {
+        const glyphix::testing::TempDirectory folder("key_sheet_editor");
+        const auto path = folder.WriteFile("Mine.eky",
+                                           "[keyname=Mine]\r\n[version=1]\r\n"
+                                           "a,b\r\n\r\n# a comment\r\nc,d\r\n");
+        frmKeyEditor editor(folder.Path());
+        QtMessageBox messages(nullptr);
+        QVERIFY(editor.Open(QStringFromPath(path), messages));
+        editor.findChild<QLineEdit*>(QStringLiteral("txtKeyName"))
+            ->setText(QStringLiteral("Yours"));
+        const glyphix::KeySheet sheet = editor.CurrentSheet();
+        QCOMPARE(QString::fromStdString(sheet.KeyName), QStringLiteral("Yours"));
+        QCOMPARE(QString::fromStdString(sheet.Version), QStringLiteral("1"));
+        QVERIFY((sheet.Pairs == std::vector<glyphix::CodePair>{{U"a", U"b"}, {U"c", U"d"}}));
+
+        QStringList entries;
+        for (QAction* action : editor.findChild<QMenu*>(QStringLiteral("mnuKey"))->actions())
+            entries << action->text();
+        QVERIFY(entries.contains(QStringLiteral("&Print Key\u2026")));
+        QVERIFY(entries.contains(QStringLiteral("Export Key as P&DF\u2026")));
     }
 
     void PaperFollowsTheLocale() {
