@@ -34,10 +34,10 @@ TEST(KeySheetHtml, HoldsTheHeaderAndEveryPairInKeyOrderEscaped) {
     const std::string html = KeySheetHtml(sheet);
     EXPECT_NE(html.find("<h1>Leet &lt;b&gt;</h1>"), std::string::npos);
     EXPECT_NE(html.find("Version 3 &amp; up \u00B7 3 pairs"), std::string::npos);
-    const auto first = html.find("<td class=\"side\">elite</td><td class=\"side\">l33t</td>");
-    const auto second = html.find("<td class=\"side\">&lt;</td><td class=\"side\">&amp;lt;</td>");
+    const auto first = html.find(R"(<td class="side">elite</td><td class="side">l33t</td>)");
+    const auto second = html.find(R"(<td class="side">&lt;</td><td class="side">&amp;lt;</td>)");
     const auto third = html.find(
-        "<td class=\"side\">a</td><td class=\"side\"><span class=\"empty\">(nothing)</span></td>");
+        R"(<td class="side">a</td><td class="side"><span class="empty">(nothing)</span></td>)");
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
     ASSERT_NE(third, std::string::npos);
