@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kRun = 16;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kLowBits = 0x0101010101010101u;
 
 // How many of the kRun bytes at bytes are ASCII before the first that isn't.
 std::size_t AsciiInRun(const char* bytes) {
@@ -90,7 +91,10 @@ std::size_t HighBytes(std::string_view bytes) {
     for (; at + 8 <= bytes.size(); at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + at, 8);
-        count += static_cast<std::size_t>(std::popcount(word & kHighBits));
+        // Each byte's high bit moved to its lowest, and the eight bytes summed into the top one
+        // by the multiplication: a count without std::popcount, which a build for the common
+        // x86-64 (no popcnt instruction) makes a library call.
+        count += static_cast<std::size_t>((((word & kHighBits) >> 7) * kLowBits) >> 56);
     }
     for (; at < bytes.size(); ++at)
         count += static_cast<unsigned char>(bytes[at]) >= 0x80 ? 1u : 0u;

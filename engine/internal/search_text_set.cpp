@@ -19,11 +19,14 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
             if (!set.classes_.Add(c)) return std::nullopt;
         }
     }
+    // The trie is built sparse, whatever its size, and laid out in the table only where that
+    // fits: the build costs what the trie holds, never a table that is then thrown away.
+    if (!set.MakeSparse(texts, characters, tableUpTo)) return std::nullopt;
     std::vector<std::uint32_t> breadthFirst;
-    if (set.MakeTable(texts, characters, tableUpTo)) {
+    if (set.firstText_.size() * set.classes_.Count() <= tableUpTo) {
+        set.LayOutTable();
         set.LinkTable(breadthFirst);
     } else {
-        if (!set.MakeSparse(texts, characters)) return std::nullopt;
         set.LinkSparse(breadthFirst);
     }
     if (!set.GatherEndings(texts, breadthFirst)) return std::nullopt;
@@ -60,32 +63,20 @@ std::uint32_t SearchTextSet<Char>::NewState() {
     return static_cast<std::uint32_t>(firstText_.size() - 1);
 }
 
-// The trie in the table; false, with the table given up, where it would hold more than tableUpTo
-// transitions.
+// The sparse trie's transitions as the table, the sparse form given up.
 template <typename Char>
-bool SearchTextSet<Char>::MakeTable(const std::vector<View>& texts, std::size_t characters,
-                                    std::size_t tableUpTo) {
+void SearchTextSet<Char>::LayOutTable() {
     const std::size_t classes = classes_.Count();
-    if (classes > tableUpTo) return false;
-    // 0 marks a transition not yet made, as no transition leads back to the root. Room for the
-    // largest trie the texts can make, of one state a character and the root, or for as many
-    // transitions as the table may hold, so that the trie never moves as it grows.
-    next_.reserve(std::min((characters + 1) * classes, tableUpTo));
-    next_.assign(classes, 0);
-    const bool made =
-        AddTexts(texts, [&](std::uint32_t state, std::size_t cls) -> std::optional<std::uint32_t> {
-            const std::size_t at = state * classes + cls;
-            if (next_[at] == 0) {
-                // Counted as the trie grows: texts share their beginnings, so it has far fewer
-                // states than characters (random codes of up to 8 signs: about 3 in 5).
-                if (next_.size() + classes > tableUpTo) return std::nullopt;
-                next_[at] = NewState();
-                next_.resize(next_.size() + classes, 0);
-            }
-            return next_[at];
-        });
-    if (!made) next_ = {};
-    return made;
+    // 0 marks a transition that LinkTable is still to make, as no transition leads back to the
+    // root.
+    next_.assign(firstText_.size() * classes, 0);
+    std::copy(root_.begin(), root_.end(), next_.begin());
+    trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
+        next_[std::size_t{from} * classes + cls] = to;
+    });
+    sparse_ = false;
+    root_ = {};
+    trie_ = SparseTransitions();
 }
 
 // Fail links, breadth first, and every missing transition made the one its fail state has.
@@ -117,18 +108,21 @@ void SearchTextSet<Char>::LinkTable(std::vector<std::uint32_t>& breadthFirst) {
     }
 }
 
-// The trie in the sparse form; false where it would hold more than kMaxEdges transitions.
+// The trie in the sparse form; false where it would hold more than kMaxEdges transitions and
+// more states than the table may hold.
 template <typename Char>
-bool SearchTextSet<Char>::MakeSparse(const std::vector<View>& texts, std::size_t characters) {
+bool SearchTextSet<Char>::MakeSparse(const std::vector<View>& texts, std::size_t characters,
+                                     std::size_t tableUpTo) {
     sparse_ = true;
     root_.assign(classes_.Count(), 0);
-    trie_.Reserve(std::min(characters, kMaxEdges));
+    const std::size_t mostStates = std::max(kMaxEdges, tableUpTo / classes_.Count());
+    trie_.Reserve(std::min(characters, mostStates));
     return AddTexts(
         texts, [&](std::uint32_t state, std::size_t cls) -> std::optional<std::uint32_t> {
             if (const std::uint32_t to = state == 0 ? root_[cls] : trie_.Find(state, cls))
                 return to;
             // Every state but the root is reached by one transition.
-            if (firstText_.size() > kMaxEdges) return std::nullopt;
+            if (firstText_.size() > mostStates) return std::nullopt;
             const std::uint32_t to = NewState();
             if (state == 0) {
                 root_[cls] = to;

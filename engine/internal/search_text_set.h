@@ -27,7 +27,8 @@ public:
     // sparse form.
     static constexpr std::size_t kMaxTransitions = std::size_t{1} << 23;
     // The most transitions of the trie the sparse form may hold (12 bytes each, in a table at
-    // most half full): beyond that Build gives nothing, and the caller does without.
+    // most half full): beyond that, unless the table holds them, Build gives nothing, and the
+    // caller does without.
     static constexpr std::size_t kMaxEdges = std::size_t{1} << 20;
     // The most texts that may end at the states, counted at each state of whose fail chain they
     // end (8 bytes each).
@@ -68,9 +69,9 @@ private:
     template <typename Follow>
     bool AddTexts(const std::vector<View>& texts, Follow follow);
     std::uint32_t NewState();
-    bool MakeTable(const std::vector<View>& texts, std::size_t characters, std::size_t tableUpTo);
+    bool MakeSparse(const std::vector<View>& texts, std::size_t characters, std::size_t tableUpTo);
+    void LayOutTable();
     void LinkTable(std::vector<std::uint32_t>& breadthFirst);
-    bool MakeSparse(const std::vector<View>& texts, std::size_t characters);
     void LinkSparse(std::vector<std::uint32_t>& breadthFirst);
     bool GatherEndings(const std::vector<View>& texts,
                        const std::vector<std::uint32_t>& breadthFirst);
