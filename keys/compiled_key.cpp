@@ -159,12 +159,18 @@ public:
         // Grown as pairs are read, so memory follows the bytes actually there.
         key.Pairs.reserve(std::min<std::size_t>(pairCount, kMaxPairsPerKey));
         for (std::size_t i = 0; i < pairCount; ++i) {
-            const std::string pair = "pair " + GroupedNumber(i + 1);
+            // The names of the places are made only for a message: a key of thousands of pairs
+            // would otherwise spend most of its reading on them.
+            const auto pair = [i] { return "pair " + GroupedNumber(i + 1); };
             EncodedPair& read = key.Pairs.emplace_back();
-            if (Result<void> done = ReadArray(pair, PairSide("plain", i), read.FromCodes); !done) {
+            if (Result<void> done = ReadCodes(
+                    pair, [i] { return PairSide("plain", i); }, read.FromCodes);
+                !done) {
                 return done.error();
             }
-            if (Result<void> done = ReadArray(pair, PairSide("coded", i), read.ToCodes); !done) {
+            if (Result<void> done = ReadCodes(
+                    pair, [i] { return PairSide("coded", i); }, read.ToCodes);
+                !done) {
                 return done.error();
             }
         }
@@ -174,30 +180,39 @@ public:
 private:
     // where names the place for "it ends inside ...", what the text the array holds.
     Result<void> ReadArray(const std::string& where, const std::string& what, CodeArray& array) {
+        return ReadCodes([&where] { return where; }, [&what] { return what; }, array);
+    }
+
+    // The same with where() and what() giving the names, called only for a message.
+    template <typename Where, typename What>
+    Result<void> ReadCodes(Where where, What what, CodeArray& array) {
         char bytes[kHeadSize];
-        if (!source_.Take(kHeadSize, bytes)) return Error{"it ends inside " + where};
+        if (!source_.Take(kHeadSize, bytes)) return Error{"it ends inside " + where()};
         const Head head = GetHead(bytes);
         if (head.Dimensions != 1) {
-            return Error{"the array of " + what + " has " + std::to_string(head.Dimensions) +
+            return Error{"the array of " + what() + " has " + std::to_string(head.Dimensions) +
                          " dimensions instead of 1"};
         }
         // Checked before anything is reserved, so that a few bytes can't claim gigabytes.
         const std::uint64_t size = std::uint64_t{head.Count} * 4;
         if (size > source_.Remaining()) {
-            return Error{"it claims " + std::to_string(head.Count) + " codes for " + what +
+            return Error{"it claims " + std::to_string(head.Count) + " codes for " + what() +
                          " but only " + std::to_string(source_.Remaining()) + " bytes follow"};
         }
-        std::string codeBytes(static_cast<std::size_t>(size), '\0');
-        if (!source_.Take(codeBytes.size(), codeBytes.data())) {
-            return Error{"it ends inside " + where};
+        codeBytes_.resize(static_cast<std::size_t>(size));
+        if (!source_.Take(codeBytes_.size(), codeBytes_.data())) {
+            return Error{"it ends inside " + where()};
         }
         array.LowerBound = head.LowerBound;
         array.Codes.resize(head.Count);
         for (std::size_t k = 0; k < array.Codes.size(); ++k) {
-            array.Codes[k] = static_cast<std::int32_t>(GetU32(codeBytes.data() + 4 * k));
+            array.Codes[k] = static_cast<std::int32_t>(GetU32(codeBytes_.data() + 4 * k));
         }
         return {};
     }
+
+    // The bytes of the codes of one array, in a buffer used again for the next.
+    std::string codeBytes_;
 
     Source& source_;
 };

@@ -83,6 +83,15 @@ Result<std::u32string> DecodeString(const CodeArray& codes, std::int16_t factor)
             message += ", " + why;
             return Error{std::move(message)};
         };
+        // Our own writer's codes are exact multiples of the factor, whose quotient needs no
+        // rounding: the common case, in integers. Anything else takes the rounding below.
+        if (std::int64_t{element} % factor == 0) {
+            const std::int64_t exact = std::int64_t{element} / factor + highest - k;
+            if (exact >= 0 && exact <= 255) {
+                text.push_back(Cp1252ToUnicode(static_cast<unsigned char>(exact)));
+                continue;
+            }
+        }
         const double value = RoundHalfToEven(static_cast<double>(element) / factor +
                                              static_cast<double>(highest) - static_cast<double>(k));
         if (value < 0) {
