@@ -186,7 +186,7 @@ void RunTranslation(benchmark::State& state, Method method, Input input) {
 // widened for every call. With outsideTheSet, the text ends in a character that the 8-bit set
 // can't hold, so that the whole translation takes the wide engine.
 std::u16string TranslateUtf16(const Input& input, std::u16string_view text) {
-    return TranslateUtf16With(input.Key->Pairs, text, input.Encode);
+    return TranslateWith(input.Key->Pairs, std::u16string_view(text), input.Encode);
 }
 
 void RunUtf16Engine(benchmark::State& state, Input input, bool outsideTheSet) {
@@ -237,7 +237,7 @@ void RunScriptEngine(benchmark::State& state, ScriptInput input, bool utf16) {
     for (auto _ : state) {
         if (utf16) {
             const std::u16string result =
-                TranslateUtf16With(input.Key->Pairs, text16, input.Encode);
+                TranslateWith(input.Key->Pairs, std::u16string_view(text16), input.Encode);
             benchmark::DoNotOptimize(result.data());
         } else {
             const std::u32string result = TranslateWith(input.Key->Pairs, text, input.Encode);

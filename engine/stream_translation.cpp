@@ -30,18 +30,6 @@ std::basic_string<Char> Widened(std::string_view bytes) {
     return wide;
 }
 
-// The 8-bit form of wide text, when the 8-bit set holds all of it.
-template <typename Char>
-std::optional<std::string> Narrowed(std::basic_string_view<Char> wide) {
-    std::string bytes(wide.size(), '\0');
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const std::optional<unsigned char> byte = UnicodeToCp1252(wide[i]);
-        if (!byte) return std::nullopt;
-        bytes[i] = static_cast<char>(*byte);
-    }
-    return bytes;
-}
-
 // The key in one width: its steps, its plan, where a text in that width may be cut, and how a
 // piece is translated. Holds views of itself, so it stays where it was made.
 template <typename Char>
@@ -128,9 +116,9 @@ struct StreamTranslation::State {
           BWay(bWay),
           Sink(sink),
           Thresholds(thresholds),
-          KeyIsNarrow(HoldsOnlyWindows1252(pairs)),
           Map(SymbolMap::For(pairs)),
-          Narrow(MakeNarrow(pairs, bWay, Map, KeyIsNarrow, thresholds)),
+          KeyIsNarrow(Map && HoldsOnlyWindows1252(pairs)),
+          Narrow(Map ? std::make_unique<Width<char>>(Map->Key(), bWay, thresholds) : nullptr),
           Wide(Narrow ? nullptr
                       : std::make_unique<Width<StreamWideChar>>(EngineKeyOf<StreamWideChar>(pairs),
                                                                 bWay, thresholds)),
@@ -138,19 +126,6 @@ struct StreamTranslation::State {
           Form(KeyIsNarrow ? HeldForm::Narrow
                : Map       ? HeldForm::Symbols
                            : HeldForm::Wide) {}
-
-    // The 8-bit engine's key: the symbols of the map, which for a key that the 8-bit set holds
-    // are its own bytes, so that 8-bit text and symbols share it.
-    static std::unique_ptr<Width<char>> MakeNarrow(const std::vector<CodePair>& pairs, bool bWay,
-                                                   const std::optional<SymbolMap>& map,
-                                                   bool keyIsNarrow,
-                                                   const EngineThresholds& thresholds) {
-        if (map) return std::make_unique<Width<char>>(map->Key(), bWay, thresholds);
-        if (keyIsNarrow) {
-            return std::make_unique<Width<char>>(EngineKeyOf<char>(pairs), bWay, thresholds);
-        }
-        return nullptr;
-    }
 
     Width<StreamWideChar>& WideKey() {
         if (!Wide) {
@@ -219,8 +194,9 @@ struct StreamTranslation::State {
     const bool BWay;
     StreamSink& Sink;
     const EngineThresholds Thresholds;
-    const bool KeyIsNarrow;
     const std::optional<SymbolMap> Map;
+    // The map's symbols are the 8-bit text's own bytes.
+    const bool KeyIsNarrow;
     // The 8-bit engine, for 8-bit text and symbols; without it, code points throughout.
     std::unique_ptr<Width<char>> Narrow;
     // Code points, for a key that leaves no byte for the placeholder: made when needed.
@@ -264,22 +240,9 @@ void StreamTranslation::Put(std::string_view text) {
             s.CutHeldSymbols();
             return;
         case HeldForm::Wide:
-            // Wide text held goes back to 8-bit text when it can, so that the 8-bit engine, the
-            // faster one, takes the pieces; trying that only while what is held is no longer than
-            // what comes keeps a long held text from being read at every part.
-            if (s.KeyIsNarrow && s.HeldWide.size() <= text.size()) {
-                if (std::optional<std::string> narrow = Narrowed(StreamWideView(s.HeldWide))) {
-                    s.HeldNarrow = std::move(*narrow);
-                    s.HeldWide.clear();
-                    s.Form = HeldForm::Narrow;
-                }
-            }
-            if (s.Form == HeldForm::Wide) {
-                s.HeldWide += Widened<StreamWideChar>(text);
-                s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
-                return;
-            }
-            break;
+            s.HeldWide += Widened<StreamWideChar>(text);
+            s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
+            return;
         case HeldForm::Narrow:
             break;
     }
@@ -294,11 +257,6 @@ void StreamTranslation::Put(StreamWideView text) {
         s.Map->AppendSymbols(text, s.HeldNarrow, s.Aside);
         s.CutHeldSymbols();
         return;
-    }
-    if (s.Form == HeldForm::Narrow) {
-        s.HeldWide = Widened<StreamWideChar>(s.HeldNarrow);
-        std::string().swap(s.HeldNarrow);
-        s.Form = HeldForm::Wide;
     }
     s.HeldWide += text;
     s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);

@@ -29,29 +29,6 @@ std::basic_string<Char> Run(const EngineKey<Char>& key, std::basic_string<Char> 
     return passes.Run(std::move(sSource));
 }
 
-// The code points of a text as Windows-1252 bytes, when the set holds every one of them.
-std::optional<std::string> BytesOf(std::u32string_view text) {
-    std::string bytes(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            bytes[i] = static_cast<char>(c);
-            continue;
-        }
-        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
-        if (!byte) return std::nullopt;
-        bytes[i] = static_cast<char>(*byte);
-    }
-    return bytes;
-}
-
-std::u32string CodePointsOf(std::string_view bytes) {
-    std::u32string text(bytes.size(), U'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        text[i] = Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]));
-    return text;
-}
-
 // The 8-bit engine on a text's symbols, the result put back into characters.
 template <typename Char>
 std::basic_string<Char> RunOnSymbols(const SymbolMap& map, std::basic_string_view<Char> sSource,
@@ -92,23 +69,16 @@ std::string TranslateWith(const std::vector<CodePair>& pairs, std::string_view s
     return Run(EngineKeyOf<char>(pairs), std::string(sSource), bWay);
 }
 
-// A call takes the first of three ways that holds its key: the 8-bit engine on symbols
-// (SymbolMap), when the key's characters leave a byte for the placeholder; with a key that the
-// 8-bit set holds, the symbols of a text that it holds too are the text's own bytes, but for
-// any byte that the placeholder took, which is put aside and back. Otherwise, for a key of all
-// 256 bytes, the 8-bit engine on the text's bytes when the 8-bit set holds the text. Otherwise
-// the engine on code points. The 8-bit engine searches faster, and its text takes a quarter of
-// the memory; the map's conversions measured faster than the charset's, and spare a conversion
-// to bytes that fails at a text's last character.
+// A call takes the 8-bit engine on symbols (SymbolMap) when the key's characters leave a byte
+// for the placeholder; with a key that the 8-bit set holds, the symbols of a text that it holds
+// too are the text's own bytes, but for any byte that the placeholder took, which is put aside
+// and back. Otherwise, for a key of 256 characters or more (every byte of the 8-bit set among
+// them, or a codebook of ideographs), the engine on code points. The 8-bit engine searches
+// faster, and its text takes a quarter of the memory.
 std::u32string TranslateWith(const std::vector<CodePair>& pairs, std::u32string_view sSource,
                              bool bWay) {
     if (const std::optional<SymbolMap> map = SymbolMap::For(pairs)) {
         return RunOnSymbols(*map, sSource, bWay);
-    }
-    if (HoldsOnlyWindows1252(pairs)) {
-        if (std::optional<std::string> bytes = BytesOf(sSource)) {
-            return CodePointsOf(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
-        }
     }
     return Run(EngineKeyOf<char32_t>(pairs), std::u32string(sSource), bWay);
 }
@@ -117,11 +87,6 @@ std::u16string TranslateWith(const std::vector<CodePair>& pairs, std::u16string_
                              bool bWay) {
     if (const std::optional<SymbolMap> map = SymbolMap::For(pairs)) {
         return RunOnSymbols(*map, sSource, bWay);
-    }
-    if (HoldsOnlyWindows1252(pairs)) {
-        if (Result<std::string> bytes = Utf16ToCp1252(sSource)) {
-            return Cp1252ToUtf16(Run(EngineKeyOf<char>(pairs), std::move(*bytes), bWay));
-        }
     }
     return Utf32ToUtf16(Run(EngineKeyOf<char32_t>(pairs), Utf16ToUtf32(sSource), bWay));
 }

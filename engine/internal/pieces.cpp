@@ -60,7 +60,10 @@ PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps,
         if (mayBeRefused)
             pastRefused = std::max(pastRefused, step.GoesOnBeyond(step.Search.size()));
     }
-    if (pastRefused > 0) return {std::max(pastRefused, pastReplaced), 0};
+    // A search goes on beyond a refused occurrence only when decoding (the advance is the plain
+    // side, longer than the coded side searched for), beyond a replacement only when encoding
+    // (longer than the coded side written): one of the two is always 0.
+    if (pastRefused > 0) return {pastRefused, 0};
     return {1, pastReplaced};
 }
 

@@ -333,6 +333,32 @@ TEST(SubstitutionEngine, KeysInOtherScriptsMatchLiteralStepsInCodePointsAndUtf16
 // A key of more distinct characters than a byte has room for goes through the engine on code
 // points, in code points and in UTF-16 alike: 300 pairs of CJK characters, with emoji and Latin
 // letters among them.
+// A key of every byte of the 8-bit set leaves no byte for the symbols' placeholder: it takes
+// the code points, in code points and UTF-16 alike.
+TEST(SubstitutionEngine, AKeyOfEveryByteTakesTheCodePoints) {
+    std::vector<CodePair> pairs;
+    for (unsigned b = 0; b < 256; ++b) {
+        const char32_t c = Cp1252ToUnicode(static_cast<unsigned char>(b));
+        const char32_t next = Cp1252ToUnicode(static_cast<unsigned char>((b * 7 + 3) % 256));
+        pairs.push_back(b % 3 == 0 ? CodePair{{c, next}, {next}} : CodePair{{c}, {next, c}});
+    }
+    ASSERT_FALSE(SymbolMap::For(pairs));
+    std::mt19937 rng(256);
+    for (int i = 0; i < 20; ++i) {
+        std::u32string text;
+        for (int n = 0; n < 40; ++n)
+            text += Cp1252ToUnicode(static_cast<unsigned char>(rng() % 256));
+        text += U"\u4E2D";
+        for (const bool bWay : {true, false}) {
+            const std::u32string source = bWay ? text : LiteralTranslate(pairs, text, true);
+            const std::u32string expected = LiteralTranslate(pairs, source, bWay);
+            EXPECT_TRUE(TranslateWith(pairs, std::u32string_view(source), bWay) == expected);
+            EXPECT_TRUE(TranslateWith(pairs, std::u16string_view(Utf32ToUtf16(source)), bWay) ==
+                        Utf32ToUtf16(expected));
+        }
+    }
+}
+
 TEST(SubstitutionEngine, KeysOfMoreCharactersThanAByteHoldsMatchLiteralSteps) {
     std::u32string alphabet = U"a\U0001F600";
     for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c)
