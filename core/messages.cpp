@@ -63,6 +63,16 @@ std::string NotCompiledMessage(const std::string& pathText, const Error& reason)
     return FileFailureMessage(pathText, "could not be compiled", reason);
 }
 
+std::string CompiledKeyNotEditableMessage(const std::string& pathText) {
+    return pathText +
+           " is a compiled key, which can't be edited. Open the source key (.eky) it was "
+           "compiled from instead.";
+}
+
+std::string NotASourceKeyMessage(const std::string& pathText, std::string_view why) {
+    return pathText + " is not a source key: " + std::string(why) + ".";
+}
+
 std::string TooManyPairsMessage(const std::string& pathText, std::size_t pairCount) {
     return pathText + " has " + Counted(pairCount) +
            " pairs, too many to compile: a key holds at most " + Counted(kMaxPairsPerKey) +

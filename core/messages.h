@@ -25,6 +25,14 @@ std::string FullPathText(const std::filesystem::path& directory, const std::stri
 // "<path> could not be found."
 std::string NotFoundMessage(const std::string& pathText);
 
+// A compiled key given to the Key Editor, which edits its source, never the key itself.
+std::string CompiledKeyNotEditableMessage(const std::string& pathText);
+// "<path> is not a source key: <why>.", for a file the Key Editor won't open.
+std::string NotASourceKeyMessage(const std::string& pathText, std::string_view why);
+inline constexpr std::string_view kNotATextFileReason = "it isn't a text file";
+inline constexpr std::string_view kNoKeyHeaderReason =
+    "it has no [keyname=...] or [version=...] line";
+
 // "<path> <what>: <reason>.", for a reason that doesn't name the file itself, e.g.
 // "/keys/Bad.dek could not be loaded: the plain side of pair 2 doesn't decode: ...".
 std::string FileFailureMessage(const std::string& pathText, std::string_view what,

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -119,6 +120,23 @@ private:
     bool& applying_;
     QString& lastText_;
 };
+
+// The whole of a key file, which the editor keeps to write back what it doesn't change.
+glyphix::Result<std::string> ReadKeyFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return glyphix::Error{(QDir::toNativeSeparators(path) +
+                               QStringLiteral(" could not be read: %1.").arg(file.errorString()))
+                                  .toStdString()};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return glyphix::Error{(QDir::toNativeSeparators(path) +
+                               QStringLiteral(" could not be read: %1.").arg(file.errorString()))
+                                  .toStdString()};
+    }
+    return bytes.toStdString();
+}
 
 QString SafeFileStem(const QString& keyName) {
     QString stem;
@@ -489,16 +507,35 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
         UpdateTitle();
         return true;
     }
+    // Refuses a pipe or a device before anything is read.
     const glyphix::Result<glyphix::SourceKeyHeader> header = glyphix::ReadSourceKeyHeader(file);
     if (!header) {
         messages.ShowMessage(glyphix::FileErrorMessage(header.error()));
         return false;
     }
-    const glyphix::Result<glyphix::SourceKeyPairs> read = glyphix::ReadSourceKeyPairs(file);
-    if (!read) {
-        messages.ShowMessage(glyphix::FileErrorMessage(read.error()));
+    const glyphix::Result<std::string> bytes = ReadKeyFileBytes(path);
+    if (!bytes) {
+        messages.ShowMessage(bytes.error().Message);
         return false;
     }
+    // A save would put a key in place of what the file holds.
+    switch (glyphix::KindOfKeyFile(*bytes)) {
+        case glyphix::KeyFileKind::SourceKey:
+            break;
+        case glyphix::KeyFileKind::CompiledKey:
+            messages.ShowMessage(glyphix::CompiledKeyNotEditableMessage(file.string()));
+            return false;
+        case glyphix::KeyFileKind::Binary:
+            messages.ShowMessage(
+                glyphix::NotASourceKeyMessage(file.string(), glyphix::kNotATextFileReason));
+            return false;
+        case glyphix::KeyFileKind::NoHeader:
+            messages.ShowMessage(
+                glyphix::NotASourceKeyMessage(file.string(), glyphix::kNoKeyHeaderReason));
+            return false;
+    }
+    glyphix::SourceKeyLines lines = glyphix::ReadSourceKeyLines(*bytes);
+    const glyphix::SourceKeyPairs* read = &lines.Read;
     // The reader keeps no more pairs than a key holds; the editor would save the file without
     // the rest.
     if (read->PairCount > read->Pairs.size()) {
@@ -518,22 +555,15 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     rows.append(PairRow{});
 
     applyingField_ = true;
-    txtKeyName->setText(QStringFromHeaderText(header->Header.KeyName));
-    txtVersion->setText(QStringFromHeaderText(header->Header.Version));
+    txtKeyName->setText(QStringFromHeaderText(read->Header.KeyName));
+    txtVersion->setText(QStringFromHeaderText(read->Header.Version));
     applyingField_ = false;
     lastKeyName_ = txtKeyName->text();
     lastVersion_ = txtVersion->text();
     path_ = QFileInfo(path).absoluteFilePath();
     model_->Reset(rows);
-    if (!read->Skipped.empty()) {
-        const std::size_t lines = read->SkippedCount;
-        statusBar()->showMessage(
-            lines == 1 ? tr("A line of this file that is neither a header line nor a pair is not "
-                            "kept when it is saved.")
-                       : tr("%1 lines of this file that are neither header lines nor pairs are "
-                            "not kept when it is saved.")
-                             .arg(lines));
-    }
+    lines_ = std::move(lines);
+    savedBytes_ = *bytes;
     UpdateTitle();
     UpdateNow();
     tblPairs->setFocus();
@@ -597,20 +627,35 @@ QString frmKeyEditor::SuggestedPath() const {
 }
 
 bool frmKeyEditor::WriteTo(const QString& path) {
-    const glyphix::SourceKeyBytes bytes = glyphix::WriteSourceKeyText(
-        SourceKeyTextOf(txtKeyName->text(), txtVersion->text(), model_->Rows()));
+    glyphix::SourceKeyBytes bytes = glyphix::RewriteSourceKeyLines(
+        lines_, SourceKeyTextOf(txtKeyName->text(), txtVersion->text(), model_->Rows()));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A key saved as it was read leaves its file alone.
+    if (absolute == path_ && bytes.Bytes == savedBytes_) {
+        undoStack_.setClean();
+        UpdateTitle();
+        statusBar()->showMessage(tr("No changes to save."));
+        return true;
+    }
     const glyphix::Result<void> written = glyphix::ReplaceFile(PathFromQString(path), bytes.Bytes);
     if (!written) {
         messages_.ShowMessage(glyphix::FileErrorMessage(written.error()));
         return false;
     }
-    path_ = QFileInfo(path).absoluteFilePath();
+    const bool wasCp1252 = lines_.Read.Form.Encoding == glyphix::SourceEncoding::Windows1252;
+    lines_ = glyphix::ReadSourceKeyLines(bytes.Bytes);
+    savedBytes_ = std::move(bytes.Bytes);
+    path_ = absolute;
     undoStack_.setClean();
     UpdateTitle();
-    statusBar()->showMessage(bytes.Encoding == glyphix::SourceEncoding::Windows1252
-                                 ? tr("Saved as Windows-1252 text.")
-                                 : tr("Saved as UTF-8 text: some characters are not in "
-                                      "Windows-1252."));
+    if (bytes.Encoding == glyphix::SourceEncoding::Windows1252) {
+        statusBar()->showMessage(tr("Saved as Windows-1252 text."));
+    } else if (wasCp1252) {
+        statusBar()->showMessage(
+            tr("Saved as UTF-8 text: some characters are not in Windows-1252."));
+    } else {
+        statusBar()->showMessage(tr("Saved as UTF-8 text."));
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/key_sheet.h"
+#include "core/source_key_lines.h"
 #include "windows/pair_rows.h"
 #include "windows/qt_platform.h"
 
@@ -106,6 +107,10 @@ private:
 
     std::filesystem::path keyFolder_;
     QString path_;
+    // The key's file as it was read or last saved, which a save rewrites only where the key has
+    // changed, and its bytes.
+    glyphix::SourceKeyLines lines_ = glyphix::ReadSourceKeyLines({});
+    std::string savedBytes_;
     QUndoStack undoStack_;
     SaveAsChooser saveAsChooser_;
     QtMessageBox messages_{this};

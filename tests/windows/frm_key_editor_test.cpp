@@ -1,5 +1,7 @@
 #include "windows/frm_key_editor.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
@@ -168,6 +170,8 @@ private slots:
     void SaveWritesTheSourceKeyBytes_data();
     void SaveWritesTheSourceKeyBytes();
     void OpenReadsAKeyAndSaveKeepsIt();
+    void OpenRefusesWhatIsNoSourceKey_data();
+    void OpenRefusesWhatIsNoSourceKey();
     void OpenRefusesWhatItCantRead();
     void UnsavedChangesAskBeforeClosing_data();
     void UnsavedChangesAskBeforeClosing();
@@ -778,10 +782,13 @@ void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes() {
 
 void FrmKeyEditorTest::OpenReadsAKeyAndSaveKeepsIt() {
     ProgramDirectory dir;
-    // Written on Linux: UTF-8, LF line ends; a comment line and a line that is no pair.
-    QVERIFY(dir.WriteText("Cafe.eky",
-                          "[keyname=Caf\xC3\xA9]\n[comment=mine]\n[version=2]\n\xC3\xA9lite,l33t\n"
-                          "no pair\n [,x\n"));
+    // Written on Linux: UTF-8, LF line ends; comment lines, a blank line and a line that is no
+    // pair, all of which the user wrote and Save keeps.
+    const QByteArray written(
+        "[keyname=Caf\xC3\xA9]\n[comment=My Comments]\n[author=me]\n\n"
+        "[version=2]\n\xC3\xA9lite,l33t\nno pair\n [,x\n");
+    QVERIFY(dir.WriteText("Cafe.eky", written));
+    const std::filesystem::path file = dir.FsPath() / "Cafe.eky";
     MessageBoxCatcher catcher;
     Editor editor(dir);
     QVERIFY(editor.Ok);
@@ -792,12 +799,66 @@ void FrmKeyEditorTest::OpenReadsAKeyAndSaveKeepsIt() {
     QCOMPARE(editor.Rows(), (PairRows{{"\u00E9lite", "l33t"}, {"[", "x"}, {}}));
     QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Cafe.eky[*] - Key Editor"));
     QVERIFY(!editor.Window->isWindowModified());
-    QVERIFY(editor.Window->statusBar()->currentMessage().contains(QStringLiteral("not kept")));
 
+    // Saved unchanged, and compiled, which saves first: the file is not even written.
+    struct stat before {};
+    QCOMPARE(::stat(file.c_str(), &before), 0);
+    editor.Window->setFocus();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    editor.Window->Compile();
+    struct stat after {};
+    QCOMPARE(::stat(file.c_str(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(FileBytes(dir.FilePath("Cafe.eky")), written);
+    QCOMPARE(catcher.Texts(), QStringList{"Key Created: Cafe.dek, holding 2 pairs."});
+
+    // A changed pair and name rewrite their own lines only, in the file's encoding and line ends.
+    editor.Model->SetCell(0, KeyPairModel::CodedColumn, QStringLiteral("1337"));
+    editor.Name->setText(QStringLiteral("Caf\u00E9 \u0416"));
     QVERIFY(editor.Window->Save());
     QCOMPARE(FileBytes(dir.FilePath("Cafe.eky")),
-             QByteArray("[keyname=Caf\xE9]\r\n[version=2]\r\n\xE9lite,l33t\r\n [,x\r\n"));
-    QCOMPARE(catcher.Texts(), QStringList{});
+             QByteArray("[keyname=Caf\xC3\xA9 \xD0\x96]\n[comment=My Comments]\n[author=me]\n\n"
+                        "[version=2]\n\xC3\xA9lite,1337\nno pair\n [,x\n"));
+}
+
+// A file that is no source key is not opened, so that no Save can put a key in its place.
+void FrmKeyEditorTest::OpenRefusesWhatIsNoSourceKey_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const glyphix::Result<glyphix::CompiledKey> compiled =
+        glyphix::BuildCompiledKey("Caesar Shift", "3", {{U"a", U"d"}, {U"b", U"e"}});
+    const std::string compiledBytes = glyphix::SerializeCompiledKey(*compiled);
+    QTest::newRow("a compiled key")
+        << "copy.dek" << QByteArray::fromStdString(compiledBytes)
+        << " is a compiled key, which can't be edited. Open the source key (.eky) it was "
+           "compiled from instead.";
+    QTest::newRow("a README") << "README.md"
+                              << QByteArray(
+                                     "# Glyphix!\n\nA key holds a name, a version and pairs "
+                                     "of from,to.\n")
+                              << " is not a source key: it has no [keyname=...] or [version=...] "
+                                 "line.";
+    QTest::newRow("a picture") << "emblem.png" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
+                               << " is not a source key: it isn't a text file.";
+}
+
+void FrmKeyEditorTest::OpenRefusesWhatIsNoSourceKey() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText(file, bytes));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher.Forget();
+
+    // As `glyphix FILE` and Open Key File reach it.
+    QVERIFY(!main.Window->Editors().EditFile(dir.FilePath(file)));
+    QCOMPARE(catcher.Texts(), QStringList{dir.FilePath(file) + message});
+    QCOMPARE(main.Window->Editors().Editors().size(), 0);
+    QCOMPARE(FileBytes(dir.FilePath(file)), bytes);
 }
 
 void FrmKeyEditorTest::OpenRefusesWhatItCantRead() {
