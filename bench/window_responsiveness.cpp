@@ -5,12 +5,15 @@
 // bench/window_responsiveness.sh); it prints one line of figures per phase.
 //
 //   bench_window_responsiveness [--megabytes N] [--idle-seconds S] [--lines] [--phases LIST]
-//                               [--wrap anywhere|none]
+//                               [--wrap anywhere|none] [--as-you-type]
 //
 // --lines cuts the text into lines of about 70 characters, the case that never stalled.
 // --phases runs only some of idle,type,encode,decode,copy (all by default), for a profiler.
 // --wrap sets the source box's wrapping other than at words, to compare what typing costs.
+// --as-you-type turns Edit > Translate as You Type on first; typing then also reports when the
+// result box shows the typed character.
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -208,6 +211,7 @@ int main(int argc, char** argv) {
     double megabytes = 10;
     qint64 idleSeconds = 20;
     bool lines = false;
+    bool asYouType = false;
     QString wrap;
     QStringList phases = {"idle", "type", "encode", "decode", "copy"};
     const QStringList arguments = QCoreApplication::arguments();
@@ -218,6 +222,8 @@ int main(int argc, char** argv) {
             idleSeconds = arguments[++i].toLongLong();
         else if (arguments[i] == QLatin1String("--lines"))
             lines = true;
+        else if (arguments[i] == QLatin1String("--as-you-type"))
+            asYouType = true;
         else if (arguments[i] == QLatin1String("--wrap") && i + 1 < arguments.size())
             wrap = arguments[++i];
         else if (arguments[i] == QLatin1String("--phases") && i + 1 < arguments.size())
@@ -253,6 +259,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window didn't come up with the key loaded\n");
         return 1;
     }
+    auto* result = window.findChild<QPlainTextEdit*>(QStringLiteral("txtTranslatedPhrase"));
+    if (asYouType) {
+        window.findChild<QAction*>(QStringLiteral("mnuEdit_TranslateAsYouType"))->setChecked(true);
+    }
     RunFor(500);
 
     const auto bytes = static_cast<std::size_t>(megabytes * 1'000'000);
@@ -263,9 +273,10 @@ int main(int argc, char** argv) {
         for (std::size_t at = 70; at < text.size(); at += 71)
             text[at] = '\n';
     }
-    std::printf("%s: %.1f MB %s, %s\n", QGuiApplication::platformName().toUtf8().constData(),
+    std::printf("%s: %.2f MB %s, %s%s\n", QGuiApplication::platformName().toUtf8().constData(),
                 megabytes, lines ? "in lines of 70 characters" : "on one line",
-                "the focus in the source box at its end");
+                "the focus in the source box at its end",
+                asYouType ? ", translate as you type on" : "");
     if (wrap == QLatin1String("anywhere")) source->setWordWrapMode(QTextOption::WrapAnywhere);
     if (wrap == QLatin1String("none")) source->setLineWrapMode(QPlainTextEdit::NoWrap);
     const qint64 set = App()->Now();
@@ -296,7 +307,21 @@ int main(int argc, char** argv) {
                                                           Qt::NoModifier, QStringLiteral("x")));
         QCoreApplication::postEvent(source, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X,
                                                           Qt::NoModifier, QStringLiteral("x")));
-        RunFor(5000);
+        // With translate as you type, the first moment the result shows the typed character.
+        qint64 shown = -1;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+            if (asYouType && shown < 0 &&
+                result->document()->lastBlock().text().endsWith(QLatin1Char('x'))) {
+                shown = App()->Now() - typed;
+            }
+        }
+        if (asYouType) {
+            std::printf("the result showed the typed character after %lld ms\n",
+                        static_cast<long long>(shown));
+        }
         pinger.Stop();
         App()->Record(false);
         const bool arrived = source->document()->lastBlock().text().endsWith(QLatin1Char('x'));

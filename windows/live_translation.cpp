@@ -2,7 +2,10 @@
 
 #include <QFutureWatcher>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtConcurrent>
+#include <algorithm>
 
 #include "core/key_tables.h"
 #include "engine/substitution_engine.h"
@@ -14,6 +17,33 @@ namespace {
 QString Translated(const std::vector<glyphix::CodePair>& pairs, const QString& source,
                    bool encodes) {
     return QStringFromUtf16(glyphix::TranslateWith(pairs, Utf16View(source), encodes));
+}
+
+// Puts now in place of shown, the box's text, by replacing only the part between what the two
+// share at their start and at their end: a keystroke changes little of a long result, and the
+// box then lays out again only the lines it touched. As with setPlainText, the box keeps no undo
+// history of it. A CR makes one break of "\r\n" in the box, so the positions of the two texts
+// would no longer agree: such a text is put in whole.
+void ShowChangedPart(QPlainTextEdit& box, const QString& shown, const QString& now) {
+    if (now.contains(u'\r')) {
+        box.setPlainText(now);
+        return;
+    }
+    const qsizetype shorter = std::min(shown.size(), now.size());
+    qsizetype front = 0;
+    while (front < shorter && shown[front] == now[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < shorter - front && shown[shown.size() - 1 - back] == now[now.size() - 1 - back])
+        ++back;
+    if (front == shown.size() && front == now.size()) return;
+    QTextDocument* document = box.document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.setPosition(static_cast<int>(front));
+    cursor.setPosition(static_cast<int>(shown.size() - back), QTextCursor::KeepAnchor);
+    cursor.insertText(now.mid(front, now.size() - back - front));
+    document->setUndoRedoEnabled(true);
 }
 
 }  // namespace
@@ -101,6 +131,7 @@ void LiveTranslation::StartInBackground(const QString& source) {
                 &LiveTranslation::BackgroundFinished);
     }
     backgroundChange_ = change_;
+    ++backgroundStarts_;
     background_->setFuture(QtConcurrent::run([pairs = pairs_, source, encodes = encodes_] {
         return Translated(*pairs, source, encodes);
     }));
@@ -118,7 +149,7 @@ void LiveTranslation::BackgroundFinished() {
 }
 
 void LiveTranslation::ShowResult(const QString& result, const QString& status) {
-    if (TextBoxText(result_) != result) result_.setPlainText(result);
+    ShowChangedPart(result_, TextBoxText(result_), result);
     SetStatus(status);
 }
 

@@ -40,8 +40,9 @@ public:
     // The active key (gCodePairs) was loaded again, or another one, or none.
     void KeyChanged();
 
-    // Whether a background translation is running, for the tests.
+    // Whether a background translation is running, and how many have started, for the tests.
     bool IsTranslatingInBackground() const;
+    std::uint64_t BackgroundTranslations() const { return backgroundStarts_; }
 
     // The line to show beside the result while the mode is on.
     QString Status() const { return status_; }
@@ -70,6 +71,7 @@ private:
     // dropped.
     std::uint64_t change_ = 0;
     std::uint64_t backgroundChange_ = 0;
+    std::uint64_t backgroundStarts_ = 0;
     QFutureWatcher<QString>* background_ = nullptr;
     QString status_;
 };

@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(Status(*main.Window), QStringLiteral("Encoding as you type"));
         QTest::keyClick(main.Source, Qt::Key_Backspace);
         QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 73"));
+        // Changes at the front and in the middle of the phrase, and a line break.
+        main.Source->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(main.Source, QStringLiteral("e"));
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("3l33t 73"));
+        QTest::keyClick(main.Source, Qt::Key_Delete);
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 73"));
+        QTest::keyClick(main.Source, Qt::Key_Return);
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("3\nli73 73"));
+        main.Source->setPlainText(QStringLiteral("elite te"));
+        QTRY_COMPARE(main.Result->toPlainText(), QStringLiteral("l33t 73"));
 
         // Another key from the list.
         main.Pick(QStringLiteral("AB v1"));
@@ -127,11 +137,11 @@ private slots:
         const QString line = QStringLiteral("elite tea\n").repeated(qsizetype{100} * 1024);
         main.Source->setPlainText(line);
         main.Source->moveCursor(QTextCursor::End);
-        QTRY_VERIFY(live->IsTranslatingInBackground());
         main.Type(QStringLiteral("elite"));
         const QString expected =
             QStringLiteral("l33t 73a\n").repeated(qsizetype{100} * 1024) + QStringLiteral("l33t");
         QTRY_COMPARE_WITH_TIMEOUT(main.Result->toPlainText(), expected, 20000);
+        QVERIFY(live->BackgroundTranslations() > 0);
         QVERIFY(!live->IsTranslatingInBackground());
     }
 
