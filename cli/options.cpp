@@ -16,8 +16,7 @@ constexpr std::array kCommands{
     CommandName{"list", CommandKind::List},       CommandName{"sources", CommandKind::Sources},
     CommandName{"compile", CommandKind::Compile}, CommandName{"encode", CommandKind::Encode},
     CommandName{"decode", CommandKind::Decode},   CommandName{"check", CommandKind::Check},
-    CommandName{"sheet", CommandKind::Sheet},
-    CommandName{"gallery", CommandKind::Gallery},
+    CommandName{"sheet", CommandKind::Sheet},     CommandName{"gallery", CommandKind::Gallery},
 };
 
 // One option: its names and the field it sets, a flag or a value.
