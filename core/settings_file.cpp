@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,10 +32,12 @@ SettingsEnvironment ReadSettingsEnvironment(fs::path executableDirectory) {
         environment.XdgConfigHome = configHome;
     }
     environment.Home = HomeFolder();
-    // QSettings replaces its file through a new file beside it, so the folder must be writable,
-    // not only the file.
-    environment.ExecutableDirectoryWritable =
-        !executableDirectory.empty() && ::access(executableDirectory.c_str(), W_OK) == 0;
+    // The settings file is replaced through a new file beside it, so the folder must be
+    // writable, not only the file.
+    struct stat folder {};
+    environment.ExecutableDirectoryIsOurs =
+        !executableDirectory.empty() && ::stat(executableDirectory.c_str(), &folder) == 0 &&
+        folder.st_uid == ::geteuid() && ::access(executableDirectory.c_str(), W_OK) == 0;
     environment.ExecutableDirectory = std::move(executableDirectory);
     return environment;
 }
@@ -52,10 +55,16 @@ fs::path FormerSettingsFile(const SettingsEnvironment& environment) {
 }
 
 fs::path SettingsFile(KeyFolderLayout layout, const SettingsEnvironment& environment) {
-    if (layout == KeyFolderLayout::Portable && environment.ExecutableDirectoryWritable) {
+    if (layout == KeyFolderLayout::Portable && environment.ExecutableDirectoryIsOurs) {
         return environment.ExecutableDirectory / kSettingsFileName;
     }
     return UserSettingsFile(environment);
+}
+
+bool SettingsFileTrusted(const fs::path& path) {
+    struct stat file {};
+    if (::lstat(path.c_str(), &file) != 0) return true;
+    return !S_ISLNK(file.st_mode) || file.st_uid == ::geteuid();
 }
 
 }  // namespace glyphix

@@ -12,8 +12,10 @@ struct SettingsEnvironment {
     std::string XdgConfigHome;  // XDG_CONFIG_HOME
     std::string Home;           // HomeFolder()
     std::filesystem::path ExecutableDirectory;
-    // Whether this process may make and replace files in ExecutableDirectory.
-    bool ExecutableDirectoryWritable = false;
+    // Whether ExecutableDirectory may hold this user's settings: the user owns it and may make
+    // and replace files in it. A folder that others can write too but don't own (a shared
+    // program folder) could hold a file that another user planted there.
+    bool ExecutableDirectoryIsOurs = false;
 };
 
 SettingsEnvironment ReadSettingsEnvironment(std::filesystem::path executableDirectory);
@@ -33,8 +35,12 @@ std::filesystem::path FormerSettingsFile(const SettingsEnvironment& environment)
 
 // The settings file of the layout. The portable layout keeps glyphix.conf in the program's own
 // folder, so that the folder is all of the program and two copies never share a setting; a
-// folder the process can't write falls back to the user's file. The system layout uses the
-// user's file.
+// folder that isn't the user's own or that the process can't write falls back to the user's
+// file. The system layout uses the user's file.
 std::filesystem::path SettingsFile(KeyFolderLayout layout, const SettingsEnvironment& environment);
+
+// Whether the settings file at path may be read and replaced: not when it is a symbolic link
+// that another user owns, which could lead a write into any file this user may write.
+bool SettingsFileTrusted(const std::filesystem::path& path);
 
 }  // namespace glyphix

@@ -11,11 +11,13 @@ void AdoptFormerLastKey(const QString& file, const QString& formerFile) {
     if (file.isEmpty() || formerFile.isEmpty() || !QFileInfo::exists(formerFile)) return;
     const QString key = QStringFromUtf8(glyphix::kSettingsSection) + u'/' +
                         QStringFromUtf8(glyphix::kLastKeySetting);
-    QSettings settings(file, QSettings::IniFormat);
-    if (settings.contains(key)) return;
+    if (!glyphix::SettingsFileTrusted(PathFromQString(file))) return;
+    if (QSettings(file, QSettings::IniFormat).contains(key)) return;
     const QSettings former(formerFile, QSettings::IniFormat);
     if (!former.contains(key)) return;
-    settings.setValue(key, former.value(key));
+    QtSettingsStore(file).WriteSetting(glyphix::kSettingsApplication, glyphix::kSettingsSection,
+                                       glyphix::kLastKeySetting,
+                                       former.value(key).toString().toStdString());
 }
 
 void ChooseProgramSettings(glyphix::KeyFolderLayout layout,

@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
 
+#include "core/settings_file.h"
 #include "glyphix/program_info.h"
+#include "keys/replace_file.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -141,7 +147,7 @@ QtSettingsStore::QtSettingsStore() : file_(ProgramSettingsFile()) {}
 
 std::string QtSettingsStore::ReadSetting(std::string_view /*application*/, std::string_view section,
                                          std::string_view name) {
-    if (file_.isEmpty()) return {};
+    if (file_.isEmpty() || !glyphix::SettingsFileTrusted(PathFromQString(file_))) return {};
     const QSettings settings(file_, QSettings::IniFormat);
     return settings.value(SettingsKey(section, name)).toString().toStdString();
 }
@@ -149,8 +155,30 @@ std::string QtSettingsStore::ReadSetting(std::string_view /*application*/, std::
 void QtSettingsStore::WriteSetting(std::string_view /*application*/, std::string_view section,
                                    std::string_view name, const std::string& value) {
     if (file_.isEmpty()) return;
-    QSettings settings(file_, QSettings::IniFormat);
-    settings.setValue(SettingsKey(section, name), QStringFromUtf8(value));
+    const std::filesystem::path file = PathFromQString(file_);
+    // Another user's link could lead the write into any file of this user's.
+    if (!glyphix::SettingsFileTrusted(file)) return;
+    // QSettings writes the INI text, in a private copy; the file itself is replaced whole by
+    // ReplaceFile, which is careful with links and never leaves half a file, where QSettings
+    // would write through whatever path the file name resolves to.
+    const QTemporaryDir work;
+    if (!work.isValid()) return;
+    const QString copy = work.filePath(QStringLiteral("settings.conf"));
+    QFile::copy(file_, copy);
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        settings.setValue(SettingsKey(section, name), QStringFromUtf8(value));
+        settings.sync();
+        if (settings.status() != QSettings::NoError) return;
+    }
+    QFile written(copy);
+    if (!written.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = written.readAll();
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    // The setting is a convenience: when it can't be kept, the program works on without it.
+    static_cast<void>(glyphix::ReplaceFile(
+        file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 void QtWaitPointer::SetWait() {

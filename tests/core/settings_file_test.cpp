@@ -60,24 +60,45 @@ TEST(SettingsFile, PlaceByLayoutAndEnvironment) {
     }
 }
 
-TEST(SettingsFile, EnvironmentTellsWhetherTheProgramsFolderCanBeWritten) {
+// A folder that the user may write but doesn't own, such as a shared program folder, may hold
+// what another user planted there, so the settings go to the user's own file instead.
+TEST(SettingsFile, EnvironmentTellsWhetherTheProgramsFolderIsTheUsersOwn) {
     testing::TempDirectory dir("settings-file");
-    // So that the unprivileged user below reaches the folder and meets its own mode.
+    // So that the unprivileged user below reaches the folders and meets their own modes.
     ::chmod(dir.Path().c_str(), 0755);
     const fs::path locked = dir.Path() / "locked";
-    fs::create_directory(locked);
+    const fs::path shared = dir.Path() / "shared";
+    const fs::path own = dir.Path() / "own";
+    for (const fs::path& folder : {locked, shared, own})
+        fs::create_directory(folder);
     ::chmod(locked.c_str(), 0555);
+    ::chmod(shared.c_str(), 01777);
+    ASSERT_TRUE(testing::GiveToUnprivileged(own));
 
-    EXPECT_TRUE(ReadSettingsEnvironment(dir.Path()).ExecutableDirectoryWritable);
-    EXPECT_FALSE(ReadSettingsEnvironment(dir.Path() / "missing").ExecutableDirectoryWritable);
-    // Root writes anywhere; the unprivileged user meets the mode.
+    EXPECT_TRUE(ReadSettingsEnvironment(dir.Path()).ExecutableDirectoryIsOurs);
+    EXPECT_FALSE(ReadSettingsEnvironment(dir.Path() / "missing").ExecutableDirectoryIsOurs);
+    // Root writes anywhere and owns these; the unprivileged user meets their modes and owners.
     const testing::ChildOutcome outcome = testing::RunInChild(testing::DropRoot, [&] {
-        return std::string(ReadSettingsEnvironment(locked).ExecutableDirectoryWritable ? "writable"
-                                                                                       : "locked");
+        std::string seen;
+        for (const fs::path& folder : {locked, shared, own})
+            seen += ReadSettingsEnvironment(folder).ExecutableDirectoryIsOurs ? "ours " : "not ";
+        return seen;
     });
     ::chmod(locked.c_str(), 0755);
     ASSERT_TRUE(outcome.Ran) << outcome.Text;
-    EXPECT_EQ(outcome.Text, "locked");
+    // A normal user owns the shared folder it made; only root can give it to another.
+    EXPECT_EQ(outcome.Text, ::geteuid() == 0 ? "not not ours " : "not ours ours ");
+}
+
+TEST(SettingsFile, ALinkOfAnotherUserIsNotTrusted) {
+    testing::TempDirectory dir("settings-file");
+    const fs::path file = dir.Path() / "glyphix.conf";
+    EXPECT_TRUE(SettingsFileTrusted(file));
+    fs::create_symlink(dir.Path() / "notes.txt", file);
+    EXPECT_TRUE(SettingsFileTrusted(file));
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant another user's link";
+    ASSERT_EQ(::lchown(file.c_str(), testing::kUnprivilegedId, testing::kUnprivilegedId), 0);
+    EXPECT_FALSE(SettingsFileTrusted(file));
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include "windows/program_settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@ private slots:
     void FormerLastKeyIsTakenOnceWhenTheFileHasNone();
     void TheLayoutChoosesTheFileAndTheStoreUsesIt_data();
     void TheLayoutChoosesTheFileAndTheStoreUsesIt();
+    void ALinkPlantedByAnotherUserIsNeverWrittenThrough();
 };
 
 void ProgramSettingsTest::FormerLastKeyIsTakenOnceWhenTheFileHasNone() {
@@ -90,7 +95,7 @@ void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt() {
     environment.XdgConfigHome = PathFromQString(dir.filePath(QStringLiteral("config"))).string();
     environment.Home = PathFromQString(dir.filePath(QStringLiteral("home"))).string();
     environment.ExecutableDirectory = PathFromQString(dir.filePath(QStringLiteral("program")));
-    environment.ExecutableDirectoryWritable = folderWritable;
+    environment.ExecutableDirectoryIsOurs = folderWritable;
     WriteLastKey(dir.filePath(QStringLiteral("config/Glyphix!/Glyphix!.conf")),
                  QStringLiteral("Leet"));
 
@@ -105,6 +110,49 @@ void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt() {
     store.WriteSetting("Glyphix!", "Settings", "LastKey", "Caesar Shift");
     QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Caesar Shift"));
     QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string("Caesar Shift"));
+}
+
+// A portable copy in a folder that another user owns and anyone may write (a 1777 folder):
+// that user plants glyphix.conf there as a link to one of ours. Choosing a key must not write
+// through it, there or in the user's own config folder.
+void ProgramSettingsTest::ALinkPlantedByAnotherUserIsNeverWrittenThrough() {
+    if (::geteuid() != 0) QSKIP("only root can make a folder and a link of another user");
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(config + QStringLiteral("/glyphix")));
+    QVERIFY(::chmod(program.toLocal8Bit().constData(), 01777) == 0);
+    QVERIFY(::chown(program.toLocal8Bit().constData(), 65534, 65534) == 0);
+    const QByteArray mine("my notes\n");
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
+    }
+    const auto plant = [&](const QString& link) {
+        return QFile::link(notes, link) &&
+               ::lchown(link.toLocal8Bit().constData(), 65534, 65534) == 0;
+    };
+    QVERIFY(plant(program + QStringLiteral("/glyphix.conf")));
+
+    glyphix::SettingsEnvironment environment =
+        glyphix::ReadSettingsEnvironment(PathFromQString(program));
+    environment.XdgConfigHome = PathFromQString(config).string();
+    ChooseProgramSettings(glyphix::KeyFolderLayout::Portable, environment);
+    const QString userFile = config + QStringLiteral("/glyphix/glyphix.conf");
+    QCOMPARE(SettingsFileInUse(), userFile);
+    QtSettingsStore().WriteSetting("Glyphix!", "Settings", "LastKey", "Leet");
+    QCOMPARE(LastKeyIn(userFile).toString(), QStringLiteral("Leet"));
+
+    // The same link in the user's own folder is left alone: the setting is not kept.
+    QVERIFY(QFile::remove(userFile));
+    QVERIFY(plant(userFile));
+    QtSettingsStore().WriteSetting("Glyphix!", "Settings", "LastKey", "Caesar Shift");
+    QCOMPARE(QtSettingsStore().ReadSetting("Glyphix!", "Settings", "LastKey"), std::string());
+
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), mine);
 }
 
 QTEST_MAIN(ProgramSettingsTest)
