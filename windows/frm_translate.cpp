@@ -119,8 +119,9 @@ void frmTranslate::CreateControls() {
         MakeButton(client, "cmdTranslate", tr("&Decode"), twips.Rect(4260, 3420, 1755, 375));
     cmdDecode->setProperty("Index", 0);
 
-    txtTranslatedPhrase =
-        MakeTextBox(client, "txtTranslatedPhrase", twips.Rect(60, 4020, 7995, 2175), tr("Result"));
+    // A file dropped on the result box goes in as its text too, never as its address.
+    txtTranslatedPhrase = SetUpTextBox(new SourceTextBox(client), "txtTranslatedPhrase",
+                                       twips.Rect(60, 4020, 7995, 2175), tr("Result"));
 
     // Each label's access key gives its control the focus. Alt+E is Encode's, so the key list's
     // label takes the N.
@@ -277,11 +278,13 @@ void frmTranslate::CreateConnections() {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuHelp_About_Click(); });
     });
     // After the drop has ended, so that the program the file came from isn't kept waiting.
-    connect(static_cast<SourceTextBox*>(txtSourcePhrase), &SourceTextBox::InsertRefused, this,
-            [this](const QString& message) {
-                RunEventHandler(messages_, kNoMemoryToShowMessage,
-                                [&] { messages_.ShowMessage(message.toStdString()); });
-            });
+    for (QPlainTextEdit* box : {txtSourcePhrase, txtTranslatedPhrase}) {
+        connect(static_cast<SourceTextBox*>(box), &SourceTextBox::InsertRefused, this,
+                [this](const QString& message) {
+                    RunEventHandler(messages_, kNoMemoryToShowMessage,
+                                    [&] { messages_.ShowMessage(message.toStdString()); });
+                });
+    }
 }
 
 void frmTranslate::keyPressEvent(QKeyEvent* event) {

@@ -603,25 +603,35 @@ void FrmTranslateTest::DroppedFileGoesInAsItsText_data() {
     QTest::addColumn<qint64>("size");         // grown to this size with zeros when not 0
     QTest::addColumn<QString>("inserted");    // what goes in after "start ", or the message
     QTest::addColumn<QString>("message");     // after the file's path
-    QTest::newRow("UTF-8, CR LF lines") << QByteArray("caf\xc3\xa9\r\nl33t") << qint64(0)
-                                        << QStringLiteral("caf\u00e9\nl33t") << QString();
-    QTest::newRow("UTF-8 with byte-order mark")
-        << QByteArray(
-               "\xef\xbb\xbf\xe2\x82\xac"
-               "5")
-        << qint64(0) << QStringLiteral("\u20ac5") << QString();
-    QTest::newRow("Windows-1252") << QByteArray("caf\xe9 \x80") << qint64(0)
-                                  << QStringLiteral("caf\u00e9 \u20ac") << QString();
-    QTest::newRow("empty file") << QByteArray("") << qint64(0) << QString() << QString();
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0)
-                            << QString() << QStringLiteral(" is not a text file.");
-    // A sparse file: no disk space taken, refused by its size before its NULs are seen.
-    QTest::newRow("over 100 MB") << QByteArray("text") << qint64(100LL * 1024 * 1024 + 1)
-                                 << QString()
-                                 << QStringLiteral(
-                                        " is larger than 100 MB, too large to put here.");
-    QTest::newRow("folder") << QByteArray() << qint64(0) << QString()
-                            << QStringLiteral(" is a folder, not a text file.");
+    QTest::addColumn<QString>("box");         // txtSourcePhrase or txtTranslatedPhrase
+    // Both boxes take a file alike.
+    for (const char* box : {"txtSourcePhrase", "txtTranslatedPhrase"}) {
+        const auto row = [box](const char* name) -> QTestData& {
+            return QTest::addRow("%s: %s", box, name);
+        };
+        row("UTF-8, CR LF lines") << QByteArray("caf\xc3\xa9\r\nl33t") << qint64(0)
+                                  << QStringLiteral("caf\u00e9\nl33t") << QString()
+                                  << QString::fromLatin1(box);
+        row("UTF-8 with byte-order mark")
+            << QByteArray(
+                   "\xef\xbb\xbf\xe2\x82\xac"
+                   "5")
+            << qint64(0) << QStringLiteral("\u20ac5") << QString() << QString::fromLatin1(box);
+        row("Windows-1252") << QByteArray("caf\xe9 \x80") << qint64(0)
+                            << QStringLiteral("caf\u00e9 \u20ac") << QString()
+                            << QString::fromLatin1(box);
+        row("empty file") << QByteArray("") << qint64(0) << QString() << QString()
+                          << QString::fromLatin1(box);
+        row("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0) << QString()
+                      << QStringLiteral(" is not a text file.") << QString::fromLatin1(box);
+        // A sparse file: no disk space taken, refused by its size before its NULs are seen.
+        row("over 100 MB") << QByteArray("text") << qint64(100LL * 1024 * 1024 + 1) << QString()
+                           << QStringLiteral(" is larger than 100 MB, too large to put here.")
+                           << QString::fromLatin1(box);
+        row("folder") << QByteArray() << qint64(0) << QString()
+                      << QStringLiteral(" is a folder, not a text file.")
+                      << QString::fromLatin1(box);
+    }
 }
 
 void FrmTranslateTest::DroppedFileGoesInAsItsText() {
@@ -629,6 +639,7 @@ void FrmTranslateTest::DroppedFileGoesInAsItsText() {
     QFETCH(qint64, size);
     QFETCH(QString, inserted);
     QFETCH(QString, message);
+    QFETCH(QString, box);
     ProgramDirectory dir;
     QVERIFY(WriteRememberedLeet(dir));
     const QString path = dir.FilePath(QStringLiteral("dropped"));
@@ -641,22 +652,23 @@ void FrmTranslateTest::DroppedFileGoesInAsItsText() {
     MessageBoxCatcher catcher;
     MainWindow main(dir);
     QVERIFY(main.Ok);
-    main.Source->setPlainText(QStringLiteral("start "));
+    auto* target = main.Window->findChild<QPlainTextEdit*>(box);
+    QVERIFY(target);
+    target->setPlainText(QStringLiteral("start "));
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
     // File managers add the address as text too; the file's text is what counts. Shift makes
     // the drag propose a move, which must become a copy or, for a refused file, no drop at all.
     mime.setText(QUrl::fromLocalFile(path).toString());
-    QCOMPARE(DropOn(*main.Source, mime, main.Source->viewport()->rect().bottomRight(),
-                    Qt::ShiftModifier),
+    QCOMPARE(DropOn(*target, mime, target->viewport()->rect().bottomRight(), Qt::ShiftModifier),
              message.isEmpty() ? Qt::CopyAction : Qt::IgnoreAction);
 
     QTRY_COMPARE(catcher.Texts(), message.isEmpty()
                                       ? QStringList{}
                                       : QStringList{QDir::toNativeSeparators(path) + message});
-    QCOMPARE(main.Source->toPlainText(), QStringLiteral("start ") + inserted);
-    if (message.isEmpty()) {
+    QCOMPARE(target->toPlainText(), QStringLiteral("start ") + inserted);
+    if (message.isEmpty() && target == main.Source) {
         // What went in is translated like typed text.
         QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
         QCOMPARE(main.Result->toPlainText(),
