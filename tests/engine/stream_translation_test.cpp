@@ -9,15 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
-#include "tests/support/literal_translate.h"
+#include "tests/support/byte_pairs.h"
+#include "tests/support/every_way.h"
 
 namespace glyphix {
 namespace {
-
-using testing::LiteralTranslate;
 
 using WideText = std::basic_string<StreamWideChar>;
 
@@ -51,21 +49,20 @@ std::optional<std::string> NarrowOf(StreamWideView text) {
     return bytes;
 }
 
-// Streams text in parts of the given lengths, each part as 8-bit text where it can be, unless
-// asWide, and as wide text otherwise; returns the result. cut is a piece length (in pieces by
-// occurrences whatever the key) or thresholds.
+// Streams text in parts of the given lengths, each part as 8-bit text where it can be and as
+// wide text otherwise; returns the result. cut is a piece length (in pieces by occurrences
+// whatever the key) or thresholds.
 template <typename Cut>
 WideText Streamed(const std::vector<CodePair>& pairs, bool bWay, StreamWideView text,
-                  const std::vector<std::size_t>& lengths, const Cut& cut,
-                  const std::vector<bool>& asWide = {}) {
+                  const std::vector<std::size_t>& lengths, const Cut& cut) {
     Collected out;
     StreamTranslation stream(pairs, bWay, out, cut);
     std::size_t at = 0;
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        const StreamWideView part = text.substr(std::min(at, text.size()), lengths[i]);
+    for (const std::size_t length : lengths) {
+        const StreamWideView part = text.substr(std::min(at, text.size()), length);
         at += part.size();
         const std::optional<std::string> narrow = NarrowOf(part);
-        if (narrow && (asWide.empty() || !asWide[i])) {
+        if (narrow) {
             stream.Put(std::string_view(*narrow));
         } else {
             stream.Put(part);
@@ -100,11 +97,15 @@ std::vector<std::size_t> RandomParts(std::mt19937& rng, std::size_t length, std:
     return lengths;
 }
 
-std::string Describe(const std::vector<CodePair>& pairs, bool bWay) {
-    std::string out = bWay ? "encode with" : "decode with";
-    for (const CodePair& pair : pairs)
-        out += " ('" + Utf32ToUtf8(pair.FromText) + "','" + Utf32ToUtf8(pair.ToText) + "')";
-    return out;
+// A random case through every way, streamed in parts of 1 to 9 and also in pieces, both of
+// pieceLength; false, after reporting them, where ways differ.
+bool EveryWayAgrees(const std::vector<CodePair>& pairs, const WideText& text, bool bWay,
+                    std::uint64_t seed, std::size_t pieceLength) {
+    const std::string differences = testing::ForEveryWay(pairs, StreamWideView(text), bWay,
+                                                         testing::OneLengthFrom(seed, pieceLength));
+    if (differences.empty()) return true;
+    ADD_FAILURE() << differences;
+    return false;
 }
 
 // Short random keys and texts, cut into parts of a few characters and pieces of a few
@@ -125,7 +126,7 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
                 Cp1252ToUtf32(RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3));
             pair.ToText =
                 Cp1252ToUtf32(RandomText(rng, keyAlphabets[i % 3], rng() % 5 == 0 ? 5 : 3));
-            if (pair.ToText.empty() && i % 6 != 0) pair.ToText = U"z";
+            if (pair.ToText.empty() && i % 6 != 0) pair.ToText.assign(1, U'z');
         }
         const bool bWay = (i / 3) % 2 == 0;
         std::string bytes;
@@ -155,24 +156,7 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
             }
             std::replace(text.begin(), text.end(), U'c', U'\u0436');
         }
-        const std::vector<std::size_t> parts = RandomParts(rng, text.size(), 9);
-        std::vector<bool> asWide;
-        for (std::size_t p = 0; p < parts.size(); ++p)
-            asWide.push_back(i % 4 == 2 && rng() % 3 == 0);
-        const WideText expected = LiteralTranslate(pairs, text, bWay);
-        // In pieces by occurrences, or as the engine plans such small keys, pass by pass and by
-        // the table, in pieces as short.
-        const std::size_t pieceLength = pieceLengths[(i / 6) % 6];
-        EngineThresholds passByPass;
-        passByPass.PassPieceLength = pieceLength;
-        const WideText got = (i / 36) % 2 == 0
-                                 ? Streamed(pairs, bWay, text, parts, pieceLength, asWide)
-                                 : Streamed(pairs, bWay, text, parts, passByPass, asWide);
-        if (got != expected) {
-            ADD_FAILURE() << Describe(pairs, bWay) << " on '" << Utf32ToUtf8(text) << "': got '"
-                          << Utf32ToUtf8(got) << "', expected '" << Utf32ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(pairs, text, bWay, rng(), pieceLengths[(i / 6) % 6])) ++failures;
     }
 }
 
@@ -224,17 +208,7 @@ TEST(StreamTranslation, KeysInOtherScriptsInPartsGiveTheLiteralSteps) {
             }
         }
         const bool bWay = i % 2 == 0;
-        const std::vector<std::size_t> parts = RandomParts(rng, text.size(), 9);
-        std::vector<bool> asWide;
-        for (std::size_t p = 0; p < parts.size(); ++p)
-            asWide.push_back(rng() % 3 == 0);
-        const WideText expected = LiteralTranslate(pairs, text, bWay);
-        const WideText got = Streamed(pairs, bWay, text, parts, pieceLengths[(i / 2) % 6], asWide);
-        if (got != expected) {
-            ADD_FAILURE() << Describe(pairs, bWay) << " on '" << Utf32ToUtf8(text) << "': got '"
-                          << Utf32ToUtf8(got) << "', expected '" << Utf32ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(pairs, text, bWay, rng(), pieceLengths[(i / 2) % 6])) ++failures;
     }
 }
 

@@ -12,11 +12,13 @@
 #include "engine/internal/search_features.h"
 #include "engine/internal/symbol_map.h"
 #include "keys/charset.h"
+#include "tests/support/every_way.h"
 #include "tests/support/literal_translate.h"
 
 namespace glyphix {
 namespace {
 
+using testing::ForEveryWay;
 using testing::LiteralTranslate;
 
 const std::vector<CodePair> kLeet = {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}};
@@ -60,6 +62,42 @@ const Case kCases[] = {
     {"EmptyPlainSideSkipped", {{U"", U"x"}, {U"b", U"B"}}, "xxB", false, "xxb"},
     {"EmptyPlainSideSkippedEncoding", {{U"", U"x"}}, "ab", true, "ab"},
     {"EmptyTableLeavesText", {CodePair{}}, "abc", true, "abc"},
+    // Replacements that hold search texts: their own, a later pair's, an earlier pair's. What a
+    // replacement wrote is never searched again, by its own pair or any later one.
+    {"ReplacementHoldingItsOwnSearchTextDecodes", {{U"a", U"aa"}}, "aaaaa", false, "aaa"},
+    {"ReplacementHoldingALaterSearchText", {{U"a", U"b"}, {U"b", U"c"}}, "ab", true, "bc"},
+    {"ReplacementHoldingAnEarlierSearchText", {{U"b", U"c"}, {U"a", U"b"}}, "ab", true, "bc"},
+    {"ReplacementHoldingItsOwnAndALaterSearchText",
+     {{U"a", U"ab"}, {U"b", U"a"}},
+     "aab",
+     true,
+     "ababa"},
+    // Occurrences across the edges of what was written: two replacements side by side, a
+    // replacement and the source behind it, the source and a replacement behind it. Each is
+    // refused; the same search text wholly in the source is not.
+    {"OccurrenceAcrossTwoReplacementsRefused",
+     {{U"a", U"x"}, {U"b", U"y"}, {U"xy", U"Z"}},
+     "ab xy",
+     true,
+     "xy Z"},
+    {"OccurrenceFromAReplacementIntoTheSourceRefused",
+     {{U"a", U"x"}, {U"xb", U"Z"}},
+     "ab xb",
+     true,
+     "xb Z"},
+    {"OccurrenceFromTheSourceIntoAReplacementRefused",
+     {{U"b", U"x"}, {U"ax", U"Z"}},
+     "ab ax",
+     true,
+     "ax Z"},
+    // 'b' wrote 'aa'; the search for 'aa' is refused there and goes on two characters on, so it
+    // never tries the 'aa' that straddles what was written and the source, and finds the
+    // source's own 'aa' whole behind it.
+    {"RefusedInProducedTextTheSearchGoesOnByThePlainSide",
+     {{U"b", U"aa"}, {U"aa", U"c"}},
+     "baa aa",
+     true,
+     "aac c"},
 };
 
 // The code points of Windows-1252 bytes.
@@ -70,13 +108,13 @@ std::u32string Wide(std::string_view bytes) {
     return text;
 }
 
-TEST(SubstitutionEngine, CasesInEveryForm) {
+TEST(SubstitutionEngine, CasesInEveryWay) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(TranslateWith(c.Pairs, c.Source, c.BWay), c.Expected);
-        EXPECT_EQ(TranslateWith(c.Pairs, Wide(c.Source), c.BWay), Wide(c.Expected));
-        // The differential test below trusts the literal version, so it must meet the table too.
+        // Every way is checked against the literal version, so it must meet the table too.
         EXPECT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
+        EXPECT_EQ(TranslateWith(c.Pairs, c.Source, c.BWay), c.Expected);
+        EXPECT_EQ(ForEveryWay(c.Pairs, c.Source, c.BWay), "");
     }
 }
 
@@ -88,8 +126,11 @@ TEST(SubstitutionEngine, WideCharactersOutsideTheSetNeverMatch) {
               U"E\u0080\u0161\U0001F600");
     EXPECT_EQ(TranslateWith(pairs, std::u32string(U"\u0161\u009AE\u4E2D"), false),
               U"a\u009A\u20AC\u4E2D");
+    EXPECT_EQ(ForEveryWay(pairs, std::u32string_view(U"\u20AC\u0080a\U0001F600"), true), "");
+    EXPECT_EQ(ForEveryWay(pairs, std::u32string_view(U"\u0161\u009AE\u4E2D"), false), "");
     // A character outside the set between the halves of a plain side breaks the occurrence.
     EXPECT_EQ(TranslateWith({{U"ab", U"X"}}, std::u32string(U"a\u0100bab"), true), U"a\u0100bX");
+    EXPECT_EQ(ForEveryWay({{U"ab", U"X"}}, std::u32string_view(U"a\u0100bab"), true), "");
 }
 
 // Positions count characters, and a character beyond the Basic Multilingual Plane is one, so the
@@ -112,8 +153,7 @@ TEST(SubstitutionEngine, ACharacterBeyondTheBasicPlaneCountsAsOne) {
         SCOPED_TRACE(Utf32ToUtf8(c.Source));
         EXPECT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
         EXPECT_EQ(TranslateWith(c.Pairs, c.Source, c.BWay), c.Expected);
-        for (const std::size_t pieceLength : {std::size_t{1}, std::size_t{2}, std::size_t{5}})
-            EXPECT_EQ(TranslateInPieces(c.Pairs, c.Source, c.BWay, pieceLength), c.Expected);
+        EXPECT_EQ(ForEveryWay(c.Pairs, std::u32string_view(c.Source), c.BWay), "");
     }
 }
 
@@ -123,12 +163,16 @@ TEST(SubstitutionEngine, CallerTextUnchanged) {
     EXPECT_EQ(source, "elite");
 }
 
-std::string Describe(const std::vector<CodePair>& pairs, const std::string& text, bool bWay) {
-    std::string out = bWay ? "encode '" : "decode '";
-    out += text + "' with";
-    for (const CodePair& pair : pairs)
-        out += " ('" + Utf32ToUtf8(pair.FromText) + "','" + Utf32ToUtf8(pair.ToText) + "')";
-    return out;
+// A random case through every way, with one piece length and one way of streaming drawn from
+// seed (or the piece length given); false, after reporting them, where ways differ.
+template <typename Text>
+bool EveryWayAgrees(const std::vector<CodePair>& pairs, const Text& text, bool bWay,
+                    std::uint64_t seed, std::size_t pieceLength = 0) {
+    const std::string differences =
+        ForEveryWay(pairs, text, bWay, testing::OneLengthFrom(seed, pieceLength));
+    if (differences.empty()) return true;
+    ADD_FAILURE() << differences;
+    return false;
 }
 
 std::string RandomText(std::mt19937& rng, std::string_view alphabet, std::size_t maxLength) {
@@ -162,12 +206,7 @@ TEST(SubstitutionEngine, MatchesLiteralStepsOnRandomKeys) {
         const std::vector<CodePair> pairs = RandomKey(rng, alphabet);
         const bool bWay = (i / 4) % 2 == 0;
         const std::string text = RandomText(rng, alphabet, 40);
-        const std::string expected = LiteralTranslate(pairs, text, bWay);
-        if (TranslateWith(pairs, text, bWay) != expected) {
-            ADD_FAILURE() << Describe(pairs, text, bWay) << ": got '"
-                          << TranslateWith(pairs, text, bWay) << "', expected '" << expected << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(pairs, std::string_view(text), bWay, rng())) ++failures;
     }
 }
 
@@ -199,13 +238,7 @@ TEST(SubstitutionEngine, WideMatchesLiteralStepsOnRandomKeys) {
                             U' ');
         for (char32_t& c : text)
             c = alphabet.Text[pick(rng)];
-        const std::u32string expected = LiteralTranslate(pairs, text, bWay);
-        if (TranslateWith(pairs, text, bWay) != expected) {
-            ADD_FAILURE() << Describe(pairs, "", bWay) << " on wide text '" << Utf32ToUtf8(text)
-                          << "': got '" << Utf32ToUtf8(TranslateWith(pairs, text, bWay))
-                          << "', expected '" << Utf32ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(pairs, std::u32string_view(text), bWay, rng())) ++failures;
     }
 }
 
@@ -224,28 +257,18 @@ TEST(SubstitutionEngine, WideKeysOfAnyCodePointMatchLiteralSteps) {
     std::mt19937 rng(1001);
     int failures = 0;
     for (int i = 0; i < 6000 && failures < 5; ++i) {
-        EngineKey<char32_t> key;
-        std::vector<testing::LiteralPair<std::u32string>> literal;
-        for (std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(rng); n > 0; --n) {
-            literal.push_back({randomText(rng, 3), randomText(rng, 3)});
-            key.Add(literal.back().FromText, literal.back().ToText);
+        std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 6)(rng));
+        for (CodePair& pair : pairs) {
+            pair.FromText = randomText(rng, 3);
+            pair.ToText = randomText(rng, 3);
         }
         const bool bWay = i % 2 == 0;
         std::u32string text = randomText(rng, 40);
         for (char32_t& c : text) {
             if (rng() % 5 == 0) c = U' ';
         }
-        const std::u32string expected = LiteralTranslate(literal, text, bWay);
         const std::size_t pieceLength = pieceLengths[(i / 2) % 3];
-        const std::u32string whole = TranslateKey(key, text, bWay);
-        const std::u32string pieces = TranslateKeyInPieces(key, text, bWay, pieceLength);
-        if (whole != expected || pieces != expected) {
-            ADD_FAILURE() << "text '" << Utf32ToUtf8(text) << "' " << (bWay ? "encoded" : "decoded")
-                          << ": got '" << Utf32ToUtf8(whole) << "', in pieces of " << pieceLength
-                          << " '" << Utf32ToUtf8(pieces) << "', expected '" << Utf32ToUtf8(expected)
-                          << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(pairs, std::u32string_view(text), bWay, rng(), pieceLength)) ++failures;
     }
 }
 
@@ -282,23 +305,6 @@ ScriptCase RandomScriptCase(std::mt19937& rng, std::u32string_view keyAlphabet,
     return c;
 }
 
-// The window's UTF-16 form of a text, where U+FFFD is now and then a lone surrogate, which the
-// engine reads as U+FFFD: a second half without a first, or a first half where no second half
-// follows.
-std::u16string Utf16WithLoneSurrogates(std::mt19937& rng, std::u32string_view text) {
-    std::u16string utf16;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        const bool secondHalfNext = i + 1 < text.size() && text[i + 1] == U'\uFFFD';
-        if (c == U'\uFFFD' && rng() % 2 == 0) {
-            utf16 += rng() % 2 == 0 || secondHalfNext ? char16_t{0xDC00} : char16_t{0xD800};
-        } else {
-            utf16 += Utf32ToUtf16(std::u32string_view(&c, 1));
-        }
-    }
-    return utf16;
-}
-
 // Keys in other scripts, each a random few of a pool of characters in several (Windows-1252's
 // own, Cyrillic, Greek, runes, U+FFFD, an emoji), on texts that mix the key's characters with
 // Windows-1252 characters outside the key (U+0001 and U+00FF among them, whose bytes the symbols
@@ -317,16 +323,7 @@ TEST(SubstitutionEngine, KeysInOtherScriptsMatchLiteralStepsInCodePointsAndUtf16
         }
         if (alphabet.size() < 2) alphabet = pool.substr(2 + rng() % 5, 2);
         const ScriptCase c = RandomScriptCase(rng, alphabet, others, 1 + rng() % 6);
-        const std::u32string expected = LiteralTranslate(c.Pairs, c.Text, c.BWay);
-        const std::u32string got = TranslateWith(c.Pairs, c.Text, c.BWay);
-        const std::u16string got16 = TranslateWith(
-            c.Pairs, std::u16string_view(Utf16WithLoneSurrogates(rng, c.Text)), c.BWay);
-        if (got != expected || got16 != Utf32ToUtf16(expected)) {
-            ADD_FAILURE() << Describe(c.Pairs, "", c.BWay) << " on '" << Utf32ToUtf8(c.Text)
-                          << "': got '" << Utf32ToUtf8(got) << "', in UTF-16 '"
-                          << Utf16ToUtf8(got16) << "', expected '" << Utf32ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(c.Pairs, std::u32string_view(c.Text), c.BWay, rng())) ++failures;
     }
 }
 
@@ -379,16 +376,7 @@ TEST(SubstitutionEngine, KeysOfMoreCharactersThanAByteHoldsMatchLiteralSteps) {
             }
         }
         ASSERT_FALSE(SymbolMap::For(c.Pairs));
-        const std::u32string expected = LiteralTranslate(c.Pairs, c.Text, c.BWay);
-        const std::u32string got = TranslateWith(c.Pairs, c.Text, c.BWay);
-        const std::u16string got16 =
-            TranslateWith(c.Pairs, std::u16string_view(Utf32ToUtf16(c.Text)), c.BWay);
-        if (got != expected || got16 != Utf32ToUtf16(expected)) {
-            ADD_FAILURE() << "300 pairs " << (c.BWay ? "encoding '" : "decoding '")
-                          << Utf32ToUtf8(c.Text) << "': got '" << Utf32ToUtf8(got)
-                          << "', expected '" << Utf32ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(c.Pairs, std::u32string_view(c.Text), c.BWay, rng())) ++failures;
     }
 }
 
@@ -443,9 +431,10 @@ TEST(SubstitutionEngine, SummarySkipsOnlyPairsThatCantReplace) {
         const std::vector<CodePair> key = AfterPairsFoundNowhere(c.Pairs);
         EXPECT_EQ(LiteralTranslate(key, c.Source, c.BWay), c.Expected);
         EXPECT_EQ(TranslateWith(key, c.Source, c.BWay), c.Expected);
-        EXPECT_EQ(TranslateWith(key, Wide(c.Source), c.BWay), Wide(c.Expected));
+        EXPECT_EQ(ForEveryWay(key, c.Source, c.BWay), "");
         const std::u32string wide = Wide(c.Source) + kOutsideTheSet;
         EXPECT_EQ(TranslateWith(key, wide, c.BWay), Wide(c.Expected) + kOutsideTheSet);
+        EXPECT_EQ(ForEveryWay(key, std::u32string_view(wide), c.BWay), "");
     }
 }
 
@@ -461,13 +450,7 @@ TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
         const bool bWay = i % 3 != 0;
         const std::string text = RandomText(rng, textAlphabets[i % 3], 40);
         if (i % 2 == 0) {
-            const std::string expected = LiteralTranslate(pairs, text, bWay);
-            const std::string got = TranslateWith(pairs, text, bWay);
-            if (got != expected) {
-                ADD_FAILURE() << Describe(pairs, text, bWay) << ": got '" << got << "', expected '"
-                              << expected << "'";
-                ++failures;
-            }
+            if (!EveryWayAgrees(pairs, std::string_view(text), bWay, rng())) ++failures;
             continue;
         }
         // Characters outside the set here and there, beside the joins too.
@@ -476,14 +459,7 @@ TEST(SubstitutionEngine, SummaryMatchesLiteralStepsOnRandomKeys) {
             if (rng() % 8 == 0) wide += AnyOutsideTheSet(rng);
             wide += Cp1252ToUnicode(static_cast<unsigned char>(c));
         }
-        const std::u32string expected = LiteralTranslate(pairs, wide, bWay);
-        const std::u32string got = TranslateWith(pairs, wide, bWay);
-        if (got != expected) {
-            ADD_FAILURE() << Describe(pairs, "", bWay) << " on wide text '" << Utf32ToUtf8(wide)
-                          << "': got '" << Utf32ToUtf8(got) << "', expected '"
-                          << Utf32ToUtf8(expected) << "'";
-            ++failures;
-        }
+        if (!EveryWayAgrees(pairs, std::u32string_view(wide), bWay, rng())) ++failures;
     }
 }
 
@@ -533,10 +509,7 @@ TEST(SubstitutionEngine, PiecesEndWhereTheSearchGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_EQ(LiteralTranslate(c.Pairs, c.Source, c.BWay), c.Expected);
-        for (std::size_t pieceLength = 1; pieceLength <= c.Source.size(); ++pieceLength) {
-            EXPECT_EQ(TranslateInPieces(c.Pairs, c.Source, c.BWay, pieceLength), c.Expected)
-                << "in pieces of " << pieceLength;
-        }
+        EXPECT_EQ(ForEveryWay(c.Pairs, c.Source, c.BWay), "");
     }
 }
 
@@ -553,31 +526,17 @@ std::string SearchTextsApart(std::mt19937& rng, const std::vector<CodePair>& pai
     return text;
 }
 
-// Translates text in pieces of pieceLength, as 8-bit text or, with bWide, as wide text in which
-// a character outside the set (which can end a piece too) stands in for some of its characters,
-// and reports where the result differs from the literal steps.
+// Translates text in every way with pieces of pieceLength, as it stands or, with bWide, with a
+// character outside the set (which can end a piece too) in place of some of its characters.
 bool PiecesMatchLiteral(std::mt19937& rng, const std::vector<CodePair>& pairs,
                         const std::string& text, bool bWay, std::size_t pieceLength, bool bWide) {
-    if (!bWide) {
-        const std::string expected = LiteralTranslate(pairs, text, bWay);
-        const std::string got = TranslateInPieces(pairs, text, bWay, pieceLength);
-        if (got == expected) return true;
-        ADD_FAILURE() << Describe(pairs, text, bWay) << " in pieces of " << pieceLength << ": got '"
-                      << got << "', expected '" << expected << "'";
-        return false;
-    }
+    if (!bWide) return EveryWayAgrees(pairs, std::string_view(text), bWay, rng(), pieceLength);
     std::u32string wide;
     for (const char c : text) {
         wide +=
             rng() % 6 == 0 ? AnyOutsideTheSet(rng) : Cp1252ToUnicode(static_cast<unsigned char>(c));
     }
-    const std::u32string expected = LiteralTranslate(pairs, wide, bWay);
-    const std::u32string got = TranslateInPieces(pairs, wide, bWay, pieceLength);
-    if (got == expected) return true;
-    ADD_FAILURE() << Describe(pairs, "", bWay) << " on wide text '" << Utf32ToUtf8(wide)
-                  << "' in pieces of " << pieceLength << ": got '" << Utf32ToUtf8(got)
-                  << "', expected '" << Utf32ToUtf8(expected) << "'";
-    return false;
+    return EveryWayAgrees(pairs, std::u32string_view(wide), bWay, rng(), pieceLength);
 }
 
 // Worked through in pieces, a text must come out as it does whole. Pieces end behind a
