@@ -163,10 +163,8 @@ private:
             Add(ProblemCause::TooManyPairs, kMaxPairsPerKey, line, TooManyPairsProblem(pairCount_));
         }
         // Names are UTF-8 as the reader gives them.
-        CheckCoded(CodePointsOfName(key_.Header.KeyName), NameFactor, "the key name", std::nullopt,
-                   0);
-        CheckCoded(CodePointsOfName(key_.Header.Version), VersionFactor, "the version",
-                   std::nullopt, 0);
+        CheckHeaderCoded(CodePointsOfName(key_.Header.KeyName), NameFactor, "the key name");
+        CheckHeaderCoded(CodePointsOfName(key_.Header.Version), VersionFactor, "the version");
         keyWide_ = problems_.size();
         if (key_.Unstorable) {
             const std::size_t line = key_.Unstorable->Line;
@@ -180,7 +178,14 @@ private:
         }
     }
 
-    // The codec's own rule, so that the check refuses what a compile refuses.
+    // The writer's own rules, so that the check refuses what a compile refuses.
+    void CheckHeaderCoded(std::u32string_view text, std::int16_t factor, const std::string& what) {
+        if (Result<CodeArray> codes = EncodeHeaderText(text, factor); !codes) {
+            Add(ProblemCause::TextNotCoded, std::nullopt, 0,
+                TextNotCodedProblem(what, codes.error()));
+        }
+    }
+
     void CheckCoded(std::u32string_view text, std::int16_t factor, const std::string& what,
                     std::optional<std::size_t> pair, std::size_t line) {
         if (Result<CodeArray> codes = EncodeString(text, factor); !codes) {

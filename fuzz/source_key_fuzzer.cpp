@@ -1,5 +1,5 @@
-// Arbitrary bytes as a source key: both readers must end, nothing after the header lines may
-// change the header, and the file forms must read what the text forms read.
+// Arbitrary bytes as a source key: both readers must end and read the header alike, and the file
+// forms must read what the text forms read.
 
 #include <algorithm>
 #include <cstddef>
@@ -39,25 +39,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GLYPHIX_FUZZ_CHECK(pair.ToText.empty() ||
                            (pair.ToText.front() != ' ' && pair.ToText.back() != ' '));
     }
-    // Only text converted from UTF-8 can hold what a key can't, and what the header can't
-    // store, the pairs' reading reports no later.
+    // Only text converted from UTF-8 can hold what a key can't.
     if (form.Encoding == SourceEncoding::Windows1252) {
         GLYPHIX_FUZZ_CHECK(!pairs.Unstorable && !header.Unstorable);
     }
-    // Without both values the header reader has read the whole file, by the pair reader's rules.
-    const bool headerKnown = !header.Header.KeyName.empty() && !header.Header.Version.empty();
-    if (header.Unstorable && !headerKnown) {
+    // One decision on the whole file: the header reads as the pair reader reads it, and what it
+    // can't store, the pairs' reading reports no later.
+    GLYPHIX_FUZZ_CHECK(pairs.Header == header.Header);
+    if (header.Unstorable) {
         GLYPHIX_FUZZ_CHECK(pairs.Unstorable && pairs.Unstorable->Line <= header.Unstorable->Line);
     }
+    const bool headerKnown = !header.Header.KeyName.empty() && !header.Header.Version.empty();
     const std::size_t lines = form.CrLfEnds + form.CrEnds + form.LfEnds + 1;
     for (const SkippedLine& skipped : pairs.Skipped)
         GLYPHIX_FUZZ_CHECK(skipped.Line >= 1 && skipped.Line <= lines);
 
-    // A header known at the end of a line is settled: a different name, a CR and a byte that
-    // isn't UTF-8 after it change nothing.
+    // A header known at the end of a line is settled: another name after it, in a line that
+    // changes neither the encoding nor the line ends, changes nothing.
     const bool endsItsLine = text.ends_with('\r') || (!crRule && text.ends_with('\n'));
     if (headerKnown && endsItsLine) {
-        const std::string longer = std::string(text) + "\n[keyname=Other]\r\n\xFF";
+        const std::string longer = std::string(text) + "[keyname=Other]" + (crRule ? "\r" : "\n");
         GLYPHIX_FUZZ_CHECK(ParseSourceKeyHeader(longer) == header);
     }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "keys/charset.h"
 #include "keys/file_handle.h"
@@ -123,10 +124,14 @@ public:
     // follow; its count is left in pairCount.
     Result<CompiledKey> ReadHeader(std::uint32_t& pairCount) {
         CompiledKey key;
-        if (Result<void> read = ReadArray("the key name", "the key name", key.NameCodes); !read) {
+        if (Result<void> read =
+                ReadArray("the key name", "the key name", key.NameCodes, kMaxHeaderCharacters);
+            !read) {
             return read.error();
         }
-        if (Result<void> read = ReadArray("the version", "the version", key.VersionCodes); !read) {
+        if (Result<void> read =
+                ReadArray("the version", "the version", key.VersionCodes, kMaxHeaderCharacters);
+            !read) {
             return read.error();
         }
 
@@ -178,20 +183,27 @@ public:
     }
 
 private:
-    // where names the place for "it ends inside ...", what the text the array holds.
-    Result<void> ReadArray(const std::string& where, const std::string& what, CodeArray& array) {
-        return ReadCodes([&where] { return where; }, [&what] { return what; }, array);
+    // where names the place for "it ends inside ...", what the text the array holds; a text
+    // has at most maxCodes codes when that is given.
+    Result<void> ReadArray(const std::string& where, const std::string& what, CodeArray& array,
+                           std::optional<std::size_t> maxCodes = std::nullopt) {
+        return ReadCodes([&where] { return where; }, [&what] { return what; }, array, maxCodes);
     }
 
     // The same with where() and what() giving the names, called only for a message.
     template <typename Where, typename What>
-    Result<void> ReadCodes(Where where, What what, CodeArray& array) {
+    Result<void> ReadCodes(Where where, What what, CodeArray& array,
+                           std::optional<std::size_t> maxCodes = std::nullopt) {
         char bytes[kHeadSize];
         if (!source_.Take(kHeadSize, bytes)) return Error{"it ends inside " + where()};
         const Head head = GetHead(bytes);
         if (head.Dimensions != 1) {
             return Error{"the array of " + what() + " has " + std::to_string(head.Dimensions) +
                          " dimensions instead of 1"};
+        }
+        if (maxCodes && head.Count > *maxCodes) {
+            return Error{"it claims " + GroupedNumber(head.Count) + " codes for " + what() +
+                         ", more than the " + GroupedNumber(*maxCodes) + " it can hold"};
         }
         // Checked before anything is reserved, so that a few bytes can't claim gigabytes.
         const std::uint64_t size = std::uint64_t{head.Count} * 4;
@@ -219,6 +231,14 @@ private:
 
 }  // namespace
 
+Result<CodeArray> EncodeHeaderText(std::u32string_view text, std::int16_t factor) {
+    if (text.size() > kMaxHeaderCharacters) {
+        return Error{"it has " + GroupedNumber(text.size()) + " characters, more than the " +
+                     GroupedNumber(kMaxHeaderCharacters) + " a key name or version can hold"};
+    }
+    return EncodeString(text, factor);
+}
+
 std::int16_t PairFactor(std::size_t pairCount) {
     if (pairCount == 1) return 1;
     return static_cast<std::int16_t>(static_cast<std::int64_t>(pairCount) - 1);
@@ -241,18 +261,22 @@ Result<CompiledKey> BuildCompiledKey(std::string_view keyName, std::string_view 
         return {};
     };
 
-    const auto encodeUtf8 = [&](std::string_view utf8, std::int16_t factor, const std::string& what,
-                                CodeArray& out) -> Result<void> {
+    const auto encodeHeader = [&](std::string_view utf8, std::int16_t factor,
+                                  const std::string& what, CodeArray& out) -> Result<void> {
         Result<std::u32string> text = Utf8ToUtf32(utf8);
         if (!text) return Error{what + " can't be coded: " + text.error().Message};
-        return encode(*text, factor, what, out);
+        Result<CodeArray> codes = EncodeHeaderText(*text, factor);
+        if (!codes) return Error{what + " can't be coded: " + codes.error().Message};
+        out = std::move(*codes);
+        return {};
     };
 
     CompiledKey key;
-    if (Result<void> done = encodeUtf8(keyName, NameFactor, "the key name", key.NameCodes); !done) {
+    if (Result<void> done = encodeHeader(keyName, NameFactor, "the key name", key.NameCodes);
+        !done) {
         return done.error();
     }
-    if (Result<void> done = encodeUtf8(version, VersionFactor, "the version", key.VersionCodes);
+    if (Result<void> done = encodeHeader(version, VersionFactor, "the version", key.VersionCodes);
         !done) {
         return done.error();
     }

@@ -31,6 +31,17 @@ inline constexpr std::uint64_t kMaxCompiledKeyFileSize =
          ((std::uint64_t{1} << 31) / 11 + (1 << 21))) +
     std::uint64_t{7} * 10;
 
+// The most characters a key name or a version holds, and so the most codes a reader takes for
+// one. A name is typed as one argument (Linux passes at most 128 KiB in one) and shown in a list,
+// so no key that is meant to be used comes near it, and the program's own writer refuses a longer
+// one; a header past it is damaged, refused once its count is read, so that a file's header costs
+// at most two arrays of 256 KiB however large the count it claims.
+inline constexpr std::size_t kMaxHeaderCharacters = 65536;
+
+// A key name or version in codes under factor, refused past kMaxHeaderCharacters and as
+// EncodeString refuses a text.
+[[nodiscard]] Result<CodeArray> EncodeHeaderText(std::u32string_view text, std::int16_t factor);
+
 struct EncodedPair {
     CodeArray FromCodes;
     CodeArray ToCodes;
@@ -52,8 +63,8 @@ struct CompiledKey {
 std::int16_t PairFactor(std::size_t pairCount);
 
 // Encodes a key; keyName and version are UTF-8. Refuses an empty pair table, more than
-// kMaxPairsPerKey pairs, a name or version that isn't UTF-8, and texts whose codes leave the
-// signed 32-bit range. Touches no file.
+// kMaxPairsPerKey pairs, a name or version that isn't UTF-8 or is longer than
+// kMaxHeaderCharacters, and texts whose codes leave the signed 32-bit range. Touches no file.
 [[nodiscard]] Result<CompiledKey> BuildCompiledKey(std::string_view keyName,
                                                    std::string_view version,
                                                    const std::vector<CodePair>& pairs);
@@ -63,7 +74,8 @@ std::string SerializeCompiledKey(const CompiledKey& key);
 
 // Reads a record from the start of bytes; anything after the record is ignored. Refuses bytes
 // that end inside the record, a dimension count other than 1, a pair table that doesn't start at
-// index 0, and counts that the bytes can't back, before reserving any memory for them. Code
+// index 0, a name or version of more than kMaxHeaderCharacters codes, and counts that the bytes
+// can't back, before reserving any memory for them. Code
 // arrays keep the lower bound they were stored with. Messages count pairs from 1.
 [[nodiscard]] Result<CompiledKey> ParseCompiledKey(std::string_view bytes);
 

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "keys/ascii_case.h"
 #include "keys/charset.h"
@@ -17,21 +21,92 @@
 
 namespace glyphix {
 
-SourceEncoding DetectEncoding(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8ByteOrderMark)) return SourceEncoding::Utf8WithMark;
-    bool multiByte = false;
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
+namespace {
+
+// How a source key's bytes are to be read, decided on the whole file as its bytes come: the
+// encoding (the mark, or valid UTF-8 with a multi-byte sequence) and the line ends (CR once a
+// file holds one). Both readers read by the one decision, so they can't disagree.
+class FormDecision {
+public:
+    void Take(std::string_view bytes) {
+        if (start_.size() < kUtf8ByteOrderMark.size()) {
+            start_ += bytes.substr(0, kUtf8ByteOrderMark.size() - start_.size());
         }
-        char32_t character = 0;
-        const std::size_t length = DecodeUtf8Sequence(bytes, i, character);
-        if (length == 0) return SourceEncoding::Windows1252;
-        multiByte = true;
-        i += length;
+        if (!crSeen_) crSeen_ = bytes.find('\r') != std::string_view::npos;
+        CheckUtf8(bytes, false);
     }
-    return multiByte ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
+
+    void Finish() { CheckUtf8({}, true); }
+
+    // Once true, no later byte can change either decision.
+    bool Settled() const { return crSeen_ && (notUtf8_ || Marked()); }
+
+    SourceEncoding Encoding() const {
+        if (Marked()) return SourceEncoding::Utf8WithMark;
+        return !notUtf8_ && multiByte_ ? SourceEncoding::Utf8 : SourceEncoding::Windows1252;
+    }
+
+    char LineEnd() const { return crSeen_ ? '\r' : '\n'; }
+
+private:
+    bool Marked() const { return start_ == kUtf8ByteOrderMark; }
+
+    // A sequence cut off at the end of bytes waits for the next ones, unless the file ends there.
+    void CheckUtf8(std::string_view bytes, bool last) {
+        if (notUtf8_) return;
+        std::string joined;
+        if (!carry_.empty()) {
+            joined = std::move(carry_);
+            carry_.clear();
+            joined += bytes;
+            bytes = joined;
+        }
+        for (std::size_t i = 0; i < bytes.size();) {
+            // ASCII eight bytes at a time: most of a file, and all of a sparse one.
+            if (bytes.size() - i >= sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes.data() + i, sizeof word);
+                if ((word & 0x8080808080808080U) == 0) {
+                    i += sizeof word;
+                    continue;
+                }
+            }
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            char32_t character = 0;
+            const std::size_t length = DecodeUtf8Sequence(bytes, i, character);
+            if (length == 0) {
+                // No sequence is longer than 4 bytes.
+                if (!last && bytes.size() - i < 4) {
+                    carry_.assign(bytes.substr(i));
+                    return;
+                }
+                notUtf8_ = true;
+                return;
+            }
+            multiByte_ = true;
+            i += length;
+        }
+    }
+
+    // The first bytes, until there are enough to tell the mark.
+    std::string start_;
+    bool crSeen_ = false;
+    bool notUtf8_ = false;
+    bool multiByte_ = false;
+    // The start of a multi-byte sequence that the bytes so far cut off.
+    std::string carry_;
+};
+
+}  // namespace
+
+SourceEncoding DetectEncoding(std::string_view bytes) {
+    FormDecision decision;
+    decision.Take(bytes);
+    decision.Finish();
+    return decision.Encoding();
 }
 
 namespace {
@@ -47,7 +122,7 @@ struct Substituted {
     bool InvalidUtf8 = false;
 };
 
-// One line as UTF-8 text, numbered from 1.
+// One line, or a part of one, as UTF-8 text; lines are numbered from 1.
 struct Line {
     std::size_t Number = 0;
     std::string Text;
@@ -57,14 +132,9 @@ struct Line {
         return {Number, substitute.Character, substitute.InvalidUtf8};
     }
 
-    // The first substitute inside [begin, end) of the text.
-    std::optional<UnstorableCharacter> FirstUnstorable(std::size_t begin, std::size_t end) const {
-        for (const Substituted& substitute : Substitutes) {
-            if (substitute.Position >= begin && substitute.Position < end) {
-                return Unstorable(substitute);
-            }
-        }
-        return std::nullopt;
+    std::optional<UnstorableCharacter> FirstUnstorable() const {
+        if (Substitutes.empty()) return std::nullopt;
+        return Unstorable(Substitutes.front());
     }
 };
 
@@ -90,6 +160,17 @@ void DecodeUtf8Line(std::string_view raw, Line& line) {
     }
 }
 
+Line DecodeLine(std::string_view raw, std::size_t number, SourceEncoding encoding) {
+    Line line;
+    line.Number = number;
+    if (encoding == SourceEncoding::Windows1252) {
+        line.Text = Cp1252ToUtf8(raw);
+    } else {
+        DecodeUtf8Line(raw, line);
+    }
+    return line;
+}
+
 // A pair's text as code points. Line texts are well-formed UTF-8: a byte that wasn't is a
 // substitute already.
 std::u32string PairText(std::string_view utf8) {
@@ -103,49 +184,6 @@ std::u32string PairText(std::string_view utf8) {
     return text;
 }
 
-// Calls visit(const Line&) for each line of bytes until it returns false, counting the line
-// ends in form.
-template <class Visit>
-void ForEachLine(std::string_view bytes, SourceForm& form, Visit visit) {
-    form = SourceForm{};
-    form.Encoding = DetectEncoding(bytes);
-    if (form.Encoding == SourceEncoding::Utf8WithMark)
-        bytes.remove_prefix(kUtf8ByteOrderMark.size());
-    const bool utf8 = form.Encoding != SourceEncoding::Windows1252;
-    const char lineEnd = bytes.find('\r') != std::string_view::npos ? '\r' : '\n';
-
-    Line line;
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        const std::size_t end = std::min(bytes.find(lineEnd, position), bytes.size());
-        const std::string_view raw = bytes.substr(position, end - position);
-        position = end;
-        if (position < bytes.size()) {
-            ++position;
-            if (lineEnd == '\n') {
-                ++form.LfEnds;
-            } else if (position < bytes.size() && bytes[position] == '\n') {
-                ++position;
-                ++form.CrLfEnds;
-            } else {
-                ++form.CrEnds;
-            }
-        }
-        if (lineEnd == '\r') {
-            form.LfInLines += static_cast<std::size_t>(std::count(raw.begin(), raw.end(), '\n'));
-        }
-        ++line.Number;
-        line.Text.clear();
-        line.Substitutes.clear();
-        if (utf8) {
-            DecodeUtf8Line(raw, line);
-        } else {
-            line.Text = Cp1252ToUtf8(raw);
-        }
-        if (!visit(line)) return;
-    }
-}
-
 // The range of text left after trimming spaces at both ends.
 std::pair<std::size_t, std::size_t> Trimmed(std::string_view text, std::size_t begin,
                                             std::size_t end) {
@@ -156,14 +194,280 @@ std::pair<std::size_t, std::size_t> Trimmed(std::string_view text, std::size_t b
     return {begin, end};
 }
 
-// The header reader's rules, one line at a time.
+// The tags of the header lines, lower case. Both are ASCII, as are '[', ',', '=', ']' and the
+// spaces trimmed around a value, and no byte of a multi-byte UTF-8 sequence or of a Windows-1252
+// character outside ASCII is ASCII: each is found in a line's bytes exactly where it stands in
+// its characters, whatever the encoding, so a line is sorted by its bytes as they pass and only
+// what is kept of it is ever decoded.
+constexpr std::string_view kKeyNameTag = "[keyname";
+constexpr std::string_view kVersionTag = "[version";
+constexpr std::size_t kTagLength = 8;
+static_assert(kKeyNameTag.size() == kTagLength && kVersionTag.size() == kTagLength);
+enum TagKind : std::size_t { kKeyName, kVersion, kTagKinds };
+constexpr std::array<std::string_view, kTagKinds> kTags{kKeyNameTag, kVersionTag};
+
+bool IsTagAt(std::string_view text, std::size_t at, std::string_view tag) {
+    if (text.size() - at < kTagLength) return false;
+    return std::equal(tag.begin(), tag.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char a, char b) { return a == static_cast<char>(LowerAscii(b)); });
+}
+
+std::size_t FindTag(std::string_view text, std::string_view tag) {
+    for (std::size_t at = text.find('['); at != std::string_view::npos;
+         at = text.find('[', at + 1)) {
+        if (IsTagAt(text, at, tag)) return at;
+    }
+    return std::string_view::npos;
+}
+
+// Where things stand in one line, as offsets in the source's bytes; the line's text is read
+// from the source only for what a reader keeps of it.
+struct LineShape {
+    std::size_t Number = 0;
+    // The line's bytes, its line end left out.
+    std::uint64_t Begin = 0;
+    std::uint64_t End = 0;
+    bool StartsWithBracket = false;
+    // Nothing but spaces in the line, and before its first comma.
+    bool Blank = true;
+    bool PlainSideBlank = true;
+    std::optional<std::uint64_t> Comma;
+    // Just after the first '=' that follows the first tag of each kind.
+    std::array<std::optional<std::uint64_t>, kTagKinds> ValueAt{};
+};
+
+// Cuts bytes fed in pieces of any size into lines, by the line end decided for the file, and
+// counts the line ends in form. A line costs what its shape holds, whatever its length.
+class LineScanner {
+public:
+    // The first line starts at offset start.
+    LineScanner(char lineEnd, std::uint64_t start, SourceForm& form)
+        : lineEnd_(lineEnd), form_(form) {
+        shape_.Begin = start;
+    }
+
+    // Takes the bytes at offset on from the last; visit(const LineShape&) is called at each
+    // line end, and reading stops when it returns false (so does Feed).
+    template <class Visit>
+    bool Feed(std::string_view bytes, std::uint64_t offset, Visit& visit) {
+        std::size_t position = 0;
+        if (afterCr_ && !bytes.empty()) {
+            afterCr_ = false;
+            // The LF of a CR LF belongs to the line end before it.
+            if (bytes.front() == '\n') {
+                position = 1;
+                ++form_.CrLfEnds;
+            } else {
+                ++form_.CrEnds;
+            }
+            shape_.Begin = offset + position;
+        }
+        while (position < bytes.size()) {
+            const std::size_t end = bytes.find(lineEnd_, position);
+            if (end == std::string_view::npos) {
+                Add(bytes.substr(position), offset + position);
+                return true;
+            }
+            Add(bytes.substr(position, end - position), offset + position);
+            position = end + 1;
+            if (lineEnd_ == '\n') {
+                ++form_.LfEnds;
+            } else if (position == bytes.size()) {
+                afterCr_ = true;
+            } else if (bytes[position] == '\n') {
+                ++position;
+                ++form_.CrLfEnds;
+            } else {
+                ++form_.CrEnds;
+            }
+            if (!EndLine(offset + end, offset + position, visit)) return false;
+        }
+        return true;
+    }
+
+    // The bytes ended at offset: a last line needs no line end.
+    template <class Visit>
+    void Finish(std::uint64_t offset, Visit& visit) {
+        if (afterCr_) ++form_.CrEnds;
+        if (started_) EndLine(offset, offset, visit);
+    }
+
+private:
+    void Add(std::string_view part, std::uint64_t at) {
+        if (part.empty()) return;
+        if (!started_) {
+            started_ = true;
+            shape_.StartsWithBracket = part.front() == '[';
+        }
+        if (lineEnd_ == '\r') {
+            form_.LfInLines += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+        }
+        if (shape_.Blank) shape_.Blank = part.find_first_not_of(' ') == std::string_view::npos;
+        if (!shape_.Comma) {
+            const std::size_t comma = part.find(',');
+            if (shape_.PlainSideBlank) {
+                shape_.PlainSideBlank =
+                    part.substr(0, comma).find_first_not_of(' ') == std::string_view::npos;
+            }
+            if (comma != std::string_view::npos) shape_.Comma = at + comma;
+        }
+        for (std::size_t kind = 0; kind < kTagKinds; ++kind)
+            FindValue(kind, part, at);
+        tail_ += part.substr(part.size() - std::min(part.size(), kTagLength - 1));
+        tail_.erase(0, tail_.size() - std::min(tail_.size(), kTagLength - 1));
+    }
+
+    void FindValue(std::size_t kind, std::string_view part, std::uint64_t at) {
+        if (shape_.ValueAt[kind]) return;
+        std::optional<std::uint64_t>& tagAt = tagAt_[kind];
+        if (!tagAt) {
+            // A tag may start in the few bytes held from before.
+            std::string joined = tail_;
+            joined += part.substr(0, std::min(part.size(), kTagLength - 1));
+            if (const std::size_t found = FindTag(joined, kTags[kind]);
+                found != std::string_view::npos) {
+                tagAt = at - tail_.size() + found;
+            } else if (const std::size_t inPart = FindTag(part, kTags[kind]);
+                       inPart != std::string_view::npos) {
+                tagAt = at + inPart;
+            } else {
+                return;
+            }
+        }
+        // A tag holds no '=', so the one sought is in this part or a later one.
+        const std::size_t from = *tagAt > at ? static_cast<std::size_t>(*tagAt - at) : 0;
+        if (const std::size_t equals = part.find('=', from); equals != std::string_view::npos) {
+            shape_.ValueAt[kind] = at + equals + 1;
+        }
+    }
+
+    template <class Visit>
+    bool EndLine(std::uint64_t end, std::uint64_t next, Visit& visit) {
+        shape_.Number = ++lines_;
+        shape_.End = end;
+        const bool goOn = visit(static_cast<const LineShape&>(shape_));
+        shape_ = LineShape{};
+        shape_.Begin = next;
+        started_ = false;
+        tail_.clear();
+        tagAt_ = {};
+        return goOn;
+    }
+
+    char lineEnd_;
+    SourceForm& form_;
+    bool afterCr_ = false;
+    bool started_ = false;
+    std::size_t lines_ = 0;
+    LineShape shape_;
+    // The last bytes of the line, which may start a tag.
+    std::string tail_;
+    std::array<std::optional<std::uint64_t>, kTagKinds> tagAt_{};
+};
+
+// The bytes of a source key held in memory.
+class ViewBytes {
+public:
+    explicit ViewBytes(std::string_view bytes) : bytes_(bytes) {}
+
+    // Calls take(bytes, offset) on the bytes from offset from on, in pieces, until it returns
+    // false.
+    template <class Take>
+    Result<void> Stream(std::uint64_t from, Take take) {
+        take(bytes_.substr(static_cast<std::size_t>(from)), from);
+        return {};
+    }
+
+    Result<std::string> At(std::uint64_t begin, std::uint64_t end) const {
+        return std::string(
+            bytes_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+// The bytes of a source key file, read in pieces as they are wanted, so that a file costs what
+// its readers keep of it, not its size.
+class FileBytes {
+public:
+    // Small enough that even a short file comes in several pieces, which the fuzzer's inputs
+    // reach.
+    static constexpr std::size_t kPieceSize = std::size_t{16} * 1024;
+
+    FileBytes(int fd, const std::filesystem::path& path) : fd_(fd), path_(path) {}
+
+    template <class Take>
+    Result<void> Stream(std::uint64_t from, Take take) {
+        piece_.resize(kPieceSize);
+        for (std::uint64_t offset = from;;) {
+            const Result<std::size_t> got = ReadAt(offset, piece_.data(), piece_.size());
+            if (!got) return got.error();
+            if (*got == 0) return {};
+            pieceOffset_ = offset;
+            pieceSize_ = *got;
+            if (!take(std::string_view(piece_.data(), *got), offset)) return {};
+            offset += *got;
+        }
+    }
+
+    Result<std::string> At(std::uint64_t begin, std::uint64_t end) const {
+        const auto length = static_cast<std::size_t>(end - begin);
+        if (begin >= pieceOffset_ && end <= pieceOffset_ + pieceSize_) {
+            return piece_.substr(static_cast<std::size_t>(begin - pieceOffset_), length);
+        }
+        std::string bytes(length, '\0');
+        for (std::size_t had = 0; had < length;) {
+            const Result<std::size_t> got = ReadAt(begin + had, bytes.data() + had, length - had);
+            if (!got) return got.error();
+            // Shorter than when its lines were found: it changed as it was read.
+            if (*got == 0) return SystemError("read", path_, EIO);
+            had += *got;
+        }
+        return bytes;
+    }
+
+private:
+    Result<std::size_t> ReadAt(std::uint64_t offset, char* out, std::size_t size) const {
+        for (;;) {
+            const ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) return SystemError("read", path_, errno);
+        }
+    }
+
+    int fd_;
+    const std::filesystem::path& path_;
+    std::string piece_;
+    std::uint64_t pieceOffset_ = 0;
+    std::size_t pieceSize_ = 0;
+};
+
+// The header reader's rules, one line at a time: the value of a line that holds a tag (in any
+// case) followed somewhere by '=' is what follows the '=', trimmed of spaces, and then of one
+// closing bracket. A later line replaces an earlier value until both are known. A header tag of
+// another kind belongs here, beside these two.
+template <class Bytes>
 class HeaderReading {
 public:
-    // Reads the line; false once both values are known, where reading stops.
-    bool Take(const Line& line) {
-        const std::string lower = LowerAscii(line.Text);
-        TakeTaggedValue(line, lower, "[keyname", result_.Header.KeyName, nameUnstorable_);
-        TakeTaggedValue(line, lower, "[version", result_.Header.Version, versionUnstorable_);
+    HeaderReading(const Bytes& bytes, SourceEncoding encoding)
+        : bytes_(bytes), encoding_(encoding) {}
+
+    // Reads the line's values; false once both are known, where reading stops.
+    Result<bool> Take(const LineShape& line) {
+        for (std::size_t kind = 0; kind < kTagKinds; ++kind) {
+            if (!line.ValueAt[kind]) continue;
+            Result<std::string> raw = bytes_.At(*line.ValueAt[kind], line.End);
+            if (!raw) return raw.error();
+            auto [begin, end] = Trimmed(*raw, 0, raw->size());
+            // Trimmed first, so a space before the closing bracket stays part of the value.
+            if (end > begin && (*raw)[end - 1] == ']') --end;
+            Line value = DecodeLine(std::string_view(*raw).substr(begin, end - begin), line.Number,
+                                    encoding_);
+            (kind == kKeyName ? result_.Header.KeyName : result_.Header.Version) =
+                std::move(value.Text);
+            unstorable_[kind] = value.FirstUnstorable();
+        }
         return !Done();
     }
 
@@ -171,71 +475,66 @@ public:
 
     SourceKeyHeader Value() const {
         SourceKeyHeader result = result_;
-        result.Unstorable = nameUnstorable_;
-        if (versionUnstorable_ &&
-            (!result.Unstorable || versionUnstorable_->Line < result.Unstorable->Line)) {
-            result.Unstorable = versionUnstorable_;
+        result.Unstorable = unstorable_[kKeyName];
+        const std::optional<UnstorableCharacter>& version = unstorable_[kVersion];
+        if (version && (!result.Unstorable || version->Line < result.Unstorable->Line)) {
+            result.Unstorable = version;
         }
         return result;
     }
 
 private:
-    // Sets value from a line that holds tag (lower case) followed somewhere by "="; leaves it
-    // alone otherwise.
-    static void TakeTaggedValue(const Line& line, std::string_view lowerLine, std::string_view tag,
-                                std::string& value,
-                                std::optional<UnstorableCharacter>& unstorable) {
-        const std::size_t tagAt = lowerLine.find(tag);
-        if (tagAt == std::string_view::npos) return;
-        const std::size_t equalsAt = line.Text.find('=', tagAt);
-        if (equalsAt == std::string::npos) return;
-        auto [begin, end] = Trimmed(line.Text, equalsAt + 1, line.Text.size());
-        // Trimmed first, so a space before the closing bracket stays part of the value.
-        if (end > begin && line.Text[end - 1] == ']') --end;
-        value.assign(line.Text, begin, end - begin);
-        unstorable = line.FirstUnstorable(begin, end);
-    }
-
+    const Bytes& bytes_;
+    SourceEncoding encoding_;
     SourceKeyHeader result_;
-    std::optional<UnstorableCharacter> nameUnstorable_;
-    std::optional<UnstorableCharacter> versionUnstorable_;
+    std::array<std::optional<UnstorableCharacter>, kTagKinds> unstorable_{};
 };
 
-// The pair reader's rules, one line at a time.
+// The pair reader's rules, one line at a time: a line that starts with '[' is a header line;
+// one with a comma and something but spaces before it is a pair, its sides trimmed of spaces;
+// any other line with text is skipped. Only a pair's line is read as text, in TakePair.
+template <class Bytes>
 class PairReading {
 public:
-    void Take(const Line& line) {
-        const std::string& text = line.Text;
-        if (!text.empty() && text.front() == '[') return;
-        const std::size_t commaAt = text.find(',');
-        if (commaAt == std::string::npos) {
-            if (text.find_first_not_of(' ') != std::string::npos) Skip({line.Number, false});
-            return;
+    PairReading(const Bytes& bytes, SourceEncoding encoding) : bytes_(bytes), encoding_(encoding) {}
+
+    Result<void> Take(const LineShape& line) {
+        if (line.StartsWithBracket) return {};
+        if (!line.Comma) {
+            if (!line.Blank) Skip({line.Number, false});
+            return {};
         }
-        const auto [fromBegin, fromEnd] = Trimmed(text, 0, commaAt);
-        if (fromBegin == fromEnd) {
+        if (line.PlainSideBlank) {
             Skip({line.Number, true});
-            return;
+            return {};
         }
         // Counted, not kept, past what a key can hold: the key is refused either way.
         if (++result_.PairCount > kMaxPairsPerKey) {
             if (result_.FirstPairNotKeptLine == 0) result_.FirstPairNotKeptLine = line.Number;
-            return;
+            return {};
         }
+        const Result<std::string> raw = bytes_.At(line.Begin, line.End);
+        if (!raw) return raw.error();
+        TakePair(DecodeLine(*raw, line.Number, encoding_));
+        return {};
+    }
+
+    SourceKeyPairs& Value() { return result_; }
+
+private:
+    void TakePair(const Line& line) {
+        const std::string& text = line.Text;
+        const std::size_t commaAt = text.find(',');
+        const auto [fromBegin, fromEnd] = Trimmed(text, 0, commaAt);
         const auto [toBegin, toEnd] = Trimmed(text, commaAt + 1, text.size());
         const std::string_view view(text);
         result_.Pairs.push_back(CodePair{PairText(view.substr(fromBegin, fromEnd - fromBegin)),
                                          PairText(view.substr(toBegin, toEnd - toBegin))});
         result_.PairLines.push_back(line.Number);
         // Trimming takes only spaces and the comma is ASCII, so every substitute is in the pair.
-        if (!result_.Unstorable && !line.Substitutes.empty()) {
-            result_.Unstorable = line.Unstorable(line.Substitutes.front());
-        }
+        if (!result_.Unstorable) result_.Unstorable = line.FirstUnstorable();
     }
 
-    SourceKeyPairs& Value() { return result_; }
-
-private:
     // Keeps the first lines of each kind, so that one kind can't crowd out the other.
     void Skip(SkippedLine skipped) {
         ++result_.SkippedCount;
@@ -246,361 +545,135 @@ private:
         }
     }
 
+    const Bytes& bytes_;
+    SourceEncoding encoding_;
     std::size_t keptEmptyPlainSides_ = 0;
     std::size_t keptWithoutComma_ = 0;
-
     SourceKeyPairs result_;
 };
 
-// A header value as it stands in the file, before its bytes are read as characters, and the
-// line it is on.
-struct RawValue {
-    std::string Bytes;
-    std::size_t Line = 0;
-};
+// Decides the file's form on all of its bytes (no further than the decision can still change),
+// then calls visit(const LineShape&, SourceEncoding) for each line until it returns a false or
+// an error.
+template <class Bytes, class Visit>
+Result<SourceForm> ReadLines(Bytes& bytes, Visit visit) {
+    FormDecision decision;
+    if (Result<void> read = bytes.Stream(0,
+                                         [&](std::string_view piece, std::uint64_t) {
+                                             decision.Take(piece);
+                                             return !decision.Settled();
+                                         });
+        !read) {
+        return read.error();
+    }
+    decision.Finish();
+    SourceForm form;
+    form.Encoding = decision.Encoding();
+    const std::uint64_t start =
+        form.Encoding == SourceEncoding::Utf8WithMark ? kUtf8ByteOrderMark.size() : 0;
 
-// The tags of the header lines, lower case. Both are ASCII, as are '=', ']' and the spaces
-// trimmed around a value, and no byte of a multi-byte UTF-8 sequence is ASCII: a value is found
-// in a line's bytes exactly where it stands in its characters, whatever the encoding.
-constexpr std::string_view kKeyNameTag = "[keyname";
-constexpr std::string_view kVersionTag = "[version";
-constexpr std::size_t kTagLength = 8;
-static_assert(kKeyNameTag.size() == kTagLength && kVersionTag.size() == kTagLength);
-
-bool IsTagAt(std::string_view text, std::size_t at) {
-    if (text.size() - at < kTagLength) return false;
-    const std::string lower = LowerAscii(text.substr(at, kTagLength));
-    return lower == kKeyNameTag || lower == kVersionTag;
+    LineScanner scanner(decision.LineEnd(), start, form);
+    std::optional<Error> failed;
+    bool stopped = false;
+    auto onLine = [&](const LineShape& line) {
+        Result<bool> goOn = visit(line, form.Encoding);
+        if (!goOn) failed = goOn.error();
+        stopped = !goOn || !*goOn;
+        return !stopped;
+    };
+    std::uint64_t end = start;
+    if (Result<void> read = bytes.Stream(start,
+                                         [&](std::string_view piece, std::uint64_t offset) {
+                                             end = offset + piece.size();
+                                             return scanner.Feed(piece, offset, onLine);
+                                         });
+        !read) {
+        return read.error();
+    }
+    if (!stopped) scanner.Finish(end, onLine);
+    if (failed) return *failed;
+    return form;
 }
 
-// Where the first tag of either kind starts in text.
-std::size_t FindTag(std::string_view text) {
-    for (std::size_t at = text.find('['); at != std::string_view::npos;
-         at = text.find('[', at + 1)) {
-        if (IsTagAt(text, at)) return at;
-    }
-    return std::string_view::npos;
+template <class Bytes>
+Result<SourceKeyHeader> ReadHeader(Bytes& bytes) {
+    std::optional<HeaderReading<Bytes>> header;
+    const Result<SourceForm> form =
+        ReadLines(bytes, [&](const LineShape& line, SourceEncoding encoding) {
+            if (!header) header.emplace(bytes, encoding);
+            return header->Take(line);
+        });
+    if (!form) return form.error();
+    return header ? header->Value() : SourceKeyHeader{};
 }
 
-// The header reader's rules on lines of one kind of line end, fed in pieces of any size. Of a
-// line only the part from its first tag on is held, so a long line without a tag costs nothing.
-class HeaderLines {
-public:
-    explicit HeaderLines(char lineEnd) : lineEnd_(lineEnd) {}
-
-    // Reads bytes on from where the last call stopped; the number of bytes taken up to the end
-    // of the line on which both values became known, or npos when they are not known yet.
-    std::size_t Take(std::string_view bytes) {
-        std::size_t position = 0;
-        if (afterCr_ && !bytes.empty()) {
-            afterCr_ = false;
-            // The LF of a CR LF belongs to the line end before it.
-            if (bytes.front() == '\n') position = 1;
-        }
-        while (position < bytes.size()) {
-            const std::size_t end = std::min(bytes.find(lineEnd_, position), bytes.size());
-            AddToLine(bytes.substr(position, end - position));
-            if (end == bytes.size()) return std::string_view::npos;
-            position = end + 1;
-            EndLine();
-            if (lineEnd_ == '\r') {
-                if (position == bytes.size()) {
-                    afterCr_ = true;
-                } else if (bytes[position] == '\n') {
-                    ++position;
-                }
+template <class Bytes>
+Result<SourceKeyPairs> ReadPairs(Bytes& bytes) {
+    std::optional<HeaderReading<Bytes>> header;
+    std::optional<PairReading<Bytes>> pairs;
+    const Result<SourceForm> form =
+        ReadLines(bytes, [&](const LineShape& line, SourceEncoding encoding) -> Result<bool> {
+            if (!header) {
+                header.emplace(bytes, encoding);
+                pairs.emplace(bytes, encoding);
             }
-            if (Done()) return position;
-        }
-        return std::string_view::npos;
-    }
-
-    // The file ended: its last line needs no line end.
-    void Finish() { EndLine(); }
-
-    bool Done() const { return !keyName_.Bytes.empty() && !version_.Bytes.empty(); }
-    const RawValue& KeyName() const { return keyName_; }
-    const RawValue& Version() const { return version_; }
-
-private:
-    void AddToLine(std::string_view part) {
-        if (tagFound_) {
-            kept_ += part;
-            return;
-        }
-        // A tag may start in the few bytes held from before.
-        std::string joined = kept_;
-        joined += part.substr(0, std::min(part.size(), kTagLength - 1));
-        if (const std::size_t at = FindTag(joined); at != std::string_view::npos) {
-            kept_ = joined.substr(at);
-            kept_ += part.substr(std::min(part.size(), kTagLength - 1));
-            tagFound_ = true;
-            return;
-        }
-        if (const std::size_t at = FindTag(part); at != std::string_view::npos) {
-            kept_.assign(part.substr(at));
-            tagFound_ = true;
-            return;
-        }
-        kept_ += part.substr(part.size() - std::min(part.size(), kTagLength - 1));
-        kept_.erase(0, kept_.size() - std::min(kept_.size(), kTagLength - 1));
-    }
-
-    void EndLine() {
-        if (tagFound_) {
-            TakeTaggedValue(kKeyNameTag, keyName_);
-            TakeTaggedValue(kVersionTag, version_);
-        }
-        ++line_;
-        kept_.clear();
-        tagFound_ = false;
-    }
-
-    // As HeaderReading's TakeTaggedValue, on the line's bytes from its first tag on.
-    void TakeTaggedValue(std::string_view tag, RawValue& value) const {
-        const std::string lower = LowerAscii(kept_);
-        const std::size_t tagAt = lower.find(tag);
-        if (tagAt == std::string::npos) return;
-        const std::size_t equalsAt = kept_.find('=', tagAt);
-        if (equalsAt == std::string::npos) return;
-        auto [begin, end] = Trimmed(kept_, equalsAt + 1, kept_.size());
-        if (end > begin && kept_[end - 1] == ']') --end;
-        value.Bytes.assign(kept_, begin, end - begin);
-        value.Line = line_ + 1;
-    }
-
-    char lineEnd_;
-    bool afterCr_ = false;
-    // Lines ended so far.
-    std::size_t line_ = 0;
-    // The current line from its first tag on, or its last bytes, which may start one.
-    std::string kept_;
-    bool tagFound_ = false;
-    RawValue keyName_;
-    RawValue version_;
-};
-
-// Reads a source key's header from its bytes as they come, and tells when the rest of the file
-// can't change it, so that a file of any size costs its header lines. The encoding and the kind
-// of line end are settled by the bytes up to the end of the header lines: before the first CR
-// of a file, an LF ends a line, and once a CR has come the header is read as CR lines; the bytes
-// read are UTF-8 when they start with the mark, or are UTF-8 and hold a multi-byte sequence.
-// Where a file ends without both values, that is its whole content, as the pair reader reads it.
-class HeaderScanner {
-public:
-    // Reads the next bytes of the file; false once the header is settled.
-    bool Take(std::string_view bytes) {
-        if (settled_) return false;
-        if (start_.size() < kUtf8ByteOrderMark.size()) {
-            const std::size_t wanted = kUtf8ByteOrderMark.size() - start_.size();
-            start_ += bytes.substr(0, wanted);
-            bytes.remove_prefix(std::min(bytes.size(), wanted));
-            if (start_.size() < kUtf8ByteOrderMark.size()) return true;
-            std::string_view first = start_;
-            if (first == kUtf8ByteOrderMark) {
-                mark_ = true;
-                first = {};
+            if (!header->Done()) {
+                if (Result<bool> taken = header->Take(line); !taken) return taken.error();
             }
-            if (!Read(first)) return false;
-        }
-        return Read(bytes);
-    }
-
-    SourceKeyHeader Finish() {
-        if (!settled_) {
-            // A file too short to hold the mark.
-            if (start_.size() < kUtf8ByteOrderMark.size()) Read(start_);
-            CheckUtf8({}, true);
-            (crSeen_ ? crLines_ : lfLines_).Finish();
-        }
-        const HeaderLines& lines = crSeen_ ? crLines_ : lfLines_;
-        const bool utf8 = mark_ || (!notUtf8_ && multiByte_);
-        SourceKeyHeader result;
-        std::optional<UnstorableCharacter> nameUnstorable;
-        std::optional<UnstorableCharacter> versionUnstorable;
-        Decode(lines.KeyName(), utf8, result.Header.KeyName, nameUnstorable);
-        Decode(lines.Version(), utf8, result.Header.Version, versionUnstorable);
-        result.Unstorable = nameUnstorable;
-        if (versionUnstorable &&
-            (!result.Unstorable || versionUnstorable->Line < result.Unstorable->Line)) {
-            result.Unstorable = versionUnstorable;
-        }
-        return result;
-    }
-
-private:
-    // Reads bytes that follow the mark; false once the header is settled.
-    bool Read(std::string_view bytes) {
-        std::size_t settledAt = std::string_view::npos;
-        if (!crSeen_) {
-            const std::size_t crAt = std::min(bytes.find('\r'), bytes.size());
-            const std::string_view beforeCr = bytes.substr(0, crAt);
-            settledAt = lfLines_.Take(beforeCr);
-            if (settledAt == std::string_view::npos) {
-                crLines_.Take(beforeCr);
-                if (crAt < bytes.size()) {
-                    crSeen_ = true;
-                    const std::size_t taken = crLines_.Take(bytes.substr(crAt));
-                    if (taken != std::string_view::npos) settledAt = crAt + taken;
-                }
-            }
-        } else {
-            settledAt = crLines_.Take(bytes);
-        }
-        if (settledAt == std::string_view::npos) {
-            CheckUtf8(bytes, false);
+            if (Result<void> taken = pairs->Take(line); !taken) return taken.error();
             return true;
-        }
-        CheckUtf8(bytes.substr(0, settledAt), true);
-        settled_ = true;
-        return false;
-    }
-
-    // Follows whether the bytes read are UTF-8; a sequence cut off at the end of bytes waits for
-    // the next ones, unless the reading ends there.
-    void CheckUtf8(std::string_view bytes, bool last) {
-        if (mark_ || notUtf8_) return;
-        std::string joined;
-        if (!carry_.empty()) {
-            joined = std::move(carry_);
-            carry_.clear();
-            joined += bytes;
-            bytes = joined;
-        }
-        for (std::size_t i = 0; i < bytes.size();) {
-            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-                ++i;
-                continue;
-            }
-            char32_t character = 0;
-            const std::size_t length = DecodeUtf8Sequence(bytes, i, character);
-            if (length == 0) {
-                // No sequence is longer than 4 bytes.
-                if (!last && bytes.size() - i < 4) {
-                    carry_.assign(bytes.substr(i));
-                    return;
-                }
-                notUtf8_ = true;
-                return;
-            }
-            multiByte_ = true;
-            i += length;
+        });
+    if (!form) return form.error();
+    SourceKeyPairs result;
+    if (pairs) result = std::move(pairs->Value());
+    result.Form = *form;
+    if (header) {
+        // The key name and version are stored too, as the header reader reads them.
+        const SourceKeyHeader read = header->Value();
+        result.Header = read.Header;
+        if (read.Unstorable &&
+            (!result.Unstorable || read.Unstorable->Line < result.Unstorable->Line)) {
+            result.Unstorable = read.Unstorable;
         }
     }
+    return result;
+}
 
-    static void Decode(const RawValue& raw, bool utf8, std::string& value,
-                       std::optional<UnstorableCharacter>& unstorable) {
-        Line line;
-        line.Number = raw.Line;
-        if (utf8) {
-            DecodeUtf8Line(raw.Bytes, line);
-        } else {
-            line.Text = Cp1252ToUtf8(raw.Bytes);
-        }
-        value = std::move(line.Text);
-        unstorable = line.FirstUnstorable(0, value.size());
-    }
-
-    // The first bytes, until there are enough to tell the mark.
-    std::string start_;
-    bool mark_ = false;
-    bool settled_ = false;
-    bool crSeen_ = false;
-    bool notUtf8_ = false;
-    bool multiByte_ = false;
-    // The start of a multi-byte sequence that the bytes so far cut off.
-    std::string carry_;
-    HeaderLines lfLines_{'\n'};
-    HeaderLines crLines_{'\r'};
-};
-
-// Reads the file at path in growing chunks, calling enough(bytesSoFar) after each; stops at the
-// end of the file or once enough says so.
-template <class Enough>
-Result<std::string> ReadBytes(const std::filesystem::path& path, Enough enough) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0) return SystemError("open", path, errno);
-    std::string bytes;
-    // Room for the whole file at once, so that a large one is never held twice while its
-    // buffer grows.
+// Calls read(FileBytes&) on the source key at path. A pipe or a device would block the read or
+// never end, and can't be read twice: it is refused without a read. A directory fails as it
+// reads.
+template <class Read>
+auto WithSourceKeyFile(const std::filesystem::path& path, Read read)
+    -> decltype(read(std::declval<FileBytes&>())) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file) return SystemError("open", path, errno);
     struct stat status {};
-    if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    if (::fstat(file.Get(), &status) != 0) return SystemError("read", path, errno);
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        return Error{path.string() + " is not a file"};
     }
-    // Doubling the chunk keeps the rescans of enough linear in the file's size in all.
-    std::size_t chunk = std::size_t{16} * 1024;
-    for (;;) {
-        const std::size_t had = bytes.size();
-        const std::size_t room = bytes.capacity() - had;
-        const std::size_t want = room > 0 ? std::min(chunk, room) : chunk;
-        bytes.resize(had + want);
-        const ssize_t got = ::read(file.Get(), bytes.data() + had, want);
-        if (got < 0) {
-            if (errno == EINTR) {
-                bytes.resize(had);
-                continue;
-            }
-            return SystemError("read", path, errno);
-        }
-        bytes.resize(had + static_cast<std::size_t>(got));
-        if (got == 0 || enough(std::string_view(bytes))) return bytes;
-        chunk = std::min<std::size_t>(chunk * 2, std::size_t{16} << 20);
-    }
+    FileBytes bytes(file.Get(), path);
+    return read(bytes);
 }
 
 }  // namespace
 
 SourceKeyHeader ParseSourceKeyHeader(std::string_view bytes) {
-    HeaderScanner scanner;
-    scanner.Take(bytes);
-    return scanner.Finish();
+    ViewBytes view(bytes);
+    return *ReadHeader(view);
 }
 
 SourceKeyPairs ParseSourceKeyPairs(std::string_view bytes) {
-    HeaderReading header;
-    PairReading pairs;
-    SourceKeyPairs& result = pairs.Value();
-    ForEachLine(bytes, result.Form, [&](const Line& line) {
-        if (!header.Done()) header.Take(line);
-        pairs.Take(line);
-        return true;
-    });
-    // The key name and version are stored too, as the header reader reads them.
-    result.Header = header.Value().Header;
-    const std::optional<UnstorableCharacter> inHeader = header.Value().Unstorable;
-    if (inHeader && (!result.Unstorable || inHeader->Line < result.Unstorable->Line)) {
-        result.Unstorable = inHeader;
-    }
-    return result;
+    ViewBytes view(bytes);
+    return *ReadPairs(view);
 }
 
 Result<SourceKeyHeader> ReadSourceKeyHeader(const std::filesystem::path& path) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file) return SystemError("open", path, errno);
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) return SystemError("read", path, errno);
-    // A pipe or a device would block the read or never end; a directory fails as it reads.
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        return Error{path.string() + " is not a file"};
-    }
-    HeaderScanner scanner;
-    std::string chunk(std::size_t{256} * 1024, '\0');
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return SystemError("read", path, errno);
-        }
-        if (got == 0) break;
-        if (!scanner.Take(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) break;
-    }
-    return scanner.Finish();
+    return WithSourceKeyFile(path, [](FileBytes& bytes) { return ReadHeader(bytes); });
 }
 
 Result<SourceKeyPairs> ReadSourceKeyPairs(const std::filesystem::path& path) {
-    Result<std::string> bytes = ReadBytes(path, [](std::string_view) { return false; });
-    if (!bytes) return bytes.error();
-    return ParseSourceKeyPairs(*bytes);
+    return WithSourceKeyFile(path, [](FileBytes& bytes) { return ReadPairs(bytes); });
 }
 
 }  // namespace glyphix

@@ -11,7 +11,8 @@
 
 namespace glyphix {
 
-// How a source key's bytes become lines of text, for files from any editor:
+// How a source key's bytes become lines of text, for files from any editor, decided once on the
+// whole file, for both readers:
 // - A file that starts with the UTF-8 byte-order mark, or that is valid UTF-8 and holds at least
 //   one multi-byte sequence, is UTF-8 (the mark dropped); any other file is Windows-1252.
 // - A file that holds a CR ends its lines at CR LF or at a lone CR, and a lone LF stays inside
@@ -70,7 +71,7 @@ struct SourceKeyHeader {
 // What a compile takes from a source key: its pairs in file order (none when it has none).
 // The reader keeps no more pairs than a key can hold and no more skipped lines than
 // kMaxSkippedLinesKept of each kind, and counts the rest, so a file of millions of lines costs
-// little more than its bytes.
+// no more than the lines kept.
 struct SourceKeyPairs {
     // The first kMaxPairsPerKey pairs.
     std::vector<CodePair> Pairs;
@@ -96,20 +97,18 @@ struct SourceKeyPairs {
 // first ones.
 inline constexpr std::size_t kMaxSkippedLinesKept = 100;
 
-// The key name and version of a source key's bytes; reading stops at the end of the line where
-// both are known, and either may be empty. The encoding and the kind of line end are settled by
-// the bytes read up to there, so that the rest of a file never has to be read for its header:
-// before a file's first CR an LF ends a line, and once a CR has come the lines end as the file's
-// lines do; the bytes read are UTF-8 when they start with the byte-order mark, or are UTF-8 and
-// hold a multi-byte sequence. For a file with a header this is how the pair reader reads it
-// too, unless a CR, or a byte that isn't UTF-8, only comes after the header lines.
+// The key name and version of a source key's bytes, read as the pair reader reads them (its
+// Header); either may be empty. The lines are read no further than the one where both are known,
+// but deciding the encoding and the line ends takes every byte until a CR and either the mark or
+// a byte that isn't UTF-8 have come.
 SourceKeyHeader ParseSourceKeyHeader(std::string_view bytes);
 
 SourceKeyPairs ParseSourceKeyPairs(std::string_view bytes);
 
-// The file forms of the two readers, which read as the text forms do. The header reader reads
-// no further than the end of the header lines, so a file of any size costs its header; it
-// refuses a pipe or a device ("<path> is not a file") without reading it.
+// The file forms of the two readers, which read as the text forms do. Both read the file in
+// pieces, holding what they keep of it (the header values, the pair lines up to kMaxPairsPerKey)
+// and never a whole line that isn't kept, so a file of any size costs what it gives. Both
+// refuse a pipe or a device ("<path> is not a file") without reading it.
 [[nodiscard]] Result<SourceKeyHeader> ReadSourceKeyHeader(const std::filesystem::path& path);
 [[nodiscard]] Result<SourceKeyPairs> ReadSourceKeyPairs(const std::filesystem::path& path);
 

@@ -254,8 +254,8 @@ TEST_F(CliFault, DamagedKeysAmongGoodOnesLeaveTheGoodOnesUsable) {
         << refused.Err;
     ExpectFailure(Run({"encode", "--file", Path("Huge.dek"), "tee"}), "",
                   "glyphix-cli: " + Path("Huge.dek") +
-                      " is damaged: it claims 4294967295 codes for the key name but only 0 bytes "
-                      "follow.\n");
+                      " is damaged: it claims 4,294,967,295 codes for the key name, more than "
+                      "the 65,536 it can hold.\n");
     for (const char* name : {"Alpha", "Zulu"}) {
         const Outcome encoded = Run({"encode", "--key", name, "tee"});
         EXPECT_EQ(encoded.Status, 0) << encoded.Err;

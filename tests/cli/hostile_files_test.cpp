@@ -213,8 +213,35 @@ TEST_F(HostileFiles, AHugeKeyFileCostsTheOthersOnlyItsHeader) {
     EXPECT_LT(encoded.PeakKilobytes, 50 * 1024);
 }
 
-// Source keys of 1 GB beside a small one: one with its header first, read up to it, and one of
-// nothing but zeros, read to its end for a header it hasn't, a piece at a time.
+// Compiled keys whose header claims a billion characters, in sparse files that back them: each is
+// refused as damaged on its count, so the sound keys beside them are listed and used in little
+// memory.
+TEST_F(HostileFiles, KeysClaimingABillionCharacterHeaderCostOnlyTheirCounts) {
+    AddKey("Good.dek", "Good");
+    AddKey("Other.dek", "Other");
+    const std::string head = "\x01\x00\x00\xCA\x9A\x3B\x00\x00\x00\x00";  // 10^9 codes
+    WriteFileBytes(dir_ / "LongName.dek", head);
+    fs::resize_file(dir_ / "LongName.dek", std::uintmax_t{5} << 30);
+    // A name of one code ('A' under its factor), then the version's head.
+    WriteFileBytes(
+        dir_ / "LongVersion.dek",
+        std::string("\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x4D\x03\x00\x00", 14) + head);
+    fs::resize_file(dir_ / "LongVersion.dek", std::uintmax_t{5} << 30);
+
+    const Ended listed = Run({"list"});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "Good\tGood.dek\nOther\tOther.dek\n");
+    EXPECT_LT(listed.PeakKilobytes, 50 * 1024);
+
+    const Ended encoded = Run({"encode", "-k", "Other", "elite"});
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "l33t\n");
+    EXPECT_LT(encoded.PeakKilobytes, 50 * 1024);
+}
+
+// Source keys of 1 GB beside a small one, each read to its end a piece at a time: one with its
+// header first, for the encoding its later bytes decide, and one of nothing but zeros, for a
+// header it hasn't.
 TEST_F(HostileFiles, AHugeSourceKeyCostsTheOthersOnlyItsHeader) {
     WriteFileBytes(dir_ / "Big.eky", "[keyname=Big]\r\n[version=1]\r\n");
     fs::resize_file(dir_ / "Big.eky", std::uintmax_t{1} << 30);
@@ -226,6 +253,40 @@ TEST_F(HostileFiles, AHugeSourceKeyCostsTheOthersOnlyItsHeader) {
     EXPECT_EQ(listed.Status, 0) << listed.Err;
     EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "Big  v1\tBig.eky\nSmall  v2\tSmall.eky\n");
     EXPECT_LT(listed.PeakKilobytes, 50 * 1024);
+}
+
+// A source key of 3 GB (sparse) with its header first: compile and check read it a piece at a
+// time and keep no more than its lines give, here none, so both refuse it in little memory.
+TEST_F(HostileFiles, AHugeSourceKeyIsCompiledAndCheckedInLittleMemory) {
+    WriteFileBytes(dir_ / "Big.eky", "[keyname=Big]\r\n[version=1]\r\n");
+    fs::resize_file(dir_ / "Big.eky", std::uintmax_t{3} << 30);
+
+    const Ended compiled = Run({"compile", "Big.eky"});
+    EXPECT_EQ(compiled.Status, 1);
+    EXPECT_EQ(compiled.Err, "glyphix-cli: Big.eky was not compiled: No data found in .eky file\n");
+    EXPECT_LT(compiled.PeakKilobytes, 100 * 1024);
+    EXPECT_FALSE(fs::exists(dir_ / "Big.dek"));
+
+    const Ended checked = Run({"check", "Big.eky"});
+    EXPECT_EQ(checked.Status, 1) << checked.Err;
+    EXPECT_NE(ReadFileBytes(root_ / "stdout").find("error: the key holds no pairs"),
+              std::string::npos);
+    EXPECT_LT(checked.PeakKilobytes, 100 * 1024);
+}
+
+// A header of valid UTF-8 before a pair in Windows-1252: the list, the compile and the key it
+// makes all take the file as Windows-1252, so the pair applies as it was written.
+TEST_F(HostileFiles, AKeyFileIsReadInOneEncodingThroughout) {
+    WriteFileBytes(dir_ / "Cafe.eky", "[keyname=Caf\xC3\xA9]\n[version=1]\n\xE9,e\n");
+    const std::string name = "Caf\xC3\x83\xC2\xA9";
+
+    EXPECT_EQ(Run({"sources"}).Status, 0);
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), name + "  v1\tCafe.eky\n");
+    const Ended compiled = Run({"compile", "Cafe.eky"});
+    EXPECT_EQ(compiled.Status, 0) << compiled.Err;
+    const Ended encoded = Run({"encode", "-k", name, "caf\xC3\xA9"});
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "cafe\n");
 }
 
 }  // namespace

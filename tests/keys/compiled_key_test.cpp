@@ -143,6 +143,19 @@ TEST(CompiledKey, BuildingRefusesWhatAFileCannotHold) {
     ASSERT_FALSE(tooMany);
     EXPECT_EQ(tooMany.error().Message, "a key holds at most 32,768 pairs; this one has 32,769");
 
+    // The reader refuses a longer name or version as damaged, so the writer never makes one.
+    const std::string longest(kMaxHeaderCharacters, 'n');
+    EXPECT_TRUE(BuildCompiledKey(longest, longest, {{U"a", U"b"}}));
+    const Result<CompiledKey> longName = BuildCompiledKey(longest + "n", "1", {{U"a", U"b"}});
+    ASSERT_FALSE(longName);
+    EXPECT_EQ(longName.error().Message,
+              "the key name can't be coded: it has 65,537 characters, more than the 65,536 a key "
+              "name or version can hold");
+    const Result<CompiledKey> longVersion = BuildCompiledKey("K", longest + "1", {{U"a", U"b"}});
+    ASSERT_FALSE(longVersion);
+    EXPECT_EQ(longVersion.error().Message.rfind("the version can't be coded: it has 65,537", 0),
+              0u);
+
     // Under the largest pair factor a side of 65,540 characters overflows its first code.
     std::vector<CodePair> pairs(32768, CodePair{U"a", U"b"});
     pairs[4].ToText = std::u32string(65540, U'\0');
@@ -230,7 +243,15 @@ TEST(CompiledKey, ParsingRefusesForeignHeadsBeforeReservingMemory) {
     } cases[] = {
         {"name claims 4 billion codes",
          FromHex("01 00 FF FF FF FF 00 00 00 00") + std::string(12, 'x'),
-         "it claims 4294967295 codes for the key name but only 12 bytes follow"},
+         "it claims 4,294,967,295 codes for the key name, more than the 65,536 it can hold"},
+        // The bytes are there, but no writer makes a header this long.
+        {"version claims one code past the longest",
+         kDemoBytes.substr(0, 26) + FromHex("01 00 01 00 01 00 00 00 00 00") +
+             std::string(4 * 65537 + 100, 'x'),
+         "it claims 65,537 codes for the version, more than the 65,536 it can hold"},
+        {"name claims codes the bytes can't back",
+         FromHex("01 00 00 01 00 00 00 00 00 00") + std::string(12, 'x'),
+         "it claims 256 codes for the key name but only 12 bytes follow"},
         {"pairs claim 4 billion",
          kDemoBytes.substr(0, 48) + FromHex("01 00 FF FF FF FF 00 00 00 00") + std::string(40, 'x'),
          "it claims 4294967295 pairs but only 40 bytes follow"},
@@ -436,7 +457,7 @@ TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
         {"cut.dek", kDemoBytes.substr(0, 140), "it ends inside pair 3"},
         // Ten bytes that claim 4,294,967,295 codes, about 16 GiB.
         {"huge.dek", FromHex("01 00 FF FF FF FF 00 00 00 00") + "xy",
-         "it claims 4294967295 codes for the key name but only 2 bytes follow"},
+         "it claims 4,294,967,295 codes for the key name, more than the 65,536 it can hold"},
     };
     for (const auto& c : cases) {
         const std::filesystem::path path = WriteFile(c.Name, c.Bytes);
@@ -444,6 +465,18 @@ TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
         ASSERT_FALSE(read) << c.Name;
         EXPECT_EQ(read.error().Message, path.string() + " is damaged: " + c.Reason);
     }
+
+    // A version of 2^30 codes that a sparse file of 4 GiB backs: the header's reader refuses it
+    // on its count, before reading or reserving them.
+    const std::filesystem::path sparse = WriteFile(
+        "sparse.dek", kDemoBytes.substr(0, 26) + FromHex("01 00 00 00 00 40 00 00 00 00"));
+    std::filesystem::resize_file(sparse, std::uintmax_t{4} << 30);
+    const Result<CompiledKey> header = ReadCompiledKeyHeader(sparse);
+    ASSERT_FALSE(header);
+    EXPECT_EQ(header.error().Message,
+              sparse.string() +
+                  " is damaged: it claims 1,073,741,824 codes for the version, more than the "
+                  "65,536 it can hold");
 }
 
 TEST_F(CompiledKeyFile, FileErrorsCarryTheSystemsReason) {

@@ -61,11 +61,10 @@ const SourceCase kSourceCases[] = {
      {"", ""},
      {{"[", "x"}, {"[comment=a", "b]"}}},
     {"tab not trimmed", "a\t,b", {"", ""}, {{"a\t", "b"}}},
-    // The header reader stops on its lines before the CR comes; the pair reader reads the whole
-    // file, and for it the CR makes this one line.
+    // A CR anywhere makes CR lines of the whole file, for both readers: this is one line.
     {"lone LF stays in the line of a file with a CR, after the header lines",
      "[keyname=A]\n[version=1]\na,b\r\n",
-     {"A", "1"},
+     {"A]\n[version=1]\na,b", "1]\na,b"},
      kNoPairs},
     {"lone LF in a pair line", "a,b\nc,d\r\n", {"", ""}, {{"a", "b\nc,d"}}},
     {"lone CR ends a line", "[keyname=A]\r[version=1]\ra,b\r", {"A", "1"}, {{"a", "b"}}},
@@ -208,23 +207,24 @@ TEST(SourceKey, PairReaderTellsLinesAndCountsWhatItDoesntKeep) {
               static_cast<std::ptrdiff_t>(kMaxSkippedLinesKept));
 }
 
-// The header is read up to the end of the line where both values are known: the encoding and
-// the line ends are those of the bytes up to there, so nothing after the header lines can
-// change it, and a file of any size is read no further for it.
-TEST(SourceKey, AHeaderIsReadUpToItsLastLineAndNoFurther) {
+// The header reads as the pair reader reads the file: its encoding and its line ends are
+// decided on all of its bytes, not on those up to the header lines.
+TEST(SourceKey, AHeaderReadsAsTheWholeFileDecides) {
     const struct {
         const char* Label;
         std::string Bytes;
         KeyHeader Header;
     } cases[] = {
         {"lines ended by CR LF", "[keyname=A]\r\n[version=1]\r\n[keyname=B]\r\n", {"A", "1"}},
-        {"lines ended by LF, a CR only after them", "[keyname=A]\n[version=1]\nx\r\n", {"A", "1"}},
+        {"lines ended by LF, a CR only after them",
+         "[keyname=A]\n[version=1]\nx\r\n",
+         {"A]\n[version=1]\nx", "1]\nx"}},
         {"a CR before the header ends makes CR lines",
          "[keyname=A]\n[version=1]\r\nx\r\n",
          {"A]\n[version=1", "1"}},
         {"UTF-8 up to the header, a byte that isn't UTF-8 after it",
          "[keyname=\xC3\xA9]\r\n[version=1]\r\n\xE9,e\r\n",
-         {"\xC3\xA9", "1"}},
+         {"\xC3\x83\xC2\xA9", "1"}},
         {"a byte that isn't UTF-8 inside the header",
          "[keyname=\xC3\xA9\xE9]\n[version=1]\n",
          {"\xC3\x83\xC2\xA9\xC3\xA9", "1"}},
@@ -237,6 +237,7 @@ TEST(SourceKey, AHeaderIsReadUpToItsLastLineAndNoFurther) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
         EXPECT_EQ(ParseSourceKeyHeader(c.Bytes).Header, c.Header);
+        EXPECT_EQ(ParseSourceKeyPairs(c.Bytes).Header, c.Header);
     }
 }
 
@@ -269,6 +270,47 @@ TEST_F(SourceKeyFile, FileReadersAgreeWithTheTextReaders) {
     check("a cut-off sequence at the end of a read", large);
     large = std::string(262143, 'x') + "\r\n[keyname=A]\r\n[version=1]\r\n";
     check("a CR LF across two reads", large);
+}
+
+// A header of valid UTF-8 and a pair that isn't, as the source key fuzzer found them: every
+// reader takes the whole file as Windows-1252, so the name and the pair read alike and the pair
+// applies as the file's editor meant it.
+TEST_F(SourceKeyFile, EveryReaderTakesAFileInOneEncoding) {
+    const std::string lfHeader = "[keyname=Caf\xC3\xA9]\n[version=1]\n";
+    const std::string comments = [] {
+        std::string lines;
+        while (lines.size() < 3 * 16384)
+            lines += "a comment line without a comma\n";
+        return lines;
+    }();
+    const struct {
+        const char* Label;
+        std::string Bytes;
+    } cases[] = {
+        {"LF lines", lfHeader + "\xE9,e\n"},
+        {"CR LF lines", "[keyname=Caf\xC3\xA9]\r\n[version=1]\r\n\xE9,e\r\n"},
+        {"pair reads after the header", lfHeader + comments + "\xE9,e\n"},
+        {"the byte last in the file", lfHeader + "x,y\n\xE9,e"},
+    };
+    const KeyHeader header{"Caf\xC3\x83\xC2\xA9", "1"};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::filesystem::path path = WriteFile("k" + std::to_string(n++) + ".eky", c.Bytes);
+        const Result<SourceKeyHeader> fileHeader = ReadSourceKeyHeader(path);
+        const Result<SourceKeyPairs> filePairs = ReadSourceKeyPairs(path);
+        ASSERT_TRUE(fileHeader && filePairs);
+        const SourceKeyPairs textPairs = ParseSourceKeyPairs(c.Bytes);
+        for (const KeyHeader& read : {ParseSourceKeyHeader(c.Bytes).Header, fileHeader->Header,
+                                      textPairs.Header, filePairs->Header}) {
+            EXPECT_EQ(read, header);
+        }
+        for (const SourceKeyPairs* read : {&textPairs, &*filePairs}) {
+            EXPECT_EQ(read->Form.Encoding, SourceEncoding::Windows1252);
+            ASSERT_FALSE(read->Pairs.empty());
+            EXPECT_EQ(read->Pairs.back(), (CodePair{U"\xE9", U"e"}));
+        }
+    }
 }
 
 // A pipe would keep the reader waiting for its writer; it is refused without a read.
