@@ -203,7 +203,10 @@ constexpr std::string_view kKeyNameTag = "[keyname";
 constexpr std::string_view kVersionTag = "[version";
 constexpr std::size_t kTagLength = 8;
 static_assert(kKeyNameTag.size() == kTagLength && kVersionTag.size() == kTagLength);
-enum TagKind : std::size_t { kKeyName, kVersion, kTagKinds };
+// The kinds of tag, as indices of kTags.
+constexpr std::size_t kKeyName = 0;
+constexpr std::size_t kVersion = 1;
+constexpr std::size_t kTagKinds = 2;
 constexpr std::array<std::string_view, kTagKinds> kTags{kKeyNameTag, kVersionTag};
 
 bool IsTagAt(std::string_view text, std::size_t at, std::string_view tag) {

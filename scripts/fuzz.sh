@@ -20,8 +20,8 @@ glyphix_build fuzz
 # alone would reach the RSS limit; a smaller hold keeps the limit a measure of the code.
 export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
-targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer charset_fuzzer cli_options_fuzzer
-    key_folder_scan_fuzzer key_check_fuzzer)
+targets=(compiled_key_fuzzer source_key_fuzzer engine_fuzzer stream_fuzzer charset_fuzzer
+    cli_options_fuzzer key_folder_scan_fuzzer key_check_fuzzer)
 runs="$build/runs"
 rm -rf "$runs"
 for target in "${targets[@]}"; do
@@ -35,10 +35,21 @@ for target in "${targets[@]}"; do
         # Source keys are read from files in chunks of 16 KiB and more, so their inputs may be
         # long enough to take several.
         max_len=4096
-        [[ "$target" == source_key_fuzzer ]] && max_len=40000
+        length=()
+        case "$target" in
+            source_key_fuzzer) max_len=40000 ;;
+            # libFuzzer grows its inputs slowly from short ones, and in a short run would try
+            # only texts of a few characters; the translations take long inputs from the start,
+            # for long texts and keys of many pairs.
+            engine_fuzzer | stream_fuzzer)
+                max_len=8192
+                length=(-len_control=0)
+                ;;
+        esac
         "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=256 -malloc_limit_mb=256 \
-            -timeout=10 -max_len="$max_len" -print_final_stats=1 -artifact_prefix=findings/ \
-            corpus "$GLYPHIX_ROOT/fuzz/corpus/$target" >log.txt 2>&1 || status=$?
+            -timeout=10 -max_len="$max_len" "${length[@]}" -print_final_stats=1 \
+            -artifact_prefix=findings/ corpus "$GLYPHIX_ROOT/fuzz/corpus/$target" \
+            >log.txt 2>&1 || status=$?
         echo "$status" >status
     ) &
 done

@@ -219,7 +219,7 @@ TEST_F(HostileFiles, AHugeKeyFileCostsTheOthersOnlyItsHeader) {
 TEST_F(HostileFiles, KeysClaimingABillionCharacterHeaderCostOnlyTheirCounts) {
     AddKey("Good.dek", "Good");
     AddKey("Other.dek", "Other");
-    const std::string head = "\x01\x00\x00\xCA\x9A\x3B\x00\x00\x00\x00";  // 10^9 codes
+    const std::string head("\x01\x00\x00\xCA\x9A\x3B\x00\x00\x00\x00", 10);  // 10^9 codes
     WriteFileBytes(dir_ / "LongName.dek", head);
     fs::resize_file(dir_ / "LongName.dek", std::uintmax_t{5} << 30);
     // A name of one code ('A' under its factor), then the version's head.

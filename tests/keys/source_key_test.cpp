@@ -279,7 +279,7 @@ TEST_F(SourceKeyFile, EveryReaderTakesAFileInOneEncoding) {
     const std::string lfHeader = "[keyname=Caf\xC3\xA9]\n[version=1]\n";
     const std::string comments = [] {
         std::string lines;
-        while (lines.size() < 3 * 16384)
+        while (lines.size() < std::size_t{3} * 16384)
             lines += "a comment line without a comma\n";
         return lines;
     }();
