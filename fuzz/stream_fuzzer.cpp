@@ -34,10 +34,10 @@ constexpr std::size_t kMaxSource = 400;
 // The result as code points, whichever width each part comes in.
 class WideSink : public StreamSink {
 public:
-    void Take(std::string_view part) override { text += Cp1252ToUtf32(part); }
-    void Take(StreamWideView part) override { text += part; }
+    void Take(std::string_view part) override { Text += Cp1252ToUtf32(part); }
+    void Take(StreamWideView part) override { Text += part; }
 
-    std::u32string text;
+    std::u32string Text;
 };
 
 // The next size of sizes, from 1 up to 64, going round; the whole rest when there are none.
@@ -81,7 +81,7 @@ void CheckStreamTranslation(const std::vector<CodePair>& pairs, bool bWay,
     }
     stream.Finish();
     GLYPHIX_FUZZ_CHECK(stream.Held() == 0);
-    GLYPHIX_FUZZ_CHECK(sink.text == expected);
+    GLYPHIX_FUZZ_CHECK(sink.Text == expected);
 }
 
 // glyphix-cli's stream on bytes, in reads of the sizes given, to the bytes it writes.
@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool bWay = input.ConsumeBool();
     const auto pairCount = input.ConsumeIntegralInRange<std::size_t>(0, kMaxPairs);
     std::vector<CodePair> pairs;
+    pairs.reserve(pairCount);
     for (std::size_t i = 0; i < pairCount; ++i) {
         std::u32string fromText = fuzz::WideText(input.ConsumeRandomLengthString(kMaxKeyText));
         std::u32string toText = fuzz::WideText(input.ConsumeRandomLengthString(kMaxKeyText));
@@ -125,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string text = fuzz::WideText(input.ConsumeRandomLengthString(kMaxSource));
 
     std::vector<testing::LiteralPair<std::u32string>> literal;
+    literal.reserve(pairs.size());
     for (const CodePair& pair : pairs)
         literal.push_back({pair.FromText, pair.ToText});
     const std::u32string expected = testing::LiteralTranslate(literal, text, bWay);
