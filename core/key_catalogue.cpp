@@ -34,6 +34,12 @@ Result<std::vector<CodePair>> ReadKeyPairs(const std::filesystem::path& path) {
     if (!key) return Error{FileErrorMessage(key.error())};
     Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
     if (!pairs) return Error{NotLoadedMessage(path.string(), pairs.error())};
+    // A pair without a plain side applies neither way, and left in front it would make the
+    // active key look unloaded: such pairs go, so every key translates alike everywhere.
+    std::erase_if(*pairs, [](const CodePair& pair) { return pair.FromText.empty(); });
+    if (pairs->empty()) {
+        return Error{NotLoadedMessage(path.string(), Error{"none of its pairs has a plain side"})};
+    }
     return pairs;
 }
 

@@ -26,8 +26,9 @@ inline constexpr std::string_view kLastKeySetting = "LastKey";
 // 'My Key v1.0', or the name alone when the version is empty.
 std::string CatalogueEntryText(const KeyEntry& entry);
 
-// The pairs of the compiled key file at path, or why they can't be had: the file can't be read
-// ("Can't open <path>: ...", "<path> is damaged: ...") or its pairs don't decode ("<path> could
+// The pairs of the compiled key file at path that have a plain side (no other pair ever
+// applies), or why they can't be had: the file can't be read ("Can't open <path>: ...",
+// "<path> is damaged: ...") or its pairs don't decode or none has a plain side ("<path> could
 // not be loaded: ..."), worded as the user is told.
 [[nodiscard]] Result<std::vector<CodePair>> ReadKeyPairs(const std::filesystem::path& path);
 

@@ -10,6 +10,8 @@ struct KeyEntry {
     std::string KeyName;
     std::string Version;
     std::string FileName;
+    // A compiled key whose record the file doesn't hold whole, though its header reads.
+    bool Damaged = false;
 
     friend bool operator==(const KeyEntry&, const KeyEntry&) = default;
 };

@@ -12,15 +12,17 @@ namespace glyphix {
 std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory) {
     std::vector<KeyEntry> entries;
     for (std::string& fileName : FindFilesEndingWith(directory, kCompiledKeySuffix)) {
-        // Only keys that can be told apart by their names are offered. The header alone is
-        // read, so a file of any size costs the folder no more than its header; a damaged pair
-        // is reported when the key is loaded.
+        // Only keys that can be told apart by their names are offered. The header is read, and
+        // the heads of the pairs, so a file of any size costs the folder no more than its heads
+        // and one whose pairs the file doesn't hold is marked; a pair that doesn't decode is
+        // reported when the key is loaded.
         const Result<CompiledKey> key = ReadCompiledKeyHeader(directory / fileName);
         if (!key) continue;
         Result<KeyHeader> header = DecodeKeyHeader(*key);
         if (!header || header->KeyName.empty()) continue;
-        entries.push_back(
-            KeyEntry{std::move(header->KeyName), std::move(header->Version), std::move(fileName)});
+        const bool damaged = !HoldsWholeRecord(directory / fileName);
+        entries.push_back(KeyEntry{std::move(header->KeyName), std::move(header->Version),
+                                   std::move(fileName), damaged});
     }
     return entries;
 }

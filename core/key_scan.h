@@ -13,7 +13,8 @@ inline constexpr std::string_view kCompiledKeySuffix = "dek";
 inline constexpr std::string_view kSourceKeySuffix = "eky";
 
 // The compiled keys of directory that can be offered by name, in the order of the directory
-// search: files that can't be read or decoded, and those whose key name is empty, are left out.
+// search: files whose header can't be read or decoded, and those whose key name is empty, are
+// left out; those whose pairs the file doesn't hold whole are Damaged.
 [[nodiscard]] std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory);
 
 // The source keys of directory that have a key name, in the order of the directory search. A

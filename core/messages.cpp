@@ -275,4 +275,8 @@ std::string CodedSideInPlainTextProblem(const ShownPair& pair) {
            InQuotes(pair.Plain);
 }
 
+std::string DamagedEntryText(const std::string& entryText, const std::string& fileName) {
+    return entryText + "  (damaged: " + fileName + ")";
+}
+
 }  // namespace glyphix

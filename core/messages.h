@@ -154,4 +154,8 @@ std::string CodedSideInPlainTextProblem(const ShownPair& pair);
 std::string SpaceAtEndProblem(const ShownPair& pair, std::string_view side);
 std::string LineBreakProblem(const ShownPair& pair, std::string_view side);
 
+// A listed key whose file doesn't hold all of its pairs: "Good v1  (damaged: Good3.dek)". The
+// file name tells apart the copies of one key that damage leaves alike.
+std::string DamagedEntryText(const std::string& entryText, const std::string& fileName);
+
 }  // namespace glyphix

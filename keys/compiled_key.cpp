@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -377,6 +378,79 @@ Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path) {
         std::uint32_t pairCount = 0;
         return reader.ReadHeader(pairCount);
     });
+}
+
+namespace {
+
+// The heads of a record's arrays, read from a file a block at a time at the offsets the heads
+// before them give, so that the codes between them are skipped.
+class HeadWalk {
+public:
+    HeadWalk(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+
+    // The head at the current offset, which then moves past the head and codes codes of 4 bytes.
+    bool Next(Head& head) {
+        if (size_ - offset_ < kHeadSize) return false;
+        if (offset_ < blockOffset_ || offset_ + kHeadSize > blockOffset_ + blockSize_) {
+            if (!Fill()) return false;
+        }
+        head = GetHead(block_.data() + (offset_ - blockOffset_));
+        offset_ += kHeadSize;
+        return true;
+    }
+
+    bool Skip(std::uint64_t codes) {
+        if (codes * 4 > size_ - offset_) return false;
+        offset_ += codes * 4;
+        return true;
+    }
+
+private:
+    bool Fill() {
+        blockOffset_ = offset_;
+        blockSize_ = 0;
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), size_ - offset_));
+        while (blockSize_ < kHeadSize) {
+            const ssize_t got = ::pread(fd_, block_.data() + blockSize_, want - blockSize_,
+                                        static_cast<off_t>(offset_ + blockSize_));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            blockSize_ += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    int fd_;
+    std::uint64_t size_;
+    std::uint64_t offset_ = 0;
+    std::array<char, std::size_t{64} * 1024> block_{};
+    std::uint64_t blockOffset_ = 0;
+    std::size_t blockSize_ = 0;
+};
+
+}  // namespace
+
+bool HoldsWholeRecord(const std::filesystem::path& path) {
+    std::uint64_t size = 0;
+    const Result<FileHandle> file = OpenCompiledKey(path, size);
+    if (!file) return false;
+    HeadWalk walk(::fileno(file->get()), size);
+    Head head{};
+    for (int header = 0; header < 2; ++header) {
+        if (!walk.Next(head) || head.Dimensions != 1 || head.Count > kMaxHeaderCharacters ||
+            !walk.Skip(head.Count)) {
+            return false;
+        }
+    }
+    if (!walk.Next(head) || head.Dimensions != 1 || head.LowerBound != 0) return false;
+    // More pairs than a key holds don't decode, however whole.
+    const std::uint32_t pairCount = head.Count;
+    if (pairCount > kMaxPairsPerKey) return false;
+    for (std::uint64_t array = 0; array < std::uint64_t{2} * pairCount; ++array) {
+        if (!walk.Next(head) || head.Dimensions != 1 || !walk.Skip(head.Count)) return false;
+    }
+    return true;
 }
 
 Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key) {

@@ -96,6 +96,12 @@ std::string SerializeCompiledKey(const CompiledKey& key);
 // What a listing needs, at the cost of the header whatever the file's size.
 [[nodiscard]] Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path);
 
+// Whether the file at path holds a whole record: its header as ReadCompiledKeyHeader checks it,
+// then the head of every array of its pairs, each within the file, as ReadCompiledKey would find
+// them. The codes are skipped, not read, so a file costs its heads: what a listing can afford to
+// tell a damaged key by, short of loading it.
+[[nodiscard]] bool HoldsWholeRecord(const std::filesystem::path& path);
+
 [[nodiscard]] Result<KeyHeader> DecodeKeyHeader(const CompiledKey& key);
 
 // The stored pairs, in their order, decoded under the key's pair factor. Refuses a key of no

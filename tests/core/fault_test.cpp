@@ -266,8 +266,8 @@ TEST_F(FaultTest, DamagedKeysAmongGoodOnesLeaveTheGoodOnesUsable) {
     dir_.WriteFile("Noise.dek", "\x07\x00 not a key at all");
     // A name array that claims 4 billion codes behind a few bytes.
     dir_.WriteFile("Huge.dek", std::string("\x01\x00\xff\xff\xff\xff\x00\x00\x00\x00", 10));
-    // Cut short inside its last pair: the list reads only the header, so it is listed, and
-    // loading it says what is wrong.
+    // Cut short inside its last pair: its header reads, so it is listed, marked as damaged by
+    // the heads of its pairs, and loading it says what is wrong.
     Result<CompiledKey> cut = BuildCompiledKey("Cut", "", NumberedPairs(2, "c"));
     ASSERT_TRUE(cut.has_value());
     const std::string cutBytes = SerializeCompiledKey(*cut);
@@ -280,10 +280,11 @@ TEST_F(FaultTest, DamagedKeysAmongGoodOnesLeaveTheGoodOnesUsable) {
 
     EXPECT_EQ(catalogue_.LoadList(), 4u);
     ASSERT_EQ(cboTranslation_.Texts(),
-              (std::vector<std::string>{"Alpha v1", "Cut", "Mangled", "Zulu"}));
-    EXPECT_EQ(Choose("Cut"), dir_.Text("Cut.dek") +
-                                 " is damaged: it claims 3 codes for the coded side of pair 2 but "
-                                 "only 9 bytes follow.\n");
+              (std::vector<std::string>{"Alpha v1", "Cut  (damaged: Cut.dek)", "Mangled", "Zulu"}));
+    EXPECT_EQ(Choose("Cut  (damaged: Cut.dek)"),
+              dir_.Text("Cut.dek") +
+                  " is damaged: it claims 3 codes for the coded side of pair 2 but "
+                  "only 9 bytes follow.\n");
 
     EXPECT_EQ(Choose("Alpha v1"), "");
     EXPECT_EQ(PairsText(gCodePairs), "pa0,ca0;pa1,ca1;");

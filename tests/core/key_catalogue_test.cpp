@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/key_tables.h"
+#include "core/translate.h"
 #include "fixtures.h"
 #include "keys/compiled_key.h"
+#include "keys/string_codec.h"
 
 namespace glyphix {
 namespace {
@@ -44,6 +46,35 @@ TEST_F(KeyCatalogueTest, ListsReadableNamedKeysInNameOrder) {
     EXPECT_EQ(cboTranslation_.ListIndex(), -1);
     EXPECT_FALSE(IsKeyLoaded());
     EXPECT_EQ(settings_.WriteCount, 0);
+}
+
+// Another writer may store a pair without a plain side, which applies neither way, in front:
+// the key is loaded as glyphix-cli uses it, without that pair, and one of no other pair is
+// refused.
+TEST_F(KeyCatalogueTest, PairsWithoutAPlainSideAreLeftOutOfTheActiveKey) {
+    const auto writeWithEmptyPlainSides = [&](const std::string& fileName, const std::string& name,
+                                              std::size_t emptied) {
+        Result<CompiledKey> key =
+            BuildCompiledKey(name, "", {{U"q", U"b"}, {U"r", U"c"}, {U"x", U"y"}});
+        ASSERT_TRUE(key.has_value());
+        for (std::size_t i = 0; i < emptied; ++i)
+            key->Pairs[i].FromCodes = *EncodeString(U"", PairFactor(3));
+        dir_.WriteFile(fileName, SerializeCompiledKey(*key));
+    };
+    writeWithEmptyPlainSides("Odd.dek", "Odd", 1);
+    writeWithEmptyPlainSides("Void.dek", "Void", 3);
+    ASSERT_EQ(catalogue_.LoadList(), 2u);
+
+    EXPECT_TRUE(catalogue_.LoadKey(0).Loaded());
+    EXPECT_TRUE(IsKeyLoaded());
+    EXPECT_EQ(gCodePairs, (std::vector<CodePair>{{U"r", U"c"}, {U"x", U"y"}}));
+    EXPECT_EQ(Translate(std::u16string_view(u"qrx"), true), u"qcy");
+
+    const LoadOutcome refused = catalogue_.LoadKey(1);
+    EXPECT_EQ(refused.Status, LoadStatus::NotLoaded);
+    EXPECT_EQ(refused.Message,
+              dir_.Text("Void.dek") + " could not be loaded: none of its pairs has a plain side.");
+    EXPECT_EQ(gCodePairs.size(), 2u);
 }
 
 TEST_F(KeyCatalogueTest, EmptyDirectoryLeavesEmptyTableAndList) {

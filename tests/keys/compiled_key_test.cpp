@@ -479,6 +479,26 @@ TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
                   "65,536 it can hold");
 }
 
+// A listing tells a damaged key by the heads of its arrays: every cut of a record, and every
+// head ReadCompiledKey refuses, leaves it short of a whole one, while bytes after it don't.
+TEST_F(CompiledKeyFile, AWholeRecordIsToldByItsHeads) {
+    EXPECT_TRUE(HoldsWholeRecord(WriteFile("whole.dek", kDemoBytes)));
+    EXPECT_TRUE(HoldsWholeRecord(WriteFile("longer.dek", kDemoBytes + "more")));
+    for (std::size_t length = 0; length < kDemoBytes.size(); ++length) {
+        EXPECT_FALSE(HoldsWholeRecord(WriteFile("cut.dek", kDemoBytes.substr(0, length))))
+            << "cut at " << length;
+    }
+    // Two dimensions in the coded side of pair 1, and a pair table past what a key holds.
+    std::string twoDimensions = kDemoBytes;
+    twoDimensions[72] = 2;
+    EXPECT_FALSE(HoldsWholeRecord(WriteFile("dims.dek", twoDimensions)));
+    std::string tooMany = kDemoBytes;
+    tooMany[50] = 0x01;
+    tooMany[51] = static_cast<char>(0x80);
+    EXPECT_FALSE(HoldsWholeRecord(WriteFile("many.dek", tooMany + std::string(700000, '\0'))));
+    EXPECT_FALSE(HoldsWholeRecord(Path("missing.dek")));
+}
+
 TEST_F(CompiledKeyFile, FileErrorsCarryTheSystemsReason) {
     const std::filesystem::path missing = Path("missing.dek");
     const Result<CompiledKey> read = ReadCompiledKey(missing);
