@@ -33,6 +33,19 @@ QString HeadLine(const glyphix::KeySheet& sheet) {
 
 }  // namespace
 
+QString SheetFileName(const QString& keyName) {
+    QString name = keyName;
+    // A '/' would name a folder, a control no file a user can type.
+    for (QChar& c : name) {
+        if (c == u'/' || c.category() == QChar::Other_Control) c = u'-';
+    }
+    name = name.trimmed();
+    // Nor should the offer be a hidden file.
+    if (name.isEmpty()) name = QStringLiteral("Key");
+    if (name.startsWith(u'.')) name.prepend(QStringLiteral("Key "));
+    return name + QStringLiteral(".pdf");
+}
+
 QPageSize PaperSizeFor(const QLocale& locale) {
     return {locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
                                                                     : QPageSize::A4};
@@ -94,8 +107,7 @@ QByteArray KeySheetPdf(const glyphix::KeySheet& sheet, const QPageSize& paper) {
 
 void ExportKeySheetAsPdf(QWidget& parent, glyphix::MessageBox& messages,
                          const glyphix::KeySheet& sheet) {
-    const QString suggested =
-        QDir::home().filePath(QStringFromUtf8(sheet.KeyName) + QStringLiteral(".pdf"));
+    const QString suggested = QDir::home().filePath(SheetFileName(QStringFromUtf8(sheet.KeyName)));
     QString path = QFileDialog::getSaveFileName(&parent, QObject::tr("Export Key as PDF"),
                                                 suggested, QObject::tr("PDF files (*.pdf)"));
     if (path.isEmpty()) return;

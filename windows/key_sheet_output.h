@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPageSize>
+#include <QString>
 
 #include "core/key_sheet.h"
 
@@ -14,6 +15,10 @@ class MessageBox;
 }
 
 // The key sheet on paper: the pages of core's sheet, laid out on a printer or a PDF writer.
+
+// The file name the PDF of a key of this name is offered under: the name, made a name of one
+// file, and ".pdf".
+QString SheetFileName(const QString& keyName);
 
 // The paper a user of locale expects: Letter where the locale measures in inches as the United
 // States do, A4 everywhere else.

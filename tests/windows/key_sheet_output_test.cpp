@@ -128,6 +128,14 @@ private slots:
         QVERIFY(entries.contains(QStringLiteral("Export Key as P&DF\u2026")));
     }
 
+    void TheOfferedFileNameIsOneFile() {
+        QCOMPARE(SheetFileName(QStringLiteral("Elder Futhark")),
+                 QStringLiteral("Elder Futhark.pdf"));
+        QCOMPARE(SheetFileName(QStringLiteral("A/B\tC")), QStringLiteral("A-B-C.pdf"));
+        QCOMPARE(SheetFileName(QStringLiteral("..")), QStringLiteral("Key ...pdf"));
+        QCOMPARE(SheetFileName(QString()), QStringLiteral("Key.pdf"));
+    }
+
     void PaperFollowsTheLocale() {
         QCOMPARE(PaperSizeFor(QLocale(QLocale::English, QLocale::UnitedStates)).id(),
                  QPageSize::Letter);
