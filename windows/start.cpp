@@ -12,6 +12,7 @@
 #include "windows/program_icon.h"
 #include "windows/program_settings.h"
 #include "windows/qt_platform.h"
+#include "windows/single_instance.h"
 #include "windows/start_check.h"
 #include "windows/text_convert.h"
 
@@ -30,12 +31,29 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
     return *located;
 }
 
+void AcceptHandedFiles(InstanceServer& server, frmTranslate& window) {
+    QObject::connect(&server, &InstanceServer::FileHanded, &window, [&window](const QString& file) {
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+        // Opened as a file named at the start is: an editor that has it already comes forward.
+        if (!file.isEmpty()) window.Editors().EditFile(file);
+    });
+}
+
 int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
     QCoreApplication::setOrganizationName(QStringFromUtf8(glyphix::kProgramName));
     QCoreApplication::setApplicationName(QStringFromUtf8(glyphix::kProgramName));
     // The name of our desktop entry, by which Wayland shells find the window's icon and entry.
     QGuiApplication::setDesktopFileName(QStringFromUtf8(glyphix::kApplicationId));
+    // A program already running in this session takes the file, and this one ends.
+    const QString file =
+        options.KeyFileToEdit.empty() ? QString() : QStringFromPath(options.KeyFileToEdit);
+    InstanceServer instance(InstanceSocketPath());
+    if (HandToRunningProgram(InstanceSocketPath(), file)) return 0;
     ArmStartCheck();
+    // Without the socket the program still runs; only a later start can't find it.
+    if (!instance.Listen() && HandToRunningProgram(InstanceSocketPath(), file)) return 0;
 
     glyphix::ResetKeyTables();
 
@@ -56,6 +74,7 @@ int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
     }
     window.Load();
     window.show();
+    AcceptHandedFiles(instance, window);
     // A source key named on the command line (a file manager's Open) opens in the Key Editor,
     // over the main window; a file that can't be read is told, and the main window stays.
     if (!options.KeyFileToEdit.empty()) {

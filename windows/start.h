@@ -3,6 +3,9 @@
 #include "core/key_folder.h"
 #include "windows/command_line.h"
 
+class InstanceServer;
+class frmTranslate;
+
 namespace glyphix {
 class MessageBox;
 }
@@ -18,4 +21,8 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
 // the layout, runs its Load event, shows it centred on the screen and runs the program until the
 // main window closes or File > Exit is chosen. Needs a QApplication; returns the event loop's
 // exit code. options carries what the command line asks for (ReadCommandLine).
+// A program started while this one runs hands its start over to it: a file it names opens in a
+// Key Editor of this window, and the window comes forward.
+void AcceptHandedFiles(InstanceServer& server, frmTranslate& window);
+
 int Main(glyphix::KeyFolderLayout layout, const StartOptions& options);

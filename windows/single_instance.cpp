@@ -1,0 +1,80 @@
+#include "windows/single_instance.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <utility>
+
+namespace {
+
+// Long enough for a program that is busy for a moment, short enough that a hung one doesn't
+// keep the new start waiting long. Reasoned, not measured.
+constexpr int kAnswerWaitMs = 3000;
+
+constexpr char kTaken[] = "taken\n";
+
+}  // namespace
+
+QString InstanceSocketPath() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !runtime.startsWith('/')) return {};
+    // A folder that others may enter could hold a socket of theirs under our name.
+    struct stat folder {};
+    if (::stat(runtime.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        folder.st_uid != ::geteuid() || (folder.st_mode & 077) != 0) {
+        return {};
+    }
+    return QDir(QFile::decodeName(runtime)).filePath(QStringLiteral("glyphix-%1").arg(::geteuid()));
+}
+
+bool HandToRunningProgram(const QString& socket, const QString& file) {
+    if (socket.isEmpty()) return false;
+    QLocalSocket connection;
+    connection.connectToServer(socket);
+    if (!connection.waitForConnected(kAnswerWaitMs)) return false;
+    connection.write(file.toUtf8() + '\n');
+    if (!connection.waitForBytesWritten(kAnswerWaitMs)) return false;
+    // Only once the program has taken the file may this one end.
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        if (!connection.waitForReadyRead(kAnswerWaitMs)) return false;
+        answer += connection.readAll();
+    }
+    return answer == kTaken;
+}
+
+InstanceServer::InstanceServer(QString socket, QObject* parent)
+    : QObject(parent), socket_(std::move(socket)), server_(new QLocalServer(this)) {
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &InstanceServer::TakeConnection);
+}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::Listen() {
+    if (socket_.isEmpty()) return false;
+    if (server_->listen(socket_)) return true;
+    // A program that answers keeps its socket; one that doesn't has left it behind.
+    QLocalSocket probe;
+    probe.connectToServer(socket_);
+    if (probe.waitForConnected(kAnswerWaitMs)) return false;
+    QLocalServer::removeServer(socket_);
+    return server_->listen(socket_);
+}
+
+void InstanceServer::TakeConnection() {
+    while (QLocalSocket* connection = server_->nextPendingConnection()) {
+        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        connect(connection, &QLocalSocket::readyRead, this, [this, connection] {
+            if (!connection->canReadLine()) return;
+            const QString file = QString::fromUtf8(connection->readLine()).chopped(1);
+            connection->write(kTaken);
+            connection->flush();
+            emit FileHanded(file);
+        });
+    }
+}
