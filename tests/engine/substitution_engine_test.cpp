@@ -635,6 +635,39 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnBothSidesOfTheCutRule) {
     }
 }
 
+// Keys whose replacements hold search texts, their own pair's and later pairs': ('a', 'aa')
+// and its kin, where every occurrence in what was written is refused and the search goes on by
+// the plain side's length from it, and replacements that end or begin with part of a search
+// text, so that occurrences cross the edge between a replacement and the source, or between
+// two replacements. Both ways, on texts of the key's search texts with spaces between some.
+TEST(SubstitutionEngine, ReplacementsHoldingSearchTextsMatchLiteralSteps) {
+    std::mt19937 rng(35);
+    int failures = 0;
+    for (int i = 0; i < 6000 && failures < 5; ++i) {
+        const bool bWay = i % 2 == 0;
+        // The search texts first (the plain sides when encoding, the coded sides decoding),
+        // then each replacement made of its own and later pairs' search texts.
+        std::vector<CodePair> pairs(1 + rng() % 5);
+        const auto search = [bWay](CodePair& pair) -> std::u32string& {
+            return bWay ? pair.FromText : pair.ToText;
+        };
+        for (CodePair& pair : pairs) {
+            search(pair) = Cp1252ToUtf32(RandomText(rng, "ab", 3));
+            if (search(pair).empty()) search(pair) = U"a";
+        }
+        for (std::size_t n = 0; n < pairs.size(); ++n) {
+            std::u32string written;
+            for (std::size_t parts = 1 + rng() % 2; parts > 0; --parts) {
+                written += search(pairs[n + rng() % (pairs.size() - n)]);
+                if (rng() % 3 == 0) written += U"ab"[rng() % 2];
+            }
+            (bWay ? pairs[n].ToText : pairs[n].FromText) = written;
+        }
+        const std::string text = SearchTextsApart(rng, pairs, bWay, 8);
+        if (!EveryWayAgrees(pairs, std::string_view(text), bWay, rng())) ++failures;
+    }
+}
+
 // Where the set of search texts can't be built, the pieces give way to the pass over the whole
 // text: 2,100 runs of 'a' end together some two million times, past what the set may hold, and
 // a value beyond the last code point can't be given a class.

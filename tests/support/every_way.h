@@ -2,11 +2,12 @@
 
 // The engine's differential harness: one translation taken through every way the engine has of
 // making it, each compared with the literal steps (literal_translate.h). The ways: the public
-// calls on code points, UTF-16 and Windows-1252 bytes, and the engine on code points whatever
-// the key; in pieces of 1 to n characters, as bytes, code points and symbols, also with tiny
-// thresholds (occurrences that cost too much, pieces too long for them, the search text set's
-// sparse form); streamed in parts of 1 to 9 characters, as bytes where a part can be and wide
-// where it must or is told to. A test hands it a case and expects no difference; what differs
+// calls on code points, UTF-16 and Windows-1252 bytes, the engine on code points whatever the
+// key, and the whole text without the table of one-character steps; in pieces of 1 to n
+// characters, as bytes, code points and symbols, also with tiny thresholds (occurrences that
+// cost too much, pieces too long for them, the search text set's sparse form, no table);
+// streamed in parts of 1 to 9 characters, in pieces by occurrences and as the engine plans the
+// key, as bytes where a part can be and wide where it must or is told to. A test hands it a case and expects no difference; what differs
 // comes back as text that names the way, the key, the text and both results.
 
 #include <cstddef>
