@@ -32,6 +32,10 @@ public:
         AppendWideAsUtf8(part, bytes_);
         if (bytes_.size() >= bufferLength_) Flush();
     }
+    void TakeUtf8(std::string_view part) override {
+        bytes_ += part;
+        if (bytes_.size() >= bufferLength_) Flush();
+    }
 
     void Flush() {
         if (failed_) return;
@@ -49,8 +53,9 @@ private:
     std::optional<Error> failed_;
 };
 
-// Gives the stream the characters of UTF-8 bytes, as 8-bit text while the set holds them and
-// as wide text from a character it doesn't hold to the end of what was read.
+// Gives the stream the characters of UTF-8 bytes: as they are to a key that takes UTF-8 straight
+// to its symbols; otherwise as 8-bit text while the set holds them and as wide text from a
+// character it doesn't hold to the end of what was read.
 class Utf8Feed {
 public:
     Utf8Feed(StreamTranslation& stream, std::string_view sourceName)
@@ -60,6 +65,11 @@ public:
     // their end a sequence cut off by the read holds, which must come again in front of the
     // next bytes.
     Result<std::size_t> Put(std::string_view bytes, bool atEnd) {
+        if (stream_.TakesUtf8()) {
+            const Utf8Converted converted = stream_.PutUtf8(bytes);
+            Advance(bytes, converted.Bytes);
+            return Stopped(converted.Stop, bytes, atEnd);
+        }
         while (!bytes.empty()) {
             narrow_.clear();
             Utf8Converted converted = AppendUtf8AsCp1252(bytes, narrow_);
@@ -71,14 +81,20 @@ public:
                 stream_.Put(StreamWideView(wide_));
             }
             Advance(bytes, converted.Bytes);
-            if (converted.Stop == Utf8Stop::End) break;
-            if (converted.Stop == Utf8Stop::CutOff && !atEnd) return bytes.size();
-            return Error{std::string(sourceName_) + ": " + InvalidUtf8At(offset_).Message};
+            if (converted.Stop != Utf8Stop::End) return Stopped(converted.Stop, bytes, atEnd);
         }
         return 0;
     }
 
 private:
+    // What a conversion that stopped before left of the bytes: a sequence cut off by the read,
+    // to come again in front of the next bytes, or the error of an ill-formed one.
+    Result<std::size_t> Stopped(Utf8Stop stop, std::string_view left, bool atEnd) const {
+        if (stop == Utf8Stop::End) return 0;
+        if (stop == Utf8Stop::CutOff && !atEnd) return left.size();
+        return Error{std::string(sourceName_) + ": " + InvalidUtf8At(offset_).Message};
+    }
+
     void Advance(std::string_view& bytes, std::size_t count) {
         bytes.remove_prefix(count);
         offset_ += count;

@@ -16,6 +16,7 @@
 #include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
+#include "keys/utf8_conversion.h"
 
 namespace glyphix {
 namespace {
@@ -164,6 +165,12 @@ struct StreamTranslation::State {
 
     // The characters that translated symbols stand for, to the sink.
     void TakeSymbols(std::string_view symbols) {
+        if (Utf8Fed) {
+            OutUtf8.clear();
+            Map->AppendCharactersAsUtf8(symbols, AsideUtf8, AsideNext, OutUtf8);
+            Sink.TakeUtf8(OutUtf8);
+            return;
+        }
         OutWide.clear();
         Map->AppendCharacters(symbols, Aside, AsideNext, OutWide);
         Sink.Take(StreamWideView(OutWide));
@@ -172,7 +179,11 @@ struct StreamTranslation::State {
         CutHeld(*Narrow, HeldNarrow, OutNarrow,
                 [this](std::string_view piece) { TakeSymbols(piece); });
         // The characters put aside for the pieces that went out are done with.
-        Aside.erase(0, AsideNext);
+        if (Utf8Fed) {
+            AsideUtf8.erase(0, AsideNext);
+        } else {
+            Aside.erase(0, AsideNext);
+        }
         AsideNext = 0;
     }
 
@@ -209,12 +220,16 @@ struct StreamTranslation::State {
     std::string HeldNarrow;
     WideText HeldWide;
     WideText Aside;
+    // With UTF-8 fed straight to symbols, the characters put aside as their UTF-8 instead.
+    bool Utf8Fed = false;
+    std::string AsideUtf8;
     std::size_t AsideNext = 0;
     std::size_t LookAgainFrom = 0;
     bool AnyPieceOut = false;
     // Each piece's result, in a buffer that is used again.
     std::string OutNarrow;
     WideText OutWide;
+    std::string OutUtf8;
 };
 
 StreamTranslation::StreamTranslation(const std::vector<CodePair>& pairs, bool bWay,
@@ -298,6 +313,25 @@ void StreamTranslation::Finish() {
     std::string().swap(s.HeldNarrow);
     WideText().swap(s.HeldWide);
     WideText().swap(s.Aside);
+    std::string().swap(s.AsideUtf8);
+}
+
+bool StreamTranslation::TakesUtf8() const {
+    return state_->Map && !state_->KeyIsNarrow;
+}
+
+Utf8Converted StreamTranslation::PutUtf8(std::string_view utf8) {
+    State& s = *state_;
+    s.Utf8Fed = true;
+    const Utf8Converted converted = s.Map->AppendSymbolsOfUtf8(utf8, s.HeldNarrow, s.AsideUtf8);
+    s.CutHeldSymbols();
+    return converted;
+}
+
+void StreamSink::TakeUtf8(std::string_view part) {
+    WideText wide;
+    AppendUtf8AsWide(part, wide);
+    Take(StreamWideView(wide));
 }
 
 std::size_t StreamTranslation::Held() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keys/code_pair.h"
+#include "keys/utf8_conversion.h"
 
 namespace glyphix {
 
@@ -22,6 +23,8 @@ public:
     virtual ~StreamSink() = default;
     virtual void Take(std::string_view part) = 0;
     virtual void Take(StreamWideView part) = 0;
+    // UTF-8, from a stream fed by PutUtf8; as wide text unless the sink takes it as it is.
+    virtual void TakeUtf8(std::string_view part);
 };
 
 // A translation of a text that comes in parts, with the result of TranslateWith on the whole
@@ -55,6 +58,15 @@ public:
     // The next part of the text.
     void Put(std::string_view text);
     void Put(StreamWideView text);
+
+    // Whether this key takes UTF-8 straight to its symbols and back (a key of up to 255
+    // characters, some of them outside Windows-1252): PutUtf8 is then the way in, faster than
+    // Put's 8-bit or wide text, and the result goes to the sink's TakeUtf8.
+    bool TakesUtf8() const;
+    // The next part of the text as UTF-8, up to the first sequence that doesn't decode, which
+    // the caller gives again, completed, in front of the next part, or reports. Only for a
+    // stream that TakesUtf8, and then the only way in.
+    Utf8Converted PutUtf8(std::string_view utf8);
 
     // The text has ended: the rest of the result goes to the sink.
     void Finish();

@@ -55,10 +55,6 @@ bool EndsInsideSequence(std::string_view utf8, std::size_t at) {
            left;
 }
 
-Utf8Stop StopAt(std::string_view utf8, std::size_t at) {
-    return EndsInsideSequence(utf8, at) ? Utf8Stop::CutOff : Utf8Stop::Invalid;
-}
-
 // The UTF-8 bytes of c, written at out; returns how many.
 std::size_t PutUtf8(char* out, char32_t c) {
     const auto byte = [](char32_t value) { return static_cast<char>(value); };
@@ -118,6 +114,10 @@ Char* RoomFor(std::basic_string<Char>& out, std::size_t used, std::size_t count)
 
 }  // namespace
 
+Utf8Stop Utf8StopAt(std::string_view utf8, std::size_t at) {
+    return EndsInsideSequence(utf8, at) ? Utf8Stop::CutOff : Utf8Stop::Invalid;
+}
+
 Utf8Converted AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
     const std::size_t base = out.size();
     // One byte a character, and never more characters than bytes.
@@ -140,7 +140,7 @@ Utf8Converted AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
         char32_t character = 0;
         const std::size_t length = DecodeUtf8Sequence(utf8, at, character);
         if (length == 0) {
-            stop = StopAt(utf8, at);
+            stop = Utf8StopAt(utf8, at);
             break;
         }
         const std::optional<unsigned char> byte = UnicodeToCp1252(character);
@@ -180,7 +180,7 @@ Utf8Converted AppendUtf8AsWide(std::string_view utf8, std::basic_string<WideChar
         char32_t character = 0;
         const std::size_t length = DecodeUtf8Sequence(utf8, at, character);
         if (length == 0) {
-            stop = StopAt(utf8, at);
+            stop = Utf8StopAt(utf8, at);
             break;
         }
         if (sizeof(WideChar) == 2 && character >= 0x10000) {

@@ -26,6 +26,10 @@ struct Utf8Converted {
     Utf8Stop Stop = Utf8Stop::End;
 };
 
+// Why the sequence that starts at byte at of utf8, which doesn't decode, stops a conversion:
+// CutOff where bytes behind utf8's end could complete it, Invalid otherwise.
+Utf8Stop Utf8StopAt(std::string_view utf8, std::size_t at);
+
 // Appends the 8-bit form of utf8's characters to out, up to the first stop.
 Utf8Converted AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
 

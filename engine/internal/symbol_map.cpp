@@ -1,6 +1,7 @@
 #include "engine/internal/symbol_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "keys/charset.h"
 #include "keys/unicode.h"
@@ -120,6 +121,9 @@ std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
         map.symbolOfByte_[b] = map.SymbolOf(Cp1252ToUnicode(static_cast<unsigned char>(b)));
         const char32_t c = map.characterOf_[b];
         map.unitOf_[b] = c < 0x10000 && !IsSurrogate(c) ? static_cast<char16_t>(c) : kReplacement;
+        const std::string utf8 = Utf8Of(IsSurrogate(c) ? kReplacementCharacter : c);
+        std::copy(utf8.begin(), utf8.end(), map.utf8Of_[b].begin());
+        map.utf8Length_[b] = static_cast<unsigned char>(utf8.size());
     }
 
     std::string fromText;
@@ -204,6 +208,80 @@ void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
             work[n++] = static_cast<char>(symbol);
         }
         symbols.append(work.data(), n);
+    }
+}
+
+Utf8Converted SymbolMap::AppendSymbolsOfUtf8(std::string_view utf8, std::string& symbols,
+                                             std::string& aside) const {
+    const CodePointTable<unsigned char>::Lookup symbolOf = symbolOf_.Look();
+    const unsigned char* const symbolOfByte = symbolOfByte_.data();
+    const unsigned char placeholder = placeholder_;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t length = utf8.size();
+    std::array<char, kWork> work;
+    std::size_t at = 0;
+    Utf8Stop stop = Utf8Stop::End;
+    while (at < length && stop == Utf8Stop::End) {
+        std::size_t n = 0;
+        for (; n < kWork && at < length; ++n) {
+            const unsigned char lead = bytes[at];
+            if (lead < 0x80) {
+                // ASCII: a code point below 0x80 is its own Windows-1252 byte.
+                const unsigned char symbol = symbolOfByte[lead];
+                if (symbol == placeholder) aside.push_back(static_cast<char>(lead));
+                work[n] = static_cast<char>(symbol);
+                ++at;
+                continue;
+            }
+            char32_t c = 0;
+            std::size_t sequence = 0;
+            // Two bytes (Latin, Greek, Cyrillic ...) checked here; the rest by the full decoder.
+            if (lead >= 0xC2 && lead <= 0xDF && at + 1 < length && (bytes[at + 1] & 0xC0) == 0x80) {
+                c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
+                sequence = 2;
+            } else {
+                sequence = DecodeUtf8Sequence(utf8, at, c);
+                if (sequence == 0) {
+                    stop = Utf8StopAt(utf8, at);
+                    break;
+                }
+            }
+            const unsigned char symbol = symbolOf(c);
+            if (symbol == placeholder) aside.append(utf8.substr(at, sequence));
+            work[n] = static_cast<char>(symbol);
+            at += sequence;
+        }
+        symbols.append(work.data(), n);
+    }
+    return {at, stop};
+}
+
+void SymbolMap::AppendCharactersAsUtf8(std::string_view symbols, std::string_view aside,
+                                       std::size_t& next, std::string& out) const {
+    const unsigned char placeholder = placeholder_;
+    // Four bytes at most for each symbol, each written as a block of four.
+    std::array<char, 4 * kWork + 4> work;
+    for (std::size_t at = 0; at < symbols.size(); at += kWork) {
+        const std::string_view part = symbols.substr(at, kWork);
+        std::size_t n = 0;
+        for (const char symbol : part) {
+            const auto s = static_cast<unsigned char>(symbol);
+            if (s == placeholder) {
+                // Every placeholder has its sequence aside, whose lead byte tells its length.
+                const auto lead = static_cast<unsigned char>(aside[next]);
+                const std::size_t sequence = lead < 0x80   ? 1
+                                             : lead < 0xE0 ? 2
+                                             : lead < 0xF0 ? 3
+                                                           : 4;
+                std::memcpy(work.data() + n, aside.data() + next, sequence);
+                next += sequence;
+                n += sequence;
+                continue;
+            }
+            std::memcpy(work.data() + n, utf8Of_[s].data(), 4);
+            n += utf8Length_[s];
+        }
+        out.append(work.data(), n);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/internal/code_point_table.h"
 #include "engine/internal/engine_key.h"
 #include "keys/code_pair.h"
+#include "keys/utf8_conversion.h"
 
 namespace glyphix {
 
@@ -43,6 +44,11 @@ public:
     void AppendSymbols(std::u32string_view text, std::string& symbols, std::u32string& aside) const;
     void AppendSymbols(std::string_view bytes, std::string& symbols, std::u32string& aside) const;
     void AppendSymbols(std::u16string_view text, std::string& symbols, std::u16string& aside) const;
+    // UTF-8 straight to symbols, each character put aside as its UTF-8 sequence, up to the first
+    // sequence that doesn't decode (Utf8Converted as the conversions of utf8_conversion.h give
+    // it, never NotInCharset).
+    Utf8Converted AppendSymbolsOfUtf8(std::string_view utf8, std::string& symbols,
+                                      std::string& aside) const;
 
     // The characters that symbols stand for, appended to out; the placeholders take the
     // characters put aside in order from aside[next] on, and next moves past them. In UTF-16 a
@@ -51,6 +57,11 @@ public:
                           std::u32string& out) const;
     void AppendCharacters(std::string_view symbols, std::u16string_view aside, std::size_t& next,
                           std::u16string& out) const;
+    // Symbols straight to UTF-8, the placeholders taking the sequences put aside by
+    // AppendSymbolsOfUtf8; a key's character that no code point is (a surrogate) is written as
+    // U+FFFD.
+    void AppendCharactersAsUtf8(std::string_view symbols, std::string_view aside, std::size_t& next,
+                                std::string& out) const;
 
 private:
     SymbolMap() = default;
@@ -71,6 +82,10 @@ private:
     // Whether a symbol stands for a character beyond the Basic Multilingual Plane (two units
     // in UTF-16); true for none of them in most keys.
     bool anyBeyondThePlane_ = false;
+    // The UTF-8 of each symbol's character (U+FFFD for a surrogate), in the first utf8Length_
+    // bytes of its four.
+    std::array<std::array<char, 4>, 256> utf8Of_{};
+    std::array<unsigned char, 256> utf8Length_{};
     EngineKey<char> key_;
 };
 

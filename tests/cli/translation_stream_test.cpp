@@ -45,15 +45,21 @@ Translated TranslateInReads(const std::vector<CodePair>& pairs, bool bWay, bool 
     return out;
 }
 
+// A key of the 8-bit set, and one beyond it, which takes UTF-8 straight to its symbols.
+const std::vector<CodePair> kKeys[] = {
+    testing::PairsOfBytes({{"\xE9t\xE9", "\x80"}, {"e", "3"}, {"\x80", "E"}}),
+    {{U"\u0436", U"\u20AC"}, {U"e", U"\u0436\u0436"}, {U"\u20AC", U"E"}},
+};
+
 // UTF-8 of characters of every length, in and outside the 8-bit set, read a few bytes at a time
 // so that sequences are split across reads, comes out as the whole text's translation.
 TEST(TranslationStream, Utf8SplitAcrossReadsComesOutAsWhole) {
-    const std::vector<CodePair> pairs =
-        testing::PairsOfBytes({{"\xE9t\xE9", "\x80"}, {"e", "3"}, {"\x80", "E"}});
-    const std::string_view pieces[] = {"\xC3\xA9t\xC3\xA9 ", "\xE2\x82\xAC",     "e",   " ",
-                                       "\xE4\xB8\xAD",       "\xF0\x9F\x98\x80", "abc", "\n"};
+    const std::string_view pieces[] = {
+        "\xC3\xA9t\xC3\xA9 ", "\xE2\x82\xAC", "e",   " ", "\xE4\xB8\xAD",
+        "\xF0\x9F\x98\x80",   "\xD0\xB6",     "abc", "\n"};
     std::mt19937 rng(26);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
+        const std::vector<CodePair>& pairs = kKeys[round % 2];
         std::string text;
         const int count = std::uniform_int_distribution<int>(0, 200)(rng);
         for (int i = 0; i < count; ++i)
@@ -88,31 +94,33 @@ TEST(TranslationStream, RawBytesInReadsComeOutAsWhole) {
 // However the reads split the text, invalid UTF-8 is named at the offset of its first byte, and
 // what came before it has been translated and written.
 TEST(TranslationStream, InvalidUtf8IsNamedAtItsOffsetWhereverTheReadsEnd) {
-    const std::vector<CodePair> pairs = testing::PairsOfBytes({{"e", "3"}});
-    const struct {
-        std::string Text;
-        std::size_t Offset;
-    } cases[] = {
-        {std::string(100, 'e') + "\xFF" + "eee", 100},
-        {"\xE4\xB8\xAD" + std::string(50, 'e') + "\xE4\xB8z", 53},
-        // Cut off by the text's end: more reads could have mended it, but none come.
-        {std::string(70, ' ') + "\xF0\x9F\x98", 70},
-        {"\xC3\xA9\xED\xA0\x80", 2},
-    };
-    std::mt19937 rng(28);
-    for (const auto& c : cases) {
-        for (const std::size_t most : {1u, 2u, 5u, 1000u}) {
-            SCOPED_TRACE(::testing::PrintToString(c.Text) + " in reads of up to " +
-                         std::to_string(most));
-            const Translated got = TranslateInReads(pairs, true, false, c.Text, most, 8, rng);
-            ASSERT_FALSE(got.Status);
-            EXPECT_EQ(got.Status.error().Message,
-                      "input: invalid UTF-8 at byte " + std::to_string(c.Offset));
-            // The result of the text in front of the bad byte, as far as it could be cut.
-            const Result<std::u32string> front = Utf8ToUtf32(c.Text.substr(0, c.Offset));
-            ASSERT_TRUE(front);
-            const std::string whole = Utf32ToUtf8(TranslateWith(pairs, *front, true));
-            EXPECT_EQ(got.Bytes, whole.substr(0, got.Bytes.size()));
+    for (const std::vector<CodePair>& pairs :
+         {testing::PairsOfBytes({{"e", "3"}}), std::vector<CodePair>{{U"e", U"\u0436"}}}) {
+        const struct {
+            std::string Text;
+            std::size_t Offset;
+        } cases[] = {
+            {std::string(100, 'e') + "\xFF" + "eee", 100},
+            {"\xE4\xB8\xAD" + std::string(50, 'e') + "\xE4\xB8z", 53},
+            // Cut off by the text's end: more reads could have mended it, but none come.
+            {std::string(70, ' ') + "\xF0\x9F\x98", 70},
+            {"\xC3\xA9\xED\xA0\x80", 2},
+        };
+        std::mt19937 rng(28);
+        for (const auto& c : cases) {
+            for (const std::size_t most : {1u, 2u, 5u, 1000u}) {
+                SCOPED_TRACE(::testing::PrintToString(c.Text) + " in reads of up to " +
+                             std::to_string(most));
+                const Translated got = TranslateInReads(pairs, true, false, c.Text, most, 8, rng);
+                ASSERT_FALSE(got.Status);
+                EXPECT_EQ(got.Status.error().Message,
+                          "input: invalid UTF-8 at byte " + std::to_string(c.Offset));
+                // The result of the text in front of the bad byte, as far as it could be cut.
+                const Result<std::u32string> front = Utf8ToUtf32(c.Text.substr(0, c.Offset));
+                ASSERT_TRUE(front);
+                const std::string whole = Utf32ToUtf8(TranslateWith(pairs, *front, true));
+                EXPECT_EQ(got.Bytes, whole.substr(0, got.Bytes.size()));
+            }
         }
     }
 }

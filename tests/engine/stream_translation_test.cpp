@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/internal/translation_paths.h"
 #include "engine/substitution_engine.h"
 #include "keys/charset.h"
 #include "tests/support/byte_pairs.h"
 #include "tests/support/every_way.h"
+#include "tests/support/literal_translate.h"
 
 namespace glyphix {
 namespace {
@@ -157,6 +159,59 @@ TEST(StreamTranslation, RandomKeysAndPartsGiveTheLiteralSteps) {
             std::replace(text.begin(), text.end(), U'c', U'\u0436');
         }
         if (!EveryWayAgrees(pairs, text, bWay, rng(), pieceLengths[(i / 6) % 6])) ++failures;
+    }
+}
+
+// A key outside Windows-1252 takes UTF-8 straight to its symbols and back: random keys of a few
+// scripts on random texts, in parts of a few bytes that cut sequences (the bytes a part leaves
+// come again in front of the next), in short pieces by occurrences and pass by pass.
+TEST(StreamTranslation, Utf8StraightToSymbolsInPartsGivesTheLiteralSteps) {
+    const std::u32string pool = U"ab\u0436\u0448\u03BB\U0001F600";
+    const std::u32string others = U"  c\u00E9\u4E2D\U0001F601\u0001";
+    std::mt19937 rng(2604);
+    int failures = 0;
+    for (int i = 0; i < 3000 && failures < 5; ++i) {
+        std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(1, 6)(rng));
+        for (CodePair& pair : pairs) {
+            for (std::u32string* side : {&pair.FromText, &pair.ToText}) {
+                side->resize(std::uniform_int_distribution<std::size_t>(1, 3)(rng));
+                for (char32_t& c : *side)
+                    c = pool[rng() % pool.size()];
+            }
+        }
+        // At least one character outside the set, so that the key takes UTF-8.
+        pairs[0].FromText[0] = U'\u0436';
+        WideText text(std::uniform_int_distribution<std::size_t>(0, 40)(rng), U' ');
+        for (StreamWideChar& c : text)
+            c = rng() % 3 == 0 ? others[rng() % others.size()] : pool[rng() % pool.size()];
+        const bool bWay = i % 2 == 0;
+        const auto pieceLength = static_cast<std::size_t>(1 + i % 5);
+        EngineThresholds passByPass;
+        passByPass.PassPieceLength = pieceLength;
+        Collected out;
+        StreamTranslation stream = (i / 2) % 2 == 0
+                                       ? StreamTranslation(pairs, bWay, out, pieceLength)
+                                       : StreamTranslation(pairs, bWay, out, passByPass);
+        ASSERT_TRUE(stream.TakesUtf8());
+        const std::string utf8 = Utf32ToUtf8(text);
+        std::string left;
+        for (std::size_t at = 0; at < utf8.size();) {
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(1, 7)(rng);
+            left += utf8.substr(at, length);
+            at += length;
+            const Utf8Converted converted = stream.PutUtf8(left);
+            ASSERT_TRUE(converted.Stop == Utf8Stop::End || converted.Stop == Utf8Stop::CutOff);
+            left.erase(0, converted.Bytes);
+        }
+        ASSERT_TRUE(left.empty());
+        stream.Finish();
+        const WideText expected = testing::LiteralTranslate(pairs, text, bWay);
+        if (out.Text() != expected) {
+            ADD_FAILURE() << testing::DescribeCase(pairs, text, bWay) << ": got '"
+                          << Utf32ToUtf8(out.Text()) << "', expected '" << Utf32ToUtf8(expected)
+                          << "'";
+            ++failures;
+        }
     }
 }
 

@@ -111,6 +111,33 @@ TEST(SymbolMap, TextsComeBackAsTheyWent) {
             std::size_t next16 = 0;
             map->AppendCharacters(symbols16, aside16, next16, back16);
             EXPECT_TRUE(back16 == utf16);
+
+            // UTF-8 straight to symbols and back, in two parts cut wherever the half falls, in
+            // a sequence too: the first stops in front of it, and it comes again.
+            const std::string utf8 = Utf32ToUtf8(text);
+            std::string symbols8;
+            std::string aside8;
+            const Utf8Converted first = map->AppendSymbolsOfUtf8(
+                std::string_view(utf8).substr(0, utf8.size() / 2), symbols8, aside8);
+            EXPECT_TRUE(first.Stop == Utf8Stop::End || first.Stop == Utf8Stop::CutOff);
+            const Utf8Converted second = map->AppendSymbolsOfUtf8(
+                std::string_view(utf8).substr(first.Bytes), symbols8, aside8);
+            EXPECT_EQ(second.Stop, Utf8Stop::End);
+            EXPECT_EQ(symbols8, SymbolsOf(*map, text));
+            std::string back8;
+            std::size_t next8 = 0;
+            map->AppendCharactersAsUtf8(symbols8, aside8, next8, back8);
+            EXPECT_EQ(back8, utf8);
+            EXPECT_EQ(next8, aside8.size());
+        }
+        // Ill-formed UTF-8 stops the symbols in front of it.
+        for (const std::string_view bad : {"ab\xFF", "ab\xC3(", "ab\xED\xA0\x80", "ab\xC0\xAF"}) {
+            std::string symbols;
+            std::string aside;
+            const Utf8Converted converted = map->AppendSymbolsOfUtf8(bad, symbols, aside);
+            EXPECT_EQ(converted.Stop, Utf8Stop::Invalid);
+            EXPECT_EQ(converted.Bytes, 2u);
+            EXPECT_EQ(symbols, SymbolsOf(*map, U"ab"));
         }
         // Windows-1252 bytes as their characters.
         const std::string bytes = "elite \x01\xFF\x80\x9A\xE9 fu";
