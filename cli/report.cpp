@@ -20,6 +20,10 @@ int Fail(std::string_view message, int status) {
     return status;
 }
 
+void Note(std::string_view message) {
+    static_cast<void>(Fail(message, kSuccess));
+}
+
 int UsageFail(std::string_view message) {
     Fail(std::string(message) + " (see 'glyphix-cli --help')");
     return kUsageError;

@@ -16,6 +16,9 @@ inline constexpr int kCantCheck = 2;
 // escaped as list escapes file names; returns status.
 int Fail(std::string_view message, int status = kFailure);
 
+// Writes "glyphix-cli: <message>" as Fail does, for a note that doesn't change the outcome.
+void Note(std::string_view message);
+
 // Fail for a wrong command line, pointing to --help; returns kUsageError.
 int UsageFail(std::string_view message);
 

@@ -9,17 +9,28 @@
 
 namespace glyphix {
 
-std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory) {
+std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory,
+                                       std::vector<LeftOutKeyFile>* leftOut) {
     std::vector<KeyEntry> entries;
     for (std::string& fileName : FindFilesEndingWith(directory, kCompiledKeySuffix)) {
         // Only keys that can be told apart by their names are offered. The header is read, and
         // the heads of the pairs, so a file of any size costs the folder no more than its heads
         // and one whose pairs the file doesn't hold is marked; a pair that doesn't decode is
         // reported when the key is loaded.
+        const auto leaveOut = [&](std::string reason) {
+            if (leftOut) leftOut->push_back({fileName, std::move(reason)});
+        };
         const Result<CompiledKey> key = ReadCompiledKeyHeader(directory / fileName);
-        if (!key) continue;
+        if (!key) {
+            leaveOut(key.error().Message);
+            continue;
+        }
         Result<KeyHeader> header = DecodeKeyHeader(*key);
-        if (!header || header->KeyName.empty()) continue;
+        if (!header) {
+            leaveOut((directory / fileName).string() + " is damaged: " + header.error().Message);
+            continue;
+        }
+        if (header->KeyName.empty()) continue;
         const bool damaged = !HoldsWholeRecord(directory / fileName);
         entries.push_back(KeyEntry{std::move(header->KeyName), std::move(header->Version),
                                    std::move(fileName), damaged});

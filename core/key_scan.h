@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,14 @@ inline constexpr std::string_view kSourceKeySuffix = "eky";
 // The compiled keys of directory that can be offered by name, in the order of the directory
 // search: files whose header can't be read or decoded, and those whose key name is empty, are
 // left out; those whose pairs the file doesn't hold whole are Damaged.
-[[nodiscard]] std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory);
+// With leftOut, each file left out because its header can't be read or decoded is added to it,
+// with why ("<path> is damaged: ...").
+struct LeftOutKeyFile {
+    std::string FileName;
+    std::string Reason;
+};
+[[nodiscard]] std::vector<KeyEntry> ScanCompiledKeys(
+    const std::filesystem::path& directory, std::vector<LeftOutKeyFile>* leftOut = nullptr);
 
 // The source keys of directory that have a key name, in the order of the directory search. A
 // file that can't be read is left out like one without a key name.

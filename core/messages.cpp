@@ -279,4 +279,8 @@ std::string DamagedEntryText(const std::string& entryText, const std::string& fi
     return entryText + "  (damaged: " + fileName + ")";
 }
 
+std::string LeftOutKeyMessage(const std::string& reason) {
+    return reason + "; it is left out of the list";
+}
+
 }  // namespace glyphix

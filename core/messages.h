@@ -158,4 +158,7 @@ std::string LineBreakProblem(const ShownPair& pair, std::string_view side);
 // file name tells apart the copies of one key that damage leaves alike.
 std::string DamagedEntryText(const std::string& entryText, const std::string& fileName);
 
+// A compiled key that a listing leaves out: "<reason>; it is left out of the list".
+std::string LeftOutKeyMessage(const std::string& reason);
+
 }  // namespace glyphix

@@ -10,6 +10,7 @@
 #include "core/key_catalogue.h"
 #include "core/key_compiler.h"
 #include "core/key_scan.h"
+#include "core/messages.h"
 
 namespace glyphix::cli {
 namespace {
@@ -33,7 +34,13 @@ int WriteListing(const Context& context, const Options& options,
 }  // namespace
 
 int RunList(const Context& context, const Options& options) {
-    return WriteListing(context, options, ScanCompiledKeys(context.KeyFolder), CatalogueEntryText);
+    std::vector<LeftOutKeyFile> leftOut;
+    const std::vector<KeyEntry> entries = ScanCompiledKeys(context.KeyFolder, &leftOut);
+    // A key that can't be listed is named, so that it isn't taken for missing; the others are
+    // listed all the same.
+    for (const LeftOutKeyFile& file : leftOut)
+        Note(LeftOutKeyMessage(file.Reason));
+    return WriteListing(context, options, entries, CatalogueEntryText);
 }
 
 int RunSources(const Context& context, const Options& options) {

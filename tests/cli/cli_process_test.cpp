@@ -97,14 +97,17 @@ TEST_F(CliProcess, ListShowsTheMainWindowsEntriesInItsOrder) {
     AddCompiled("leet.eky", kLeetSource);
     // "Café" in the 8-bit set: é is the byte 0xE9.
     AddCompiled("cafe.eky", SourceKey({"[keyname=Caf\xE9]", "a,1"}));
-    // Left out as the main window leaves them out: damaged, and not a compiled key's name.
+    // Left out as the main window leaves them out: damaged (with a note that says so), and not
+    // a compiled key's name.
     WriteFileBytes(dir_ / "Broken.dek", "\x01\x00");
     WriteFileBytes(dir_ / "Leet.dek.bak", ReadFileBytes(dir_ / "leet.dek"));
 
     const Outcome listed = RunInDir({"list"});
     EXPECT_EQ(listed.Status, 0) << listed.Err;
     EXPECT_EQ(listed.Out, "Caf\xC3\xA9\tcafe.dek\nLeet\tleet.dek\nMy Key v1.0\tMy Key.dek\n");
-    EXPECT_EQ(listed.Err, "");
+    EXPECT_EQ(listed.Err, "glyphix-cli: " + (dir_ / "Broken.dek").string() +
+                              " is damaged: it ends inside the key name; it is left out of the "
+                              "list\n");
 
     const Outcome raw = RunInDir({"list", "--raw"});
     EXPECT_EQ(raw.Out, "Caf\xE9\tcafe.dek\nLeet\tleet.dek\nMy Key v1.0\tMy Key.dek\n");

@@ -232,6 +232,14 @@ TEST_F(HostileFiles, KeysClaimingABillionCharacterHeaderCostOnlyTheirCounts) {
     EXPECT_EQ(listed.Status, 0) << listed.Err;
     EXPECT_EQ(ReadFileBytes(root_ / "stdout"), "Good\tGood.dek\nOther\tOther.dek\n");
     EXPECT_LT(listed.PeakKilobytes, 50 * 1024);
+    // Each is named as left out, so that it isn't taken for missing.
+    const std::string claim = " is damaged: it claims 1,000,000,000 codes for ";
+    EXPECT_EQ(listed.Err, "glyphix-cli: " + (dir_ / "LongName.dek").string() + claim +
+                              "the key name, more than the 65,536 it can hold; it is left out of "
+                              "the list\nglyphix-cli: " +
+                              (dir_ / "LongVersion.dek").string() + claim +
+                              "the version, more than the 65,536 it can hold; it is left out of "
+                              "the list\n");
 
     const Ended encoded = Run({"encode", "-k", "Other", "elite"});
     EXPECT_EQ(encoded.Status, 0) << encoded.Err;
