@@ -1,5 +1,7 @@
 #include "windows/frm_key_editor.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -564,11 +567,70 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     model_->Reset(rows);
     lines_ = std::move(lines);
     savedBytes_ = *bytes;
+    diskStamp_ = StampOf(path_);
     UpdateTitle();
     UpdateNow();
     tblPairs->setFocus();
     tblPairs->SelectRows({0}, KeyPairModel::PlainColumn);
     return true;
+}
+
+frmKeyEditor::DiskStamp frmKeyEditor::StampOf(const QString& path) const {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return {true, static_cast<unsigned long long>(status.st_ino),
+            static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
+}
+
+bool frmKeyEditor::CheckFileOnDisk(bool saving) {
+    if (path_.isEmpty() || !diskStamp_.Known || checkingDisk_) return true;
+    const DiskStamp now = StampOf(path_);
+    // A file that is gone is written again by the next save.
+    if (!now.Known || now == diskStamp_) return true;
+    const glyphix::Result<std::string> bytes = ReadKeyFileBytes(path_);
+    if (bytes && *bytes == savedBytes_) {
+        diskStamp_ = now;
+        return true;
+    }
+    const QScopedValueRollback guard(checkingDisk_, true);
+    QMessageBox box(QMessageBox::Warning, QStringFromUtf8(glyphix::kProgramName),
+                    tr("%1 has changed on disk.").arg(QFileInfo(path_).fileName()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("changedOnDiskBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(IsModified()
+                               ? tr("Reload it and lose your changes, or keep yours?")
+                               : tr("Reload it, or keep the key as this window shows it?"));
+    QPushButton* reload = box.addButton(tr("&Reload"), QMessageBox::AcceptRole);
+    reload->setObjectName(QStringLiteral("reloadButton"));
+    QPushButton* keep = box.addButton(tr("&Keep Mine"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepButton"));
+    QPushButton* cancel = saving ? box.addButton(QMessageBox::Cancel) : nullptr;
+    box.setDefaultButton(keep);
+    box.setEscapeButton(cancel ? cancel : keep);
+    box.exec();
+    if (box.clickedButton() == reload) {
+        QtMessageBox messages(this);
+        Open(path_, messages);
+        return false;
+    }
+    if (cancel && box.clickedButton() == cancel) return false;
+    // Kept: the next save writes this version over the other program's.
+    diskStamp_ = now;
+    if (bytes) savedBytes_ = *bytes;
+    undoStack_.resetClean();
+    return true;
+}
+
+bool frmKeyEditor::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // Noticed as the window comes back, as other editors notice it.
+    if (event->type() == QEvent::WindowActivate) {
+        RunEventHandler(messages_, glyphix::window_messages::kNoMemoryToFinish,
+                        [this] { static_cast<void>(CheckFileOnDisk()); });
+    }
+    return handled;
 }
 
 void frmKeyEditor::closeEvent(QCloseEvent* event) {
@@ -607,6 +669,8 @@ bool frmKeyEditor::MaybeSave() {
 bool frmKeyEditor::Save() {
     tblPairs->CommitEdit();
     if (path_.isEmpty()) return SaveAs();
+    // Another program's change is never overwritten unasked.
+    if (!CheckFileOnDisk(true)) return false;
     return WriteTo(path_);
 }
 
@@ -617,6 +681,19 @@ bool frmKeyEditor::SaveAs() {
     // Only files whose names end in "eky" are offered for compiling.
     if (!chosen.endsWith(QStringLiteral("eky"), Qt::CaseInsensitive))
         chosen += QStringLiteral(".eky");
+    // Two editors on one file would each overwrite what the other saved.
+    if (frmKeyEditor* other =
+            otherEditorOf_ ? otherEditorOf_(QFileInfo(chosen).absoluteFilePath()) : nullptr) {
+        messages_.ShowMessage(tr("%1 is open in another Key Editor window. Save it there, or "
+                                 "close that window first.")
+                                  .arg(QDir::toNativeSeparators(chosen))
+                                  .toStdString());
+        other->show();
+        other->raise();
+        other->activateWindow();
+        return false;
+    }
+    if (QFileInfo(chosen).absoluteFilePath() == path_ && !CheckFileOnDisk(true)) return false;
     return WriteTo(chosen);
 }
 
@@ -646,6 +723,7 @@ bool frmKeyEditor::WriteTo(const QString& path) {
     lines_ = glyphix::ReadSourceKeyLines(bytes.Bytes);
     savedBytes_ = std::move(bytes.Bytes);
     path_ = absolute;
+    diskStamp_ = StampOf(path_);
     undoStack_.setClean();
     UpdateTitle();
     if (bytes.Encoding == glyphix::SourceEncoding::Windows1252) {

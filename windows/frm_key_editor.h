@@ -66,12 +66,23 @@ public:
     // Tests and other front ends put their own dialog in place of the file dialog.
     void SetSaveAsChooser(SaveAsChooser chooser) { saveAsChooser_ = std::move(chooser); }
 
+    // The editor other than this one that has the file at an absolute path open, or nothing;
+    // Save As refuses such a file and brings that editor forward.
+    using OtherEditorOf = std::function<frmKeyEditor*(const QString& path)>;
+    void SetOtherEditorOf(OtherEditorOf find) { otherEditorOf_ = std::move(find); }
+
+    // Notices a change that another program made to the file since it was read or saved here,
+    // and asks whether to reload it or keep what the editor holds (saving: or cancel the save).
+    // False when the file was reloaded or the user cancelled, so a save must not go on.
+    bool CheckFileOnDisk(bool saving = false);
+
 signals:
     // A compile wrote the compiled key file of this bare name into the key folder.
     void KeyCompiled(const QString& compiledFileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -111,6 +122,19 @@ private:
     // changed, and its bytes.
     glyphix::SourceKeyLines lines_ = glyphix::ReadSourceKeyLines({});
     std::string savedBytes_;
+    // What the file on disk was when it was read or saved here, to notice another program's
+    // change: its inode, size and time of change.
+    struct DiskStamp {
+        bool Known = false;
+        unsigned long long Inode = 0;
+        long long Size = 0;
+        long long ChangedNs = 0;
+        friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
+    };
+    DiskStamp StampOf(const QString& path) const;
+    DiskStamp diskStamp_;
+    bool checkingDisk_ = false;
+    OtherEditorOf otherEditorOf_;
     QUndoStack undoStack_;
     SaveAsChooser saveAsChooser_;
     QtMessageBox messages_{this};

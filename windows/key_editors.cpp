@@ -110,6 +110,10 @@ frmKeyEditor* KeyEditors::Show(frmKeyEditor* editor) {
     editors_.removeAll(nullptr);
     editors_.append(editor);
     connect(editor, &frmKeyEditor::KeyCompiled, this, &KeyEditors::KeyCompiled);
+    editor->SetOtherEditorOf([this, editor](const QString& path) -> frmKeyEditor* {
+        frmKeyEditor* open = EditorOf(path);
+        return open == editor ? nullptr : open;
+    });
     // Each editor opens a little below and to the right of the last, over the main window.
     const QPoint offset(30 * static_cast<int>(editors_.size() - 1) % 240,
                         30 * static_cast<int>(editors_.size() - 1) % 240);

@@ -172,6 +172,9 @@ private slots:
     void OpenReadsAKeyAndSaveKeepsIt();
     void OpenRefusesWhatIsNoSourceKey_data();
     void OpenRefusesWhatIsNoSourceKey();
+    void SaveAsOntoAFileOpenInAnotherEditorIsRefused();
+    void AChangeOnDiskIsNoticed_data();
+    void AChangeOnDiskIsNoticed();
     void OpenRefusesWhatItCantRead();
     void UnsavedChangesAskBeforeClosing_data();
     void UnsavedChangesAskBeforeClosing();
@@ -859,6 +862,92 @@ void FrmKeyEditorTest::OpenRefusesWhatIsNoSourceKey() {
     QCOMPARE(catcher.Texts(), QStringList{dir.FilePath(file) + message});
     QCOMPARE(main.Window->Editors().Editors().size(), 0);
     QCOMPARE(FileBytes(dir.FilePath(file)), bytes);
+}
+
+void FrmKeyEditorTest::SaveAsOntoAFileOpenInAnotherEditorIsRefused() {
+    ProgramDirectory dir;
+    const QByteArray original("[keyname=Glyph Test]\r\na,b\r\n");
+    QVERIFY(dir.WriteText(QStringLiteral("Glyph Test.eky"), original));
+    auto catcher = std::make_unique<MessageBoxCatcher>();
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    catcher->Forget();
+    frmKeyEditor* first = main.Window->Editors().EditFile(dir.FilePath("Glyph Test.eky"));
+    QVERIFY(first);
+    // Open again by another way, it is the same editor.
+    QCOMPARE(main.Window->Editors().EditFile(dir.FilePath("./Glyph Test.eky")), first);
+
+    Editor second(dir, main.Window->Editors().NewKey());
+    QVERIFY(second.Ok);
+    second.TypeKey(QStringLiteral("Other"), QStringLiteral("1"), {{"x", "y"}});
+    second.SaveAsPath = dir.FilePath("Glyph Test.eky");
+    QVERIFY(!second.Window->SaveAs());
+
+    QCOMPARE(catcher->Texts(),
+             QStringList{dir.FilePath("Glyph Test.eky") +
+                         " is open in another Key Editor window. Save it there, or close that "
+                         "window first."});
+    QTRY_COMPARE(QApplication::activeWindow(), first);
+    QCOMPARE(FileBytes(dir.FilePath("Glyph Test.eky")), original);
+    QVERIFY(second.Window->isWindowModified());
+    QCOMPARE(second.Window->FilePath(), QString());
+    // The catcher would answer Cancel to the unsaved-changes box.
+    catcher.reset();
+    QString asked;
+    AnswerUnsavedChanges(QMessageBox::Discard, &asked);
+    QVERIFY(second.Window->close());
+    QVERIFY(first->close());
+}
+
+void FrmKeyEditorTest::AChangeOnDiskIsNoticed_data() {
+    QTest::addColumn<bool>("onSave");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<PairRows>("rows");
+    QTest::addColumn<QByteArray>("onDisk");
+    const QByteArray theirs("[keyname=K]\r\nt,theirs\r\n");
+    const QByteArray mine("[keyname=K]\r\nt,mine\r\n");
+    QTest::newRow("on focus: reload")
+        << false << "reloadButton" << PairRows{{"t", "theirs"}, {}} << theirs;
+    QTest::newRow("on focus: keep mine")
+        << false << "keepButton" << PairRows{{"t", "mine"}, {}} << mine;
+    QTest::newRow("on save: reload")
+        << true << "reloadButton" << PairRows{{"t", "theirs"}, {}} << theirs;
+    QTest::newRow("on save: keep mine")
+        << true << "keepButton" << PairRows{{"t", "mine"}, {}} << mine;
+}
+
+// Another program changes the file while it is open: the editor notices when it comes back to
+// the front, or at the latest when it saves, and asks.
+void FrmKeyEditorTest::AChangeOnDiskIsNoticed() {
+    QFETCH(bool, onSave);
+    QFETCH(QString, answer);
+    QFETCH(PairRows, rows);
+    QFETCH(QByteArray, onDisk);
+    ProgramDirectory dir;
+    QVERIFY(dir.WriteText(QStringLiteral("K.eky"), "[keyname=K]\r\nt,1\r\n"));
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    QVERIFY(editor.Window->Open(dir.FilePath("K.eky"), *std::make_unique<QtMessageBox>(nullptr)));
+    editor.Model->SetCell(0, KeyPairModel::CodedColumn, QStringLiteral("mine"));
+    QVERIFY(dir.WriteText(QStringLiteral("K.eky"), "[keyname=K]\r\nt,theirs\r\n"));
+
+    QString asked;
+    WhenModalOpens<QMessageBox>([&asked, answer](QMessageBox* box) {
+        asked = box->text();
+        box->findChild<QPushButton*>(answer)->click();
+    });
+    if (onSave) {
+        editor.Window->Save();
+    } else {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(editor.Window, &activate);
+    }
+    QTRY_COMPARE(asked, QStringLiteral("K.eky has changed on disk."));
+    QCOMPARE(editor.Rows(), rows);
+    // Kept: the next save writes the editor's key over the other program's.
+    if (!onSave) QVERIFY(editor.Window->Save());
+    QCOMPARE(FileBytes(dir.FilePath("K.eky")), onDisk);
+    QVERIFY(!editor.Window->isWindowModified());
 }
 
 void FrmKeyEditorTest::OpenRefusesWhatItCantRead() {
