@@ -9,27 +9,10 @@
 
 namespace {
 
-// A signal that ends the program takes the temporary of a file being replaced with it, so no
-// hidden half-written file is left beside the old one; the signal then ends the program as it
-// would have, so whoever started us sees why we ended.
-extern "C" void EndOnSignal(int signalNumber) {
-    glyphix::RemoveTemporaryInProgress();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
 void HandleSignals() {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action {};
-        action.sa_handler = EndOnSignal;
-        sigemptyset(&action.sa_mask);
-        // A signal ignored when we start (nohup) stays ignored.
-        struct sigaction before {};
-        if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
-            continue;
-        }
-        sigaction(signalNumber, &action, nullptr);
-    }
+    // A signal that ends the program takes the temporary of a file being replaced with it, so
+    // no hidden half-written file is left beside the old one.
+    glyphix::RemoveTemporaryOnEndingSignals();
     // A file grown past the size limit (ulimit -f) would end the program on the spot; ignored,
     // the write fails with "File too large", which is reported, and the temporary goes.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -62,11 +62,17 @@ Result<ResultOutput> ResultOutput::Open(const std::optional<fs::path>& path) {
 
 Result<void> ResultOutput::Write(std::string_view bytes) {
     if (bytes.empty()) return {};
-    if (file_) return file_->Write(bytes);
-    if (const int failed = WriteAllTo(*descriptor_, bytes); failed != 0) {
-        return SystemError("write", name_, failed);
+    // Any byte that reaches a reader is the start of a result, so a failure even within the
+    // first write leaves it cut short.
+    std::size_t written = 0;
+    if (file_) {
+        Result<void> result = file_->Write(bytes, &written);
+        if (file_->InPlace() && written > 0) began_ = true;
+        return result;
     }
-    began_ = true;
+    const int failed = WriteAllTo(*descriptor_, bytes, &written);
+    if (written > 0) began_ = true;
+    if (failed != 0) return SystemError("write", name_, failed);
     return {};
 }
 

@@ -39,6 +39,9 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
                                             : " could not be found"),
                         noFolderStatus);
         }
+        if (Result<void> trusted = CheckKeyFolderTrusted(context.KeyFolder); !trusted) {
+            return Fail(trusted.error().Message, noFolderStatus);
+        }
     } else {
         Result<std::filesystem::path> folder =
             DefaultKeyFolder(layout, argc > 0 ? argv[0] : nullptr);

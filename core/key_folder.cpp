@@ -19,6 +19,7 @@
 #include "core/home_folder.h"
 #include "core/messages.h"
 #include "keys/file_handle.h"
+#include "keys/folder_trust.h"
 
 #if !defined(GLYPHIX_SYSTEM_LAYOUT)
 #error "GLYPHIX_SYSTEM_LAYOUT comes from the GLYPHIX_LAYOUT option of the build"
@@ -120,10 +121,9 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Why another user could swap keys into folder: a folder on its way, as the kernel resolves it,
-// that belongs to a user other than us and root, or that anyone may write without the sticky
-// bit that keeps them from renaming what isn't theirs. Nothing when no one can. Of a folder that
-// doesn't exist yet, the part that does is looked at, since that is where it would be made.
+// Why another user could swap keys into folder (FindUntrustedFolder), or nothing when no one
+// can. Of a folder that doesn't exist yet, the part that does is looked at, since that is where
+// it would be made.
 std::optional<Error> UntrustedPlace(const fs::path& folder) {
     // The deepest part of the path that is there, with a link at its end followed, a dangling
     // one too: mkdir would make the folder where it points.
@@ -142,21 +142,13 @@ std::optional<Error> UntrustedPlace(const fs::path& folder) {
         wanted = (target.is_absolute() ? target : existing.parent_path() / target) /
                  wanted.lexically_relative(existing);
     }
-    std::error_code error;
-    const fs::path real = fs::canonical(existing, error);
-    if (error) return std::nullopt;
-    fs::path step;
-    for (const fs::path& part : real) {
-        step /= part;
-        if (::stat(step.c_str(), &status) != 0) return std::nullopt;
-        if (status.st_uid != ::geteuid() && status.st_uid != 0) {
-            return Error{KeyFolderUntrustedMessage(folder.string(), step.string(), true)};
-        }
-        if ((status.st_mode & S_IWOTH) != 0 && (status.st_mode & S_ISVTX) == 0) {
-            return Error{KeyFolderUntrustedMessage(folder.string(), step.string(), false)};
-        }
-    }
-    return std::nullopt;
+    const UniqueFd opened(::open(existing.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened) return std::nullopt;
+    const std::optional<UntrustedFolder> untrusted = FindUntrustedFolder(opened.Get());
+    if (!untrusted) return std::nullopt;
+    const fs::path place = untrusted->Place.empty() ? existing : untrusted->Place;
+    return Error{KeyFolderUntrustedMessage(folder.string(), place.string(),
+                                           untrusted->Danger == FolderDanger::AnotherOwner)};
 }
 
 // Creates the user's key folder with the samples in it when it doesn't exist yet. The folder is
@@ -211,10 +203,15 @@ Result<void> CheckNamedFolder(const fs::path& folder) {
         return SystemError("open", folder, errno);
     }
     if (!S_ISDIR(status.st_mode)) return Error{NamedKeyFolderMessage(folder.string(), false)};
-    return {};
+    return CheckKeyFolderTrusted(folder);
 }
 
 }  // namespace
+
+Result<void> CheckKeyFolderTrusted(const fs::path& folder) {
+    if (std::optional<Error> untrusted = UntrustedPlace(folder)) return *untrusted;
+    return {};
+}
 
 KeyFolderLayout BuildLayout() {
     return GLYPHIX_SYSTEM_LAYOUT ? KeyFolderLayout::System : KeyFolderLayout::Portable;
@@ -262,7 +259,7 @@ fs::path SampleKeyFolder(const fs::path& executableDirectory) {
 Result<void> PrepareKeyFolder(const KeyFolder& folder, const fs::path& sampleFolder) {
     switch (folder.Kind) {
         case KeyFolderKind::ProgramDirectory:
-            return {};
+            return CheckKeyFolderTrusted(folder.Path);
         case KeyFolderKind::UserData:
             return PrepareUserKeyFolder(folder.Path, sampleFolder);
         case KeyFolderKind::Named:

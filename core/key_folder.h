@@ -52,9 +52,16 @@ std::filesystem::path SampleKeyFolder(const std::filesystem::path& executableDir
 // Makes the key folder ready for use. The user's data folder is created on first use, with mode
 // 0700 for every folder made, holding a copy of each sample key (*.eky, *.dek) of sampleFolder;
 // a folder that already exists is left exactly as it is, so a deleted sample stays deleted. A
-// folder named by GLYPHIX_KEY_DIR must exist. The error says what keeps the folder from use.
+// folder named by GLYPHIX_KEY_DIR must exist. Each is held to CheckKeyFolderTrusted. The error
+// says what keeps the folder from use.
 [[nodiscard]] Result<void> PrepareKeyFolder(const KeyFolder& folder,
                                             const std::filesystem::path& sampleFolder);
+
+// Refuses a key folder that another user could change, where they could swap in keys of their
+// own or replace the ones we compile: the folder or one above it can be written by anyone
+// without the sticky bit, or belongs to a user other than root and us (FindUntrustedFolder).
+// Every key folder is held to it, however it was named.
+[[nodiscard]] Result<void> CheckKeyFolderTrusted(const std::filesystem::path& folder);
 
 // LocateKeyFolder, then PrepareKeyFolder with the samples of the executable's tree.
 [[nodiscard]] Result<KeyFolder> OpenKeyFolder(KeyFolderLayout layout,

@@ -31,12 +31,22 @@ public:
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
 
     int Get() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }
     explicit operator bool() const { return IsOpen(); }
     // Closes now, so that a failing close is seen.
     int Close() { return ::close(std::exchange(fd_, -1)); }
+    // Gives up the descriptor without closing it.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -45,16 +55,28 @@ private:
 // Writes all of bytes to fd, retrying after interruptions and short writes; the errno of the
 // failure, or 0. A write that takes nothing is a failure (EIO), so a device that accepts no
 // bytes can't keep it looping.
-inline int WriteAllTo(int fd, std::string_view bytes) {
+// With written, the number of bytes that went out is stored there, all of them or those before
+// the failure.
+inline int WriteAllTo(int fd, std::string_view bytes, std::size_t* written = nullptr) {
+    const std::size_t size = bytes.size();
+    const auto count = [&] {
+        if (written != nullptr) *written = size - bytes.size();
+    };
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
+        const ssize_t taken = ::write(fd, bytes.data(), bytes.size());
+        if (taken < 0) {
             if (errno == EINTR) continue;
-            return errno != 0 ? errno : EIO;
+            const int error = errno != 0 ? errno : EIO;
+            count();
+            return error;
         }
-        if (written == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (taken == 0) {
+            count();
+            return EIO;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(taken));
     }
+    count();
     return 0;
 }
 

@@ -13,12 +13,15 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "keys/file_handle.h"
+#include "keys/folder_trust.h"
 
 namespace glyphix {
 namespace {
@@ -52,19 +55,42 @@ bool IsSuffix(std::string_view suffix) {
 }
 
 // The temporary that a ReplaceFile in progress is writing, for a signal handler to remove: its
-// path (relative to the working directory, which we never change) while Live is set.
-char gTemporaryInProgress[PATH_MAX + 1];
+// folder's descriptor and its name while Live is set.
+char gTemporaryInProgress[kMaxFileName + 1];
+std::atomic<int> gTemporaryFolder{-1};
 std::atomic<bool> gTemporaryLive{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
-// Marks the temporary as being written, or, with nothing, as gone; a path too long for the
-// buffer is not marked.
-void MarkTemporaryInProgress(const fs::path& folderPath, const std::string& name) {
+// Marks the temporary as being written; a name too long for the buffer is not marked.
+void MarkTemporaryInProgress(int folder, const std::string& name) {
     gTemporaryLive.store(false);
-    const std::string path = (folderPath / name).string();
-    if (path.size() >= sizeof gTemporaryInProgress) return;
-    std::memcpy(gTemporaryInProgress, path.c_str(), path.size() + 1);
+    if (name.size() >= sizeof gTemporaryInProgress) return;
+    std::memcpy(gTemporaryInProgress, name.c_str(), name.size() + 1);
+    gTemporaryFolder.store(folder);
     gTemporaryLive.store(true);
+}
+
+// The signals that end the program unless caught, bar those that only a fault of the program
+// itself raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), which a sanitizer or a core
+// dump should see as they came. SIGXFSZ is the program's own to ignore (main).
+std::vector<int> EndingSignals() {
+    std::vector<int> signals{SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
+                             SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
+                             SIGPROF, SIGPOLL, SIGPWR,  SIGABRT, SIGSTKFLT};
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
+        signals.push_back(realTime);
+    return signals;
+}
+
+extern "C" void RemoveTemporaryAndEnd(int signalNumber) {
+    RemoveTemporaryInProgress();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+Error LinkPutInPlaceError(const fs::path& path) {
+    return Error{"can't open " + path.string() + ": a link took its place as it was opened"};
 }
 
 // As many links as the kernel follows before it gives up with ELOOP.
@@ -77,34 +103,114 @@ Error PlantedLinkError(const fs::path& path) {
                  "such links are not followed"};
 }
 
-// Whether the kernel's protection of shared folders (fs.protected_symlinks) would refuse to
-// follow the link described by link for us: in a sticky folder that anyone may write, only a
-// link that we or the folder's owner own is followed. Our own following must keep that rule,
-// or a link that another user plants beside our output would make us write their choice of
-// our files.
-bool IsPlantedLink(const fs::path& linkPath, const struct stat& link) {
-    const fs::path folderPath = linkPath.has_parent_path() ? linkPath.parent_path() : fs::path(".");
-    struct stat folder {};
-    if (::stat(folderPath.c_str(), &folder) != 0) return true;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+// The error for a file that another user put where we would write, in a shared folder.
+Error PlantedFileError(const fs::path& path, const struct stat& file) {
+    const char* kind = S_ISFIFO(file.st_mode)   ? "a pipe"
+                       : S_ISSOCK(file.st_mode) ? "a socket"
+                       : S_ISREG(file.st_mode)  ? "a file"
+                                                : "a device";
+    return Error{"can't open " + path.string() + ": it is " + kind +
+                 " that another user owns in a folder that anyone can write, and such files are "
+                 "not written to"};
 }
 
-// The file that path names once its symbolic links are followed, so that a linked key is
-// written where the link points and the link itself stays. A dangling link gives the file it
-// would point to. A link that the kernel would refuse to follow is refused.
-Result<fs::path> FollowLinks(const fs::path& path) {
-    fs::path current = path;
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-        if (IsPlantedLink(current, status)) return PlantedLinkError(current);
-        std::error_code error;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) return SystemError("open", path, error.value());
-        current = target.is_absolute() ? target : current.parent_path() / target;
+Error UntrustedFolderError(const fs::path& path, const UntrustedFolder& untrusted) {
+    const std::string place = untrusted.Place.empty() ? "its folder" : untrusted.Place.string();
+    return Error{"can't open " + path.string() + ": " + place +
+                 (untrusted.Danger == FolderDanger::AnyoneCanWrite ? " can be written by anyone"
+                                                                   : " belongs to another user") +
+                 ", who could change what is written there"};
+}
+
+// The components of a path, without empty ones and ".".
+std::vector<std::string> PathParts(const fs::path& path) {
+    std::vector<std::string> parts;
+    for (const fs::path& part : path.relative_path()) {
+        std::string text = part.string();
+        if (!text.empty() && text != ".") parts.push_back(std::move(text));
     }
-    return SystemError("open", path, ELOOP);
+    return parts;
+}
+
+// Where a file to be written lies: its folder, opened by walking the path one folder at a time
+// from the one before without following a link (O_NOFOLLOW), and its name in that folder. The
+// links met on the way, in the middle of the path or at its end, are followed by hand, each
+// held to the kernel's rule for links in shared folders, so a link that another user plants
+// anywhere on the path can't lead us into a folder of their choosing; a dangling link at the end
+// gives the file it would point to.
+struct Place {
+    UniqueFd Folder;
+    std::string Name;
+};
+
+Result<Place> OpenPlace(const fs::path& path) {
+    std::vector<std::string> pending = PathParts(path);
+    std::reverse(pending.begin(), pending.end());
+    if (pending.empty() || pending.front() == "..") return SystemError("open", path, EISDIR);
+    const auto openRoot = [](bool absolute) {
+        return UniqueFd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    };
+    UniqueFd folder = openRoot(path.is_absolute());
+    if (!folder) return SystemError("open", path, errno);
+    // How the walk has named the folder so far, for messages about the links in it.
+    fs::path folderText = path.is_absolute() ? fs::path("/") : fs::path();
+    int links = 0;
+    while (!pending.empty()) {
+        std::string part = std::move(pending.back());
+        pending.pop_back();
+        const bool last = pending.empty();
+        if (part == "..") {
+            folder = UniqueFd(::openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder) return SystemError("open", path, errno);
+            folderText /= part;
+            continue;
+        }
+        struct stat status {};
+        if (::fstatat(folder.Get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A missing file is made; a missing folder is an error.
+            if (last && errno == ENOENT) return Place{std::move(folder), std::move(part)};
+            return SystemError("open", path, errno);
+        }
+        if (S_ISLNK(status.st_mode)) {
+            struct stat folderStatus {};
+            if (::fstat(folder.Get(), &folderStatus) != 0) return SystemError("open", path, errno);
+            if (IsPlantedInSharedFolder(folderStatus, status)) {
+                return PlantedLinkError(folderText / part);
+            }
+            if (++links > kMaxLinks) return SystemError("open", path, ELOOP);
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length =
+                ::readlinkat(folder.Get(), part.c_str(), target.data(), target.size());
+            if (length < 0) return SystemError("open", path, errno);
+            target.resize(static_cast<std::size_t>(length));
+            std::vector<std::string> targetParts = PathParts(target);
+            if (targetParts.empty() || (last && targetParts.back() == "..")) {
+                return SystemError("open", path, EISDIR);
+            }
+            pending.insert(pending.end(), targetParts.rbegin(), targetParts.rend());
+            if (fs::path(target).is_absolute()) {
+                folder = openRoot(true);
+                if (!folder) return SystemError("open", path, errno);
+                folderText = "/";
+            }
+            continue;
+        }
+        if (last) return Place{std::move(folder), std::move(part)};
+        UniqueFd next(
+            ::openat(folder.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next && errno == ELOOP) return LinkPutInPlaceError(path);
+        if (!next) return SystemError("open", path, errno);
+        folder = std::move(next);
+        folderText /= part;
+    }
+    return SystemError("open", path, EISDIR);
+}
+
+// The folder of place opened for reading, so that it can be synced and listed; a folder that
+// we may write but not read (a drop box) keeps the descriptor that only names it.
+UniqueFd ReadableFolder(UniqueFd folder) {
+    UniqueFd readable(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable ? std::move(readable) : std::move(folder);
 }
 
 std::string RandomSuffix() {
@@ -118,10 +224,6 @@ std::string RandomSuffix() {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-Error LinkPutInPlace(const fs::path& path) {
-    return Error{"can't open " + path.string() + ": a link took its place as it was opened"};
 }
 
 // A new temporary file in the folder, locked for as long as it is open: a lock that nobody holds
@@ -171,9 +273,35 @@ Result<Temporary> CreateTemporary(int folder, const std::string& targetName, mod
     return SystemError("open", path, EEXIST);
 }
 
+// The folders whose stale temporaries were looked for while a StaleTemporariesOncePerFolder
+// lives, held open so that their numbers can't pass to folders made after they were deleted.
+struct ListedFolder {
+    UniqueFd Pin;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+std::mutex gListedMutex;
+int gOncePerFolder = 0;             // guarded by gListedMutex
+std::vector<ListedFolder> gListed;  // guarded by gListedMutex
+
+// Whether the folder's stale temporaries are to be looked for now, which notes that they were.
+bool StaleTemporariesDue(int folder) {
+    const std::lock_guard<std::mutex> lock(gListedMutex);
+    if (gOncePerFolder == 0) return true;
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) return true;
+    for (const ListedFolder& listed : gListed) {
+        if (listed.Device == status.st_dev && listed.Inode == status.st_ino) return false;
+    }
+    UniqueFd pin(::dup(folder));
+    if (pin) gListed.push_back(ListedFolder{std::move(pin), status.st_dev, status.st_ino});
+    return true;
+}
+
 // Removes the temporaries of ours that no live writer holds: those of any file, and the ones of
 // targetName that earlier builds named without their mark.
 void RemoveStaleTemporaries(int folder, const std::string& targetName) {
+    if (!StaleTemporariesDue(folder)) return;
     const int listFd = ::dup(folder);
     if (listFd < 0) return;
     DIR* listing = ::fdopendir(listFd);
@@ -233,7 +361,33 @@ bool IsReplacementTemporary(std::string_view name, std::string_view targetName) 
 }
 
 void RemoveTemporaryInProgress() noexcept {
-    if (gTemporaryLive.exchange(false)) ::unlink(gTemporaryInProgress);
+    if (gTemporaryLive.exchange(false)) {
+        ::unlinkat(gTemporaryFolder.load(), gTemporaryInProgress, 0);
+    }
+}
+
+void RemoveTemporaryOnEndingSignals() {
+    for (const int signalNumber : EndingSignals()) {
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        // A signal ignored when we start (nohup) stays ignored.
+        struct sigaction before {};
+        if (::sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+            continue;
+        }
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+StaleTemporariesOncePerFolder::StaleTemporariesOncePerFolder() {
+    const std::lock_guard<std::mutex> lock(gListedMutex);
+    ++gOncePerFolder;
+}
+
+StaleTemporariesOncePerFolder::~StaleTemporariesOncePerFolder() {
+    const std::lock_guard<std::mutex> lock(gListedMutex);
+    if (--gOncePerFolder == 0) gListed.clear();
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
@@ -263,38 +417,55 @@ Error FileReplacement::Fail(const char* action, int error) {
 }
 
 Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
-    Result<fs::path> resolved = FollowLinks(path);
-    if (!resolved) return resolved.error();
-    const fs::path target = *resolved;
+    Result<Place> place = OpenPlace(path);
+    if (!place) return place.error();
     FileReplacement replacement;
     replacement.path_ = path;
-    replacement.targetName_ = target.filename().string();
+    replacement.targetName_ = std::move(place->Name);
     const std::string& targetName = replacement.targetName_;
-    const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
-
-    replacement.folder_ = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (replacement.folder_ < 0) return SystemError("open", path, errno);
+    if (const std::optional<UntrustedFolder> untrusted = FindUntrustedFolder(place->Folder.Get())) {
+        return UntrustedFolderError(path, *untrusted);
+    }
+    replacement.folder_ = ReadableFolder(std::move(place->Folder)).Release();
     const int folder = replacement.folder_;
 
-    // Opening the old file for writing (without writing) asks the system whether we may change
-    // it, so a key that its owner made read-only stays refused, and tells what it is. The links
-    // are followed already: a link that turns up in its place now is not followed.
+    // What stands at the name now, as the walk left it: a link that turns up in its place from
+    // here on is not followed.
     std::optional<struct stat> old;
+    struct stat named {};
+    const bool namedExists =
+        ::fstatat(folder, targetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    if (namedExists) {
+        struct stat folderStatus {};
+        if (::fstat(folder, &folderStatus) != 0) return SystemError("open", path, errno);
+        // What another user put in a shared folder under the name we write gets nothing from
+        // us: a pipe or socket would hand our bytes to its reader, and a file of theirs that we
+        // replaced would keep them as its owner.
+        if (!S_ISDIR(named.st_mode) && IsPlantedInSharedFolder(folderStatus, named)) {
+            return PlantedFileError(path, named);
+        }
+    } else if (errno != ENOENT) {
+        return SystemError("open", path, errno);
+    }
+
+    // Opening the old file for writing (without writing) asks the system whether we may change
+    // it, so a key that its owner made read-only stays refused, and tells what it is.
     {
         UniqueFd existing(::openat(folder, targetName.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
-        if (!existing && errno == ELOOP) return LinkPutInPlace(path);
+        if (!existing && errno == ELOOP) return LinkPutInPlaceError(path);
         if (!existing && errno != ENOENT) return SystemError("open", path, errno);
         if (existing) {
             struct stat status {};
             if (::fstat(existing.Get(), &status) != 0) return SystemError("open", path, errno);
+            // Something else took the name since it was looked at: looked at no further.
+            if (!namedExists || !SameFile(status, named)) return LinkPutInPlaceError(path);
             if (!S_ISREG(status.st_mode)) {
                 // A device or a pipe can't be replaced by renaming, so it gets the bytes as any
                 // writer's, as they come.
                 const int flags = ::fcntl(existing.Get(), F_GETFL);
                 if (flags >= 0) ::fcntl(existing.Get(), F_SETFL, flags & ~O_NONBLOCK);
-                replacement.fd_ = ::dup(existing.Get());
-                if (replacement.fd_ < 0) return SystemError("open", path, errno);
+                replacement.fd_ = existing.Release();
                 replacement.inPlace_ = true;
                 return replacement;
             }
@@ -309,12 +480,12 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
     sigset_t endingSignals;
     sigset_t before;
     sigemptyset(&endingSignals);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signalNumber : EndingSignals())
         sigaddset(&endingSignals, signalNumber);
     ::pthread_sigmask(SIG_BLOCK, &endingSignals, &before);
     Result<Temporary> created =
         CreateTemporary(folder, targetName, old ? S_IRUSR | S_IWUSR : 0666, path);
-    if (created) MarkTemporaryInProgress(folderPath, created->Name);
+    if (created) MarkTemporaryInProgress(folder, created->Name);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!created) return created.error();
     replacement.fd_ = created->Fd;
@@ -330,9 +501,10 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
     return replacement;
 }
 
-Result<void> FileReplacement::Write(std::string_view bytes) {
+Result<void> FileReplacement::Write(std::string_view bytes, std::size_t* written) {
+    if (written != nullptr) *written = 0;
     if (fd_ < 0) return SystemError("write", path_, EBADF);
-    if (const int error = WriteAllTo(fd_, bytes); error != 0) return Fail("write", error);
+    if (const int error = WriteAllTo(fd_, bytes, written); error != 0) return Fail("write", error);
     return {};
 }
 

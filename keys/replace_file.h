@@ -12,16 +12,21 @@ namespace glyphix {
 // go to a hidden temporary file beside the target (".<name>.glyphix.XXXXXX", the name cut short
 // where the temporary's would be too long for the file system), which is synced, given the old
 // file's owner and permission bits (a new file gets 0666 less the umask), renamed over the target,
-// and the folder synced; a crash leaves the old file or the new one, never a mix. A symbolic link
-// is followed and stays a link, except where the kernel would refuse to follow it
-// (fs.protected_symlinks: in a sticky folder that anyone can write, a link that neither we nor the
-// folder's owner own), which is refused with nothing written. The file it leads to is opened
-// without following a link that turns up in its place meanwhile. A target that exists but that we
-// may not write is refused, as is a directory. A target that is no regular file (a device) is
-// written in place, as it can't be replaced. Temporaries that killed writers left in the folder,
-// for any file, are removed after a successful replacement. On failure the old file is as it was,
-// no temporary is left, and the error reads "can't open <path>: <reason>" or "can't write <path>:
-// <reason>".
+// and the folder synced; a crash leaves the old file or the new one, never a mix.
+//
+// The path is walked one folder at a time, each opened from the one before without following a
+// link in its place. Symbolic links on the way, in the middle of the path or at its end, are
+// followed, and a link at the end stays a link, except where the kernel would refuse to follow
+// one (fs.protected_symlinks: in a sticky folder that anyone can write, a link that neither we
+// nor the folder's owner own), which is refused with nothing written. A pipe, socket, device or
+// file that another user owns in such a folder is refused the same way (fs.protected_fifos), so
+// what we write never goes to whoever planted it. A folder that another user could change
+// (FindUntrustedFolder) is refused too. A target that exists but that we may not write is
+// refused, as is a directory. A target that is no regular file (our own pipe, a device) is written
+// in place, as it can't be replaced. Temporaries that killed writers left in the folder, for any
+// file, are removed after a successful replacement (see StaleTemporariesOncePerFolder). On
+// failure the old file is as it was, no temporary is left, and the error reads "can't open
+// <path>: <reason>" or "can't write <path>: <reason>".
 [[nodiscard]] Result<void> ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The same replacement written in parts, for contents too large to hold: Begin makes the
@@ -36,7 +41,11 @@ public:
     FileReplacement& operator=(FileReplacement&&) = delete;
     ~FileReplacement();
 
-    [[nodiscard]] Result<void> Write(std::string_view bytes);
+    // With written, how many of the bytes went out is stored there: to the temporary, or, for
+    // a target written in place, where its reader may already have them.
+    [[nodiscard]] Result<void> Write(std::string_view bytes, std::size_t* written = nullptr);
+    // Whether the target is no regular file and takes the bytes as they come.
+    bool InPlace() const { return inPlace_; }
     [[nodiscard]] Result<void> Commit();
 
 private:
@@ -52,6 +61,17 @@ private:
     bool inPlace_ = false;
 };
 
+// While one lives, each folder is looked through for the temporaries of killed writers at its
+// first replacement only, not at every one, so that writing many files into one folder
+// (compile --all) lists it once: 20,000 keys listed their folder of 40,000 files 20,000 times.
+class StaleTemporariesOncePerFolder {
+public:
+    StaleTemporariesOncePerFolder();
+    ~StaleTemporariesOncePerFolder();
+    StaleTemporariesOncePerFolder(const StaleTemporariesOncePerFolder&) = delete;
+    StaleTemporariesOncePerFolder& operator=(const StaleTemporariesOncePerFolder&) = delete;
+};
+
 // Whether name is a temporary that ReplaceFile makes, for any file.
 bool IsReplacementTemporary(std::string_view name);
 
@@ -62,5 +82,11 @@ bool IsReplacementTemporary(std::string_view name, std::string_view targetName);
 // Removes the temporary of a ReplaceFile in progress, if there is one. Safe in a signal
 // handler, for one that ends the program: the replacement then never happens.
 void RemoveTemporaryInProgress() noexcept;
+
+// Makes every signal that would end the program and that it can catch (bar those that only its
+// own faults raise) remove the temporary in progress first; the signal then ends the program as
+// it would have, so whoever started it sees why it ended. A signal ignored at the start stays
+// ignored.
+void RemoveTemporaryOnEndingSignals();
 
 }  // namespace glyphix

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "keys/ascii_case.h"
 #include "keys/code_pair.h"
+#include "keys/replace_file.h"
 #include "keys/result.h"
 #include "keys/source_key.h"
 
@@ -70,6 +71,7 @@ int RunCompile(const Context& context, const Options& options) {
 
     // Compiled keys go into the key folder, wherever their sources lie, since that is where
     // both front ends look for them.
+    const StaleTemporariesOncePerFolder listOnce;
     int status = kSuccess;
     for (const Target& target : targets) {
         const CompileOutcome outcome =

@@ -141,7 +141,8 @@ TEST_F(CliFault, ReadOnlyCompiledKeyIsNotOverwritten) {
     AddSource("Leet.eky", "Leet");
     AddCompiled("Leet.dek", "Before");
     const std::string before = ReadFileBytes(dir_ / "Leet.dek");
-    fs::permissions(dir_, fs::perms(0777));
+    // The folder is the unprivileged user's own; only the key file is protected.
+    ASSERT_TRUE(glyphix::testing::GiveToUnprivileged(dir_));
     fs::permissions(dir_ / "Leet.dek", fs::perms(0444));
 
     ExpectFailure(Run({"compile", "Leet.eky"}, Start::Unprivileged), "",

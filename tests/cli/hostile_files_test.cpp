@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +136,170 @@ TEST_F(HostileFiles, ALinkPlantedInASharedFolderIsNotFollowed) {
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
+// What another user plants under the name of our output in a sticky folder anyone can write, a
+// pipe whose reader waits or a file of theirs, gets nothing from us: before, the whole result or
+// compiled key went to the planted pipe's reader with "Key Created" and status 0. The user's own
+// pipe there is still written.
+TEST_F(HostileFiles, APipeOrFilePlantedInASharedFolderGetsNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's pipe takes root";
+    AddKey("Leet.dek", "Leet");
+    WriteFileBytes(dir_ / "Leet.eky", "[keyname=Leet]\r\ne,3\r\n");
+    const fs::path shared = root_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const uid_t other = glyphix::testing::kUnprivilegedId;
+    const struct {
+        const char* Label;
+        bool Pipe;
+        uid_t Owner;
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {"another user's pipe as the output",
+         true,
+         other,
+         {"encode", "-k", "Leet", "elite tea", "-o", "shared/letter.coded"},
+         "glyphix-cli: can't open shared/letter.coded: it is a pipe that another user owns in a "
+         "folder that anyone can write, and such files are not written to\n"},
+        {"another user's file as the output",
+         false,
+         other,
+         {"encode", "-k", "Leet", "elite tea", "-o", "shared/letter.coded"},
+         "glyphix-cli: can't open shared/letter.coded: it is a file that another user owns in a "
+         "folder that anyone can write, and such files are not written to\n"},
+        {"another user's pipe as the compiled key",
+         true,
+         other,
+         {"--dir", "shared", "compile", "keys/Leet.eky"},
+         "glyphix-cli: keys/Leet.eky was not compiled: Can't open shared/Leet.dek: it is a pipe "
+         "that another user owns in a folder that anyone can write, and such files are not "
+         "written to.\n"},
+        {"our own pipe as the output",
+         true,
+         0,
+         {"encode", "-k", "Leet", "elite tea", "-o", "shared/letter.coded"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const fs::path planted = shared / (c.Args.front() == "--dir" ? "Leet.dek" : "letter.coded");
+        if (c.Pipe) {
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+        } else {
+            WriteFileBytes(planted, "theirs");
+        }
+        ASSERT_EQ(::lchown(planted.c_str(), c.Owner, c.Owner), 0);
+        // The planter's reader, waiting.
+        const int reader = c.Pipe ? ::open(planted.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+
+        std::vector<std::string> argv{GLYPHIX_CLI_PATH};
+        if (c.Args.front() != "--dir") argv.insert(argv.end(), {"--dir", dir_.string()});
+        argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+        const std::optional<int> status =
+            RunProcess(argv, root_ / "stdin", root_ / "stdout", root_ / "stderr", {}, root_);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(ReadFileBytes(root_ / "stderr"), c.Err);
+        EXPECT_EQ(*status, c.Err.empty() ? 0 : 1);
+        if (c.Pipe) {
+            char received[64] = {};
+            const ssize_t got = ::read(reader, received, sizeof received);
+            EXPECT_EQ(std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0),
+                      c.Err.empty() ? "l33t 73a\n" : "");
+            ::close(reader);
+        } else {
+            EXPECT_EQ(ReadFileBytes(planted), "theirs");
+        }
+        EXPECT_EQ(HiddenNames(shared), std::vector<std::string>{});
+        fs::remove(planted);
+    }
+}
+
+// A link that another user planted in the middle of the path, shared/dir -> the victim's folder,
+// is refused as one at its end is: it overwrote the victim's secret.txt. A link of our own there
+// is followed, to the file it leads to.
+TEST_F(HostileFiles, ALinkPlantedInTheMiddleOfThePathIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link takes root";
+    AddKey("Leet.dek", "Leet");
+    const fs::path victim = root_ / "victim";
+    fs::create_directory(victim);
+    WriteFileBytes(victim / "secret.txt", "the victim's own\n");
+    const fs::path shared = root_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    fs::create_directory_symlink(victim, shared / "dir");
+    ASSERT_EQ(::lchown((shared / "dir").c_str(), glyphix::testing::kUnprivilegedId,
+                       glyphix::testing::kUnprivilegedId),
+              0);
+    fs::create_directory_symlink(victim, shared / "mine");
+
+    const Ended planted = Run({"encode", "-k", "Leet", "elite tea", "-o", "shared/dir/secret.txt"});
+    EXPECT_EQ(planted.Status, 1);
+    EXPECT_EQ(planted.Err,
+              "glyphix-cli: can't open shared/dir: it is a link that another user owns in a "
+              "folder that anyone can write, and such links are not followed\n");
+    EXPECT_EQ(ReadFileBytes(victim / "secret.txt"), "the victim's own\n");
+
+    const Ended ours = Run({"encode", "-k", "Leet", "elite tea", "-o", "shared/mine/out.txt"});
+    EXPECT_EQ(ours.Status, 0) << ours.Err;
+    EXPECT_EQ(ReadFileBytes(victim / "out.txt"), "l33t 73a\n");
+    EXPECT_EQ(HiddenNames(victim), std::vector<std::string>{});
+}
+
+// A folder that anyone can write without the sticky bit, or that another user owns, is neither
+// a key folder however it is named nor a folder for the output: as root, compiling into a 0777
+// folder of uid 65534 overwrote a root-owned file through a link planted there.
+TEST_F(HostileFiles, FoldersThatOthersCouldChangeAreRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user takes root to make";
+    AddKey("Leet.dek", "Leet");
+    WriteFileBytes(dir_ / "Leet.eky", "[keyname=Leet]\r\ne,3\r\n");
+    const fs::path anyone = root_ / "open";
+    fs::create_directory(anyone);
+    ASSERT_EQ(::chmod(anyone.c_str(), 0777), 0);
+    const fs::path theirs = root_ / "theirs";
+    fs::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), glyphix::testing::kUnprivilegedId,
+                      glyphix::testing::kUnprivilegedId),
+              0);
+    const std::string cli = GLYPHIX_CLI_PATH;
+    const struct {
+        const char* Label;
+        std::vector<std::string> Argv;
+        std::vector<EnvironmentChange> Environment;
+        std::string Err;
+    } cases[] = {
+        {"--dir, anyone may write it",
+         {cli, "--dir", "open", "compile", "keys/Leet.eky"},
+         {},
+         "can't use the key folder open: " + anyone.string() +
+             " can be written by anyone, who could change its keys"},
+        {"--dir, another user's",
+         {cli, "--dir", "theirs", "compile", "keys/Leet.eky"},
+         {},
+         "can't use the key folder theirs: " + theirs.string() +
+             " belongs to another user, who could change its keys"},
+        {"GLYPHIX_KEY_DIR",
+         {cli, "list"},
+         {{"GLYPHIX_KEY_DIR", anyone.string()}},
+         "can't use the key folder " + anyone.string() + ": " + anyone.string() +
+             " can be written by anyone, who could change its keys"},
+        {"the output's folder",
+         {cli, "--dir", "keys", "encode", "-k", "Leet", "tee", "-o", "open/out.txt"},
+         {},
+         "can't open open/out.txt: " + anyone.string() +
+             " can be written by anyone, who could change what is written there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::optional<int> status = RunProcess(c.Argv, root_ / "stdin", root_ / "stdout",
+                                                     root_ / "stderr", c.Environment, root_);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 1);
+        EXPECT_EQ(ReadFileBytes(root_ / "stderr"), "glyphix-cli: " + c.Err + "\n");
+        EXPECT_TRUE(fs::is_empty(anyone));
+        EXPECT_TRUE(fs::is_empty(theirs));
+    }
+}
+
 // A pipe given as the key blocked the read until a writer came; it is refused as check and
 // compile refuse it, at once.
 TEST_F(HostileFiles, APipeGivenAsTheKeyIsRefused) {
@@ -193,6 +359,60 @@ TEST_F(HostileFiles, KillsWhileWritingLeaveNoTemporary) {
         }
         EXPECT_TRUE(killedMidWrite) << "the program always finished before the kill";
     }
+}
+
+// Every signal that ends the program and can be caught takes the temporary with it; before, all
+// but SIGINT, SIGTERM and SIGHUP left it beside the old file. The input is a pipe that stays
+// open and empty, so the program waits with its temporary made for as long as the test likes.
+TEST_F(HostileFiles, EverySignalThatEndsTheProgramLeavesNoTemporary) {
+    AddKey("Leet.dek", "Leet");
+    WriteFileBytes(root_ / "out.txt", "the old result");
+    const fs::path input = root_ / "in.fifo";
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    // Held open both ways, so that the program's open doesn't wait and its read finds no end.
+    const int held = ::open(input.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    // SIGQUIT and SIGXCPU would write a core dump.
+    const struct rlimit noCore { 0, 0 };
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_CORE, &before);
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    for (const int signalNumber :
+         {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGTERM, SIGINT,
+          SIGHUP, SIGPOLL, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const pid_t pid = Start({"encode", "-k", "Leet", "-i", "in.fifo", "-o", "out.txt"});
+        ASSERT_GT(pid, 0);
+        bool made = false;
+        for (int tries = 0; tries < 5000 && !made; ++tries) {
+            made = !HiddenNames(root_).empty();
+            if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(made) << "no temporary appeared";
+        ::kill(pid, signalNumber);
+        const Ended ended = Wait(pid);
+        EXPECT_EQ(ended.Signal, signalNumber);
+        EXPECT_EQ(HiddenNames(root_), std::vector<std::string>{});
+        EXPECT_EQ(ReadFileBytes(root_ / "out.txt"), "the old result");
+    }
+    ::setrlimit(RLIMIT_CORE, &before);
+    ::close(held);
+}
+
+// A first write to standard output that only partly succeeds (the size limit cuts it) says that
+// what was written is incomplete, as a later failing write does.
+TEST_F(HostileFiles, APartlyWrittenFirstWriteIsToldIncomplete) {
+    AddKey("Leet.dek", "Leet");
+    WriteFileBytes(root_ / "in.txt", std::string(4096, 'e'));
+    const Ended ended =
+        Wait(Start({"ulimit -f 1 && exec '" + std::string(GLYPHIX_CLI_PATH) + "' --dir '" +
+                    dir_.string() + "' encode -k Leet -i in.txt > result.txt"},
+                   true));
+    EXPECT_EQ(ended.Status, 1);
+    EXPECT_EQ(ended.Err,
+              "glyphix-cli: can't write standard output: File too large (the result written "
+              "before it is incomplete)\n");
+    EXPECT_EQ(ReadFileBytes(root_ / "result.txt"), std::string(512, '3'));
 }
 
 // A compiled key whose record runs to 4 GiB (sparse, so it takes no disk) beside the key in use:

@@ -221,6 +221,35 @@ TEST_F(CliSystemLayout, AKeyFolderThatOthersCouldChangeIsRefused) {
     }
 }
 
+// In a sandbox's user namespace (bubblewrap, unshare --user) the folders of users it doesn't map,
+// root's among them, show as the overflow user 65534; they count as root's, so the user's own key
+// folder is used. Before, every start was refused: "/ belongs to another user".
+TEST_F(CliSystemLayout, AUserNamespaceSandboxUsesTheUsersFolder) {
+    // A user other than the overflow one, which would pass for the owner of everything.
+    const uid_t user = ::geteuid() == 0 ? 4242 : ::geteuid();
+    std::vector<std::string> argv;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(home_.c_str(), user, user), 0);
+        argv = {"setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", "--"};
+    }
+    argv.insert(argv.end(), {"unshare", "--user", "--map-current-user", "--", program_.string()});
+    const fs::path probe = root_ / "probe";
+    std::vector<std::string> probeArgv = argv;
+    probeArgv.back() = "true";
+    if (RunProcess(probeArgv, "/dev/null", probe, probe) != 0) {
+        GTEST_SKIP() << "no user namespace for the test: " << ReadFileBytes(probe);
+    }
+    argv.emplace_back("list");
+    const std::optional<int> status =
+        RunProcess(argv, "/dev/null", root_ / "stdout", root_ / "stderr",
+                   {{"HOME", home_.string()}, {"XDG_DATA_HOME", {}}, {"GLYPHIX_KEY_DIR", {}}});
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << ReadFileBytes(root_ / "stderr");
+    EXPECT_EQ(ReadFileBytes(root_ / "stdout"),
+              "Caesar Shift v3\tCaesar.dek\nElder Futhark v1\tFuthark.dek\nLeet\tLeet.dek\n");
+}
+
 TEST_F(CliSystemLayout, HelpNamesTheUsersFolder) {
     const Outcome help = RunAsUser({"--help"});
     EXPECT_NE(help.Out.find("~/.local/share/glyphix/keys"), std::string::npos);

@@ -127,8 +127,8 @@ TEST_F(FaultTest, ReadOnlyCompiledKeyIsNotOverwritten) {
     dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(5));
     dir_.WriteCompiled("Leet.dek", "Leet", "", NumberedPairs(2));
     const std::string before = dir_.ReadFile("Leet.dek");
-    // Only the key file is protected: the directory is open to everyone.
-    fs::permissions(dir_.Path(), fs::perms(0777));
+    // Only the key file is protected: the directory is the unprivileged user's own.
+    ASSERT_TRUE(testing::GiveToUnprivileged(dir_.Path()));
     fs::permissions(dir_ / "Leet.dek", fs::perms(0444));
 
     const ChildOutcome outcome = RunInChild(DropRoot, [&] { return Compile("Leet.eky"); });

@@ -136,6 +136,20 @@ TEST_F(ReplaceFileTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
                                         ".Other.dek.glyphix.Live01", ".notes.backup"}));
 }
 
+// Many files written into one folder list it for stale temporaries once, not once a file (20,000
+// keys listed their folder of 40,000 files 20,000 times); outside such a run every write looks.
+TEST_F(ReplaceFileTest, ARunOfWritesListsTheFolderOnce) {
+    {
+        const StaleTemporariesOncePerFolder once;
+        ASSERT_TRUE(ReplaceFile(Path("A.dek"), "a"));
+        WriteFile(".Leet.dek.glyphix.Stale1", "killed meanwhile");
+        ASSERT_TRUE(ReplaceFile(Path("B.dek"), "b"));
+        EXPECT_EQ(HiddenNames(), std::vector<std::string>{".Leet.dek.glyphix.Stale1"});
+    }
+    ASSERT_TRUE(ReplaceFile(Path("C.dek"), "c"));
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+}
+
 // The kernel follows a link in a sticky folder that anyone can write only when we or the
 // folder's owner own it (fs.protected_symlinks); our own following keeps the same rule, so a
 // link planted there by another user can't make us replace a file of ours it points to.
@@ -198,7 +212,7 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
         unsigned FileMode;
         std::string Message;
     } cases[] = {
-        {"read-only file", "0777", 0444, "can't open %: Permission denied"},
+        {"read-only file", "0755", 0444, "can't open %: Permission denied"},
         {"read-only folder", "0555", 0666, "can't open %: Permission denied"},
     };
     for (const auto& c : cases) {
@@ -208,11 +222,14 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
         ASSERT_EQ(
             ::chmod(Path("").c_str(), static_cast<mode_t>(std::stoul(c.FolderMode, nullptr, 8))),
             0);
+        // The child's own folder, so that only the mode keeps it out.
+        ASSERT_TRUE(testing::GiveToUnprivileged(Path("")));
         const testing::ChildOutcome outcome = RunInChild(testing::DropRoot, [&] {
             const Result<void> replaced = ReplaceFile(path, "a new key that is longer");
             return replaced ? std::string("replaced") : replaced.error().Message;
         });
         ASSERT_EQ(::chmod(Path("").c_str(), 0755), 0);
+        ASSERT_EQ(::chown(Path("").c_str(), ::geteuid(), ::getegid()), 0);
         ASSERT_TRUE(outcome.Ran) << outcome.Text;
         std::string message = c.Message;
         message.replace(message.find('%'), 1, path.string());

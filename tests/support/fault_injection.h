@@ -128,7 +128,7 @@ inline std::string MountReadOnly(const std::filesystem::path& directory) {
 // out empty.
 inline std::string MountSmallTmpfs(const std::filesystem::path& directory, std::size_t size) {
     if (std::string problem = OwnMountNamespace(); !problem.empty()) return problem;
-    const std::string options = "size=" + std::to_string(size) + ",mode=0777";
+    const std::string options = "size=" + std::to_string(size) + ",mode=01777";
     if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         return std::string("can't mount a small tmpfs: ") + std::strerror(errno);
     }
