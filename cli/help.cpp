@@ -137,9 +137,10 @@ OPTIONS
         was.
 
     --raw
-        Read and write text as 8-bit bytes (Windows-1252) as they are. Without it, text,
-        arguments and output are UTF-8, and characters that an 8-bit key can't hold, such as
-        emoji or Chinese characters, pass through unchanged.
+        Read and write text as 8-bit bytes (Windows-1252) as they are, with keys whose
+        characters Windows-1252 all holds. Without it, text, arguments and output are UTF-8,
+        for keys of any characters. Either way a character that no pair of the key holds
+        passes through unchanged.
 
     --all
         With compile: compile every source key in the key folder.
@@ -214,14 +215,16 @@ FILES
         Source keys: files whose names end in "eky", letter case ignored; hidden files
         (names beginning with '.') are left out. A file that starts with a UTF-8 byte-order
         mark, or that is valid UTF-8 with a character beyond ASCII, is read as UTF-8, any
-        other as Windows-1252; a key holds only Windows-1252 characters. In a file with a CR,
-        a line ends at CR LF or at a lone CR and a lone LF stays in its line; in a file
-        without any CR, LF ends a line.
+        other as Windows-1252; a key may hold any Unicode character. A file saved as UTF-16
+        or UTF-32 is refused: save it as UTF-8. In a file with a CR, a line ends at CR LF or
+        at a lone CR and a lone LF stays in its line; in a file without any CR, LF ends a
+        line.
     @GALLERY@
         The gallery that gallery lists, read-only.
     DIR/*.dek
         Compiled keys: files whose names end in "dek", letter case ignored; hidden files are
-        left out. Files that can't be read, or whose key name is empty, aren't listed.
+        left out. Files that can't be read, or whose key name is empty, aren't listed; a key
+        folder that can't be read is an error.
 
 ENVIRONMENT
     GLYPHIX_KEY_DIR

@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "core/gallery.h"
+#include "core/key_scan.h"
+#include "core/messages.h"
 
 namespace glyphix::cli {
 
@@ -33,11 +36,17 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
     if (options.Dir) {
         context.KeyFolder = *options.Dir;
         std::error_code error;
-        if (!std::filesystem::is_directory(context.KeyFolder, error)) {
-            return Fail(*options.Dir + (std::filesystem::exists(context.KeyFolder, error)
-                                            ? " is not a directory"
-                                            : " could not be found"),
-                        noFolderStatus);
+        const std::filesystem::file_status status =
+            std::filesystem::status(context.KeyFolder, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            return Fail(*options.Dir + " could not be found", noFolderStatus);
+        }
+        // A folder above that we may not enter is the folder's fault, not a missing folder.
+        if (error) {
+            return Fail(KeyFolderUnreadableMessage(*options.Dir, error.message()), noFolderStatus);
+        }
+        if (!std::filesystem::is_directory(status)) {
+            return Fail(*options.Dir + " is not a directory", noFolderStatus);
         }
         if (Result<void> trusted = CheckKeyFolderTrusted(context.KeyFolder); !trusted) {
             return Fail(trusted.error().Message, noFolderStatus);
@@ -47,6 +56,18 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
             DefaultKeyFolder(layout, argc > 0 ? argv[0] : nullptr);
         if (!folder) return Fail(folder.error().Message, noFolderStatus);
         context.KeyFolder = std::move(*folder);
+    }
+
+    // The commands that look through the key folder: one that can't be read is no empty folder.
+    const bool readsFolder =
+        options.Command == CommandKind::List || options.Command == CommandKind::Sources ||
+        (options.Command == CommandKind::Compile && options.All) ||
+        ((options.Command == CommandKind::Encode || options.Command == CommandKind::Decode) &&
+         options.KeyName);
+    if (readsFolder) {
+        if (std::optional<Error> unreadable = UnreadableKeyFolder(context.KeyFolder)) {
+            return Fail(unreadable->Message);
+        }
     }
 
     switch (options.Command) {

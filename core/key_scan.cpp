@@ -1,11 +1,14 @@
 #include "core/key_scan.h"
 
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "core/directory_search.h"
+#include "core/messages.h"
 #include "keys/compiled_key.h"
 #include "keys/source_key.h"
+#include "keys/wide_encoding.h"
 
 namespace glyphix {
 
@@ -38,17 +41,39 @@ std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory,
     return entries;
 }
 
-std::vector<KeyEntry> ScanSourceKeys(const std::filesystem::path& directory) {
+std::vector<KeyEntry> ScanSourceKeys(const std::filesystem::path& directory,
+                                     std::vector<LeftOutKeyFile>* leftOut) {
     std::vector<KeyEntry> entries;
     for (std::string& fileName : FindFilesEndingWith(directory, kSourceKeySuffix)) {
         // A name with a character that a key can't hold is listed with '?' in its place; the
         // compile then says which character it was.
         Result<SourceKeyHeader> read = ReadSourceKeyHeader(directory / fileName);
-        if (!read || read->Header.KeyName.empty()) continue;
+        if (!read) {
+            if (leftOut != nullptr) {
+                leftOut->push_back({fileName, FileErrorMessage(read.error())});
+            }
+            continue;
+        }
+        if (read->Header.KeyName.empty()) {
+            if (leftOut == nullptr) continue;
+            if (const std::optional<std::string_view> wide =
+                    WideEncodingOfFile(directory / fileName)) {
+                leftOut->push_back(
+                    {fileName, WideEncodingMessage(FullPathText(directory, fileName), *wide)});
+            }
+            continue;
+        }
         entries.push_back(KeyEntry{std::move(read->Header.KeyName), std::move(read->Header.Version),
                                    std::move(fileName)});
     }
     return entries;
+}
+
+std::optional<Error> UnreadableKeyFolder(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::directory_iterator listing(directory, error);
+    if (!error) return std::nullopt;
+    return Error{KeyFolderUnreadableMessage(directory.string(), error.message())};
 }
 
 }  // namespace glyphix

@@ -147,6 +147,15 @@ std::string KeyFolderUntrustedMessage(const std::string& folderText, const std::
            ", who could change its keys";
 }
 
+std::string KeyFolderUnreadableMessage(const std::string& folderText, std::string_view reason) {
+    return "can't read the key folder " + folderText + ": " + std::string(reason);
+}
+
+std::string WideEncodingMessage(const std::string& fileText, std::string_view encoding) {
+    return fileText + " is saved as " + std::string(encoding) +
+           "; save it as UTF-8 or Windows-1252";
+}
+
 std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound) {
     return "the key folder " + folderText + " named by GLYPHIX_KEY_DIR " +
            (notFound ? "could not be found" : "is not a directory");

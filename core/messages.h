@@ -109,6 +109,14 @@ std::string SampleNotCopiedReason(const std::string& samplePathText, std::string
 std::string KeyFolderUntrustedMessage(const std::string& folderText, const std::string& placeText,
                                       bool anotherOwner);
 
+// "can't read the key folder <folder>: <reason>": its keys can't be listed, which must not pass
+// for a folder without keys.
+std::string KeyFolderUnreadableMessage(const std::string& folderText, std::string_view reason);
+
+// A source key saved in a wide encoding, which the readers of 8-bit text can't take:
+// "<file> is saved as UTF-16; save it as UTF-8 or Windows-1252".
+std::string WideEncodingMessage(const std::string& fileText, std::string_view encoding);
+
 // "the key folder <folder> named by GLYPHIX_KEY_DIR could not be found", or "... is not a
 // directory" when notFound is false.
 std::string NamedKeyFolderMessage(const std::string& folderText, bool notFound);

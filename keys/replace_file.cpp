@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,18 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The error for a folder that takes no new file from us: the folder's permission or its file
+// system's, not the file's, which may be writable itself.
+Error FolderNotWritableError(const fs::path& path, int error) {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) {
+        std::error_code ignored;
+        folder = fs::current_path(ignored);
+    }
+    return Error{"can't write " + path.string() + ": the folder " + folder.string() +
+                 " can't be written to: " + SystemReason(error)};
+}
+
 // A new temporary file in the folder, locked for as long as it is open: a lock that nobody holds
 // marks a temporary whose writer died, which the cleanup may remove.
 struct Temporary {
@@ -251,6 +264,9 @@ Result<Temporary> CreateTemporary(int folder, const std::string& targetName, mod
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            if (errno == EACCES || errno == EPERM || errno == EROFS) {
+                return FolderNotWritableError(path, errno);
+            }
             return SystemError("open", path, errno);
         }
         // A cleanup may have taken the file between its creation and our lock, believing it
@@ -429,27 +445,26 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
     replacement.folder_ = ReadableFolder(std::move(place->Folder)).Release();
     const int folder = replacement.folder_;
 
-    // What stands at the name now, as the walk left it: a link that turns up in its place from
-    // here on is not followed.
-    std::optional<struct stat> old;
+    // What another user put in a shared folder under the name we write gets nothing from us: a
+    // pipe or socket would hand our bytes to its reader, and a file of theirs that we replaced
+    // would keep them as its owner. Looked at before the open, so that a planted pipe's reader
+    // isn't even woken, and again on what the open found.
+    struct stat folderStatus {};
+    if (::fstat(folder, &folderStatus) != 0) return SystemError("open", path, errno);
+    const auto planted = [&](const struct stat& file) {
+        return !S_ISDIR(file.st_mode) && IsPlantedInSharedFolder(folderStatus, file);
+    };
     struct stat named {};
-    const bool namedExists =
-        ::fstatat(folder, targetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    if (namedExists) {
-        struct stat folderStatus {};
-        if (::fstat(folder, &folderStatus) != 0) return SystemError("open", path, errno);
-        // What another user put in a shared folder under the name we write gets nothing from
-        // us: a pipe or socket would hand our bytes to its reader, and a file of theirs that we
-        // replaced would keep them as its owner.
-        if (!S_ISDIR(named.st_mode) && IsPlantedInSharedFolder(folderStatus, named)) {
-            return PlantedFileError(path, named);
-        }
+    if (::fstatat(folder, targetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (planted(named)) return PlantedFileError(path, named);
     } else if (errno != ENOENT) {
         return SystemError("open", path, errno);
     }
 
     // Opening the old file for writing (without writing) asks the system whether we may change
-    // it, so a key that its owner made read-only stays refused, and tells what it is.
+    // it, so a key that its owner made read-only stays refused, and tells what it is. A link
+    // that turns up in its place from here on is not followed.
+    std::optional<struct stat> old;
     {
         UniqueFd existing(::openat(folder, targetName.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
@@ -458,8 +473,7 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
         if (existing) {
             struct stat status {};
             if (::fstat(existing.Get(), &status) != 0) return SystemError("open", path, errno);
-            // Something else took the name since it was looked at: looked at no further.
-            if (!namedExists || !SameFile(status, named)) return LinkPutInPlaceError(path);
+            if (planted(status)) return PlantedFileError(path, status);
             if (!S_ISREG(status.st_mode)) {
                 // A device or a pipe can't be replaced by renaming, so it gets the bytes as any
                 // writer's, as they come.

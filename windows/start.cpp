@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 
+#include "core/key_scan.h"
 #include "core/key_tables.h"
 #include "core/messages.h"
 #include "glyphix/program_info.h"
@@ -27,7 +29,13 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
     }
     const glyphix::Result<void> ready = glyphix::PrepareKeyFolder(
         *located, glyphix::SampleKeyFolder(environment.ExecutableDirectory));
-    if (!ready) messages.ShowMessage(glyphix::FileErrorMessage(ready.error()));
+    if (!ready) {
+        messages.ShowMessage(glyphix::FileErrorMessage(ready.error()));
+    } else if (const std::optional<glyphix::Error> unreadable =
+                   glyphix::UnreadableKeyFolder(located->Path)) {
+        // Told once here: the lists would only look empty.
+        messages.ShowMessage(glyphix::FileErrorMessage(*unreadable));
+    }
     return *located;
 }
 

@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands/commands.h"
@@ -11,6 +13,7 @@
 #include "keys/charset.h"
 #include "keys/result.h"
 #include "keys/source_key.h"
+#include "keys/wide_encoding.h"
 
 namespace glyphix::cli {
 namespace {
@@ -39,6 +42,10 @@ int RunCheck(const Context& context, const Options& options) {
     Result<std::filesystem::path> path = FindFile(context, argument);
     if (!path) return Fail(path.error().Message, kCantCheck);
     if (auto problem = NotAFileProblem(argument, *path)) return Fail(*problem, kCantCheck);
+    // Read as 8-bit text, such a file would only seem to lack its name and pairs.
+    if (const std::optional<std::string_view> wide = WideEncodingOfFile(*path)) {
+        return Fail(WideEncodingMessage(argument, *wide), kCantCheck);
+    }
     const Result<SourceKeyPairs> read = ReadSourceKeyPairs(*path);
     if (!read) return Fail(FileErrorMessage(read.error()), kCantCheck);
 

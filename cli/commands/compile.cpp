@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "keys/replace_file.h"
 #include "keys/result.h"
 #include "keys/source_key.h"
+#include "keys/wide_encoding.h"
 
 namespace glyphix::cli {
 namespace {
@@ -44,6 +48,9 @@ Result<Target> SourceKeyOf(const Context& context, const std::string& argument) 
     Result<SourceKeyHeader> read = ReadSourceKeyHeader(*path);
     if (!read) return Error{FileErrorMessage(read.error())};
     if (read->Header.KeyName.empty()) {
+        if (const std::optional<std::string_view> wide = WideEncodingOfFile(*path)) {
+            return Error{WideEncodingMessage(argument, *wide)};
+        }
         return Error{argument + " has no key name: add a line such as [keyname=My Key]"};
     }
     return Target{std::move(*path), std::move(read->Header), argument};
@@ -55,8 +62,15 @@ int RunCompile(const Context& context, const Options& options) {
     // Every FILE is found before anything is compiled, so a mistyped name stops the whole
     // command before it writes a file.
     std::vector<Target> targets;
+    int status = kSuccess;
     if (options.All) {
-        for (KeyEntry& entry : ScanSourceKeys(context.KeyFolder)) {
+        // A file that can't be read, or that is saved in an encoding the readers can't take,
+        // can't be compiled: it is named, and the rest are compiled.
+        std::vector<LeftOutKeyFile> leftOut;
+        std::vector<KeyEntry> entries = ScanSourceKeys(context.KeyFolder, &leftOut);
+        for (const LeftOutKeyFile& key : leftOut)
+            status = Fail(key.FileName + " was not compiled: " + key.Reason);
+        for (KeyEntry& entry : entries) {
             targets.push_back({context.KeyFolder / entry.FileName,
                                KeyHeader{std::move(entry.KeyName), std::move(entry.Version)},
                                entry.FileName});
@@ -72,10 +86,15 @@ int RunCompile(const Context& context, const Options& options) {
     // Compiled keys go into the key folder, wherever their sources lie, since that is where
     // both front ends look for them.
     const StaleTemporariesOncePerFolder listOnce;
-    int status = kSuccess;
     for (const Target& target : targets) {
-        const CompileOutcome outcome =
-            CompileSourceKey(target.Source, target.Header, context.KeyFolder);
+        CompileOutcome outcome;
+        try {
+            outcome = CompileSourceKey(target.Source, target.Header, context.KeyFolder);
+        } catch (const std::bad_alloc&) {
+            // One key too large for the memory there is keeps none of the others from compiling.
+            status = Fail(target.ShownName + " was not compiled: not enough memory to compile it");
+            continue;
+        }
         if (!outcome.Created()) {
             status = Fail(target.ShownName + " was not compiled: " + outcome.Message);
             continue;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,15 @@ int RunTranslate(const Context& context, const Options& options) {
         read = TextReader(options.Operands.front());
     } else if (options.Input && *options.Input != kStandardStream) {
         sourceName = *options.Input;
+        // Worded as a FILE of the other commands is; a pipe or a device is a fine input.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(*options.Input, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            return Fail(*options.Input + " could not be found");
+        }
+        if (status.type() == std::filesystem::file_type::directory) {
+            return Fail(*options.Input + " is not a file");
+        }
         inputFile.reset(std::fopen(options.Input->c_str(), "rb"));
         if (!inputFile) return Fail(SystemError("open", *options.Input, errno).Message);
         read = StreamReader(inputFile.get(), sourceName);

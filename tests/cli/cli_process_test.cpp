@@ -532,7 +532,7 @@ TEST_F(CliProcess, InputAndOutputFilesAndDashForTheStandardStreams) {
         EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), c.After);
     }
     ExpectError(RunInDir({"encode", "-k", "Leet", "-i", "gone.txt"}), 1,
-                "can't open gone.txt: No such file or directory");
+                "gone.txt could not be found");
 
     // A new file gets the mode that any new file gets, not the temporary file's 0600.
     const mode_t mask = ::umask(0);

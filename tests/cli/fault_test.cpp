@@ -126,8 +126,9 @@ TEST_F(CliFault, ReadOnlyKeyDirectoryRefusesCompileAndStillTranslates) {
             continue;
         }
         ExpectFailure(compiled, "",
-                      "glyphix-cli: Leet.eky was not compiled: Can't open " + Path("Leet.dek") +
-                          ": " + c.Reason + ".\n");
+                      "glyphix-cli: Leet.eky was not compiled: Can't write " + Path("Leet.dek") +
+                          ": the folder " + dir_.string() + " can't be written to: " + c.Reason +
+                          ".\n");
         EXPECT_FALSE(fs::exists(dir_ / "Leet.dek"));
 
         const Outcome encoded = Run({"encode", "--key", "Other", "tee"}, c.StartAs);
@@ -166,6 +167,80 @@ TEST_F(CliFault, UnreadableKeyFilesNameTheReason) {
     const Outcome listed = Run({"list"}, Start::Unprivileged);
     EXPECT_EQ(listed.Status, 0);
     EXPECT_EQ(listed.Out, "");
+}
+
+// A key folder that can't be read is an error in every command that looks through it, where
+// list printed nothing with status 0 and encode -k said that no key had the name. The folder
+// may be written and entered (0300), just not listed.
+TEST_F(CliFault, AnUnreadableKeyFolderIsAnErrorNamingIt) {
+    AddSource("Leet.eky", "Leet");
+    AddCompiled("Leet.dek", "Leet");
+    ASSERT_TRUE(glyphix::testing::GiveToUnprivileged(dir_));
+    fs::permissions(dir_, fs::perms(0300));
+    const std::vector<std::vector<std::string>> commands = {{"list"},
+                                                            {"sources"},
+                                                            {"encode", "-k", "Leet", "tee"},
+                                                            {"decode", "-k", "Leet", "733"},
+                                                            {"compile", "--all"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        ExpectFailure(
+            Run(command, Start::Unprivileged), "",
+            "glyphix-cli: can't read the key folder " + dir_.string() + ": Permission denied\n");
+    }
+    // A key named by its file needs no listing.
+    const Outcome encoded = Run({"encode", "--file", Path("Leet.dek"), "tee"}, Start::Unprivileged);
+    EXPECT_EQ(encoded.Status, 0) << encoded.Err;
+    // A folder on the way that can't be entered is no missing folder.
+    fs::permissions(dir_, fs::perms(0700));
+    fs::permissions(root_, fs::perms(0700));
+    const std::vector<std::string> below = {GLYPHIX_CLI_PATH, "--dir", dir_.string(), "list"};
+    std::vector<std::string> argv = below;
+    if (::geteuid() == 0) {
+        argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        argv.insert(argv.end(), below.begin(), below.end());
+    }
+    EXPECT_EQ(RunProcess(argv, "/dev/null", "/dev/null", "/dev/null"), 1);
+    fs::permissions(root_, fs::perms(0755));
+}
+
+// compile --all names each file it can't compile, one it can't read or one saved in a wide
+// encoding, and compiles the rest, with status 1 at the end; it skipped them without a word.
+// A UTF-16 or UTF-32 key is told so by compile and check, where it "had no key name".
+TEST_F(CliFault, CompileAllNamesWhatItCantCompileAndGoesOn) {
+    AddSource("A.eky", "A");
+    fs::permissions(dir_ / "A.eky", fs::perms::none);
+    // "[keyname=B]" and a pair in UTF-16, little-endian with its mark, and in UTF-32.
+    const auto wide = [](const std::string& text, std::size_t width) {
+        std::string bytes =
+            width == 2 ? std::string("\xFF\xFE", 2) : std::string("\xFF\xFE\0\0", 4);
+        for (const char c : text) {
+            bytes += c;
+            bytes += std::string(width - 1, '\0');
+        }
+        return bytes;
+    };
+    WriteFileBytes(dir_ / "B.eky", wide("[keyname=B]\r\na,b\r\n", 2));
+    WriteFileBytes(dir_ / "C.eky", wide("[keyname=C]\r\na,b\r\n", 4));
+    AddSource("D.eky", "D");
+    ASSERT_TRUE(glyphix::testing::GiveToUnprivileged(dir_));
+
+    const Outcome all = Run({"compile", "--all"}, Start::Unprivileged);
+    EXPECT_EQ(all.Status, 1);
+    EXPECT_EQ(all.Out, "Key Created: D.dek\n");
+    EXPECT_EQ(all.Err, "glyphix-cli: A.eky was not compiled: Can't open " + Path("A.eky") +
+                           ": Permission denied.\n"
+                           "glyphix-cli: B.eky was not compiled: " +
+                           Path("B.eky") +
+                           " is saved as UTF-16; save it as UTF-8 or Windows-1252\n"
+                           "glyphix-cli: C.eky was not compiled: " +
+                           Path("C.eky") +
+                           " is saved as UTF-32; save it as UTF-8 or Windows-1252\n");
+
+    ExpectFailure(Run({"compile", "B.eky"}, Start::Unprivileged), "",
+                  "glyphix-cli: B.eky is saved as UTF-16; save it as UTF-8 or Windows-1252\n");
+    ExpectFailure(Run({"check", "C.eky"}, Start::Unprivileged), "",
+                  "glyphix-cli: C.eky is saved as UTF-32; save it as UTF-8 or Windows-1252\n", 2);
 }
 
 // The output file lies in the key directory, which the program can't write: the earlier file

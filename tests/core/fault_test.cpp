@@ -92,8 +92,9 @@ protected:
 void ExpectCompileRefused(const TempProgramDirectory& dir, const ChildOutcome& outcome,
                           const std::string& reason, const std::string& otherBytes) {
     ASSERT_TRUE(outcome.Ran) << outcome.Text;
-    EXPECT_EQ(outcome.Text,
-              "Can't open " + dir.Text("Leet.dek") + ": " + reason + ".\n|Other\n|p0,c0;p1,c1;");
+    EXPECT_EQ(outcome.Text, "Can't write " + dir.Text("Leet.dek") + ": the folder " +
+                                dir.Path().string() + " can't be written to: " + reason +
+                                ".\n|Other\n|p0,c0;p1,c1;");
     EXPECT_FALSE(fs::exists(dir / "Leet.dek"));
     EXPECT_EQ(dir.ReadFile("Other.dek"), otherBytes);
 }

@@ -213,7 +213,9 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
         std::string Message;
     } cases[] = {
         {"read-only file", "0755", 0444, "can't open %: Permission denied"},
-        {"read-only folder", "0555", 0666, "can't open %: Permission denied"},
+        // The folder's own permission, named as the folder's.
+        {"read-only folder", "0555", 0666,
+         "can't write %: the folder $ can't be written to: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -233,6 +235,9 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
         ASSERT_TRUE(outcome.Ran) << outcome.Text;
         std::string message = c.Message;
         message.replace(message.find('%'), 1, path.string());
+        if (const std::size_t at = message.find('$'); at != std::string::npos) {
+            message.replace(at, 1, Path("").parent_path().string());
+        }
         EXPECT_EQ(outcome.Text, message);
         EXPECT_EQ(ReadFile(path), oldBytes);
         EXPECT_EQ(HiddenNames(), std::vector<std::string>{});

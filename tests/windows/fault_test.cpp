@@ -202,7 +202,8 @@ void FaultWindowsTest::ReadOnlyProgramDirectory() {
     MessageBoxCatcher catcher;
 
     QCOMPARE(CompileFirstEntry(dir, catcher),
-             QStringList{"Can't open " + dir.FilePath("Leet.dek") + ": Read-only file system."});
+             QStringList{"Can't write " + dir.FilePath("Leet.dek") + ": the folder " + dir.Path() +
+                         " can't be written to: Read-only file system."});
     QVERIFY(!dir.Exists("Leet.dek"));
     MainWindow main(dir);
     QVERIFY(main.Ok);
