@@ -25,12 +25,15 @@ import argparse
 import datetime
 import hashlib
 import os
-import platform
 import re
 import statistics
 import subprocess
 import sys
 import time
+
+# The record's script, for the machine's description, without leaving its bytecode in bench/.
+sys.dont_write_bytecode = True
+from write_record import machine  # noqa: E402
 
 MB = 1000 * 1000
 
@@ -177,7 +180,7 @@ def peers_for(key, way, pairs, fixtures, scripts, python, codebook):
     peers.append(("uconv -x (rules, one a pair)",
                   ["uconv", "-f", "utf-8", "-t", "utf-8", "-x", uconv_rules(pairs)]))
     if chars and all(ord(c) < 128 for s, r in chars for c in s + r):
-        peers.append(("tr (coreutils)" + only,
+        peers.append((TR + only,
                       ["tr", "".join(s for s, _ in chars), "".join(r for _, r in chars)]))
     return peers
 
@@ -223,9 +226,12 @@ def codebook_text(source, target, size):
     return target
 
 
-# The floor of every row: reading the text and writing it, which no translation can beat.
+# Floors rather than peers: reading the text and writing it, which no translation can beat, and
+# coreutils' tr, a table a byte, the floor of a key of one-character pairs. cat's output is not
+# compared; tr's is.
 CAT = "cat (reads and writes only)"
-FLOORS = {CAT}
+TR = "tr (coreutils, a table a byte)"
+FLOORS = {CAT, TR}
 
 
 def hashed(command, stdin_path):
@@ -259,7 +265,8 @@ def timed(command, stdin_path):
 
 
 def run_row(row, commands, runs, pin, out):
-    """Checks, then times, one row's commands; prints its lines of the table."""
+    """Checks, then times, one row's commands; prints its lines of the table and returns each
+    timed command's median CPU seconds and ratio to glyphix-cli's."""
     name, text, size = row
     reference = None
     agreed = []
@@ -275,11 +282,11 @@ def run_row(row, commands, runs, pin, out):
             continue
         if reference is None:
             reference = digest
-        if label in FLOORS:
+        if label == CAT:
             checks[label] = "not compared"
         else:
             checks[label] = "same" if digest == reference else "differs"
-        if digest == reference or label in FLOORS:
+        if digest == reference or label == CAT:
             agreed.append((label, command))
     times = {label: [] for label, _ in agreed}
     for round_ in range(runs):
@@ -287,6 +294,7 @@ def run_row(row, commands, runs, pin, out):
         for label, command in order:
             times[label].append(timed(pin + command, text))
     base = [cpu for cpu, _ in times[commands[0][0]]] if commands[0][0] in times else None
+    figures = {}
     for label, _ in commands:
         if label not in times:
             print(f"| {name} | {label} | {checks[label]} | | | | |", file=out)
@@ -297,9 +305,11 @@ def run_row(row, commands, runs, pin, out):
                  if base else None)
         rate = size / MB / cpu if cpu > 0 else float("inf")
         ratio_text = f"{ratio:.2f}" if ratio is not None else "-"
+        figures[label] = (cpu, ratio)
         print(f"| {name} | {label} | {checks[label]} | {cpu:.3f} | {wall:.3f} | {rate:.0f} | "
               f"{ratio_text} |", file=out)
     out.flush()
+    return figures, checks
 
 
 def commit_of(root):
@@ -319,6 +329,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="timed rounds (default 5)")
     parser.add_argument("--rows", default="", help="only rows whose name holds this text")
     parser.add_argument("--quick", action="store_true", help="one round, no 100 MB row")
+    parser.add_argument("--summary", help="also write the table of one line a row here")
     parser.add_argument("--cpu", default=str(max(0, (os.cpu_count() or 1) - 1)),
                         help="the processor to pin every command to ('' for none)")
     args = parser.parse_args()
@@ -349,21 +360,16 @@ def main():
 
     pin = ["taskset", "-c", args.cpu] if args.cpu else []
     out = sys.stdout
-    model = "unknown"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
     load = os.getloadavg()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     print(f"Peers: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC, commit "
-          f"{commit_of(root)}, {os.cpu_count()} CPUs ({model}), {platform.system()} "
-          f"{platform.release()}, load {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} at the start, "
-          f"{runs} alternated rounds, pinned to CPU {args.cpu or 'none'}.\n", file=out)
+          f"{commit_of(root)}, {machine()}, load {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} "
+          f"at the start, {runs} alternated rounds, pinned to CPU {args.cpu or 'none'}.\n",
+          file=out)
     print("| Row | Command | Output | CPU s | Wall s | MB/s (CPU) | × glyphix-cli's CPU |",
           file=out)
     print("|---|---|---|---:|---:|---:|---:|", file=out)
+    summary = []
     for key, way, text_name, text, codebook in rows:
         name = f"{key} {way}, {text_name}"
         if text is None or args.rows not in name:
@@ -379,9 +385,57 @@ def main():
         commands += peers_for(key, way, pairs, fixtures, scripts, python, codebook)
         commands.append((CAT, ["cat"]))
         print(f"running {name} ...", file=sys.stderr)
-        run_row((name, text, os.path.getsize(text)), commands, runs, pin, out)
+        size = os.path.getsize(text)
+        figures, checks = run_row((name, text, size), commands, runs, pin, out)
+        summary.append((name, size, commands, figures, checks))
     load = os.getloadavg()
     print(f"\nLoad at the end: {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}.", file=out)
+    if args.summary:
+        with open(args.summary, "w", encoding="utf-8") as f:
+            write_summary(summary, args.before_label if args.before else None, f)
+
+
+def write_summary(summary, before, out):
+    """One line a row: glyphix-cli (and the build before it), and the fastest peer whose output
+    was the same, with the ratio of its CPU time to glyphix-cli's."""
+    mb = "MB/s (CPU)"
+    before_columns = f" {before} {mb} |" if before else ""
+    print(f"| Row | glyphix-cli {mb} |{before_columns} Fastest peer | Its {mb} | "
+          "Peer's time / glyphix-cli's | Outputs |", file=out)
+    print("|---|---:|" + ("---:|" if before else "") + "---|---:|---:|---|", file=out)
+    for name, size, commands, figures, checks in summary:
+        def rate(label):
+            return f"{size / MB / figures[label][0]:.0f}" if label in figures else "-"
+
+        cli = commands[0][0]
+        peers = [label for label, _ in commands[1:]
+                 if label in figures and label.split(" (its")[0] not in FLOORS
+                 and not label.startswith(cli)]
+        fastest = min(peers, key=lambda label: figures[label][0]) if peers else None
+        compared = [label for label, _ in commands[1:] if label != CAT]
+        same = sum(1 for label in compared if checks.get(label) == "same")
+        before_cell = f" {rate(cli + ' (' + before + ')')} |" if before else ""
+        ratio = figures[fastest][1] if fastest else None
+        print(f"| {name} | {rate(cli)} |{before_cell} {fastest or '-'} | "
+              f"{rate(fastest) if fastest else '-'} | "
+              f"{f'{ratio:.2f}' if ratio is not None else '-'} | "
+              f"{same} of {len(compared)} the same |", file=out)
+    # Where glyphix-cli is behind: a peer that took less CPU time on a row, and the Leet rows'
+    # own target, at least 1.5 times as fast as the python3 chain.
+    behind = []
+    for name, _, commands, figures, _ in summary:
+        cli = commands[0][0]
+        for label, (_, ratio) in figures.items():
+            if label.startswith(cli) or label.split(" (its")[0] in FLOORS or ratio is None:
+                continue
+            if ratio < 1:
+                behind.append(f"- {name}: {label} takes {ratio:.2f} of glyphix-cli's time")
+            elif name.startswith("Leet") and "str.replace" in label and ratio < 1.5:
+                behind.append(f"- {name}: {label} takes {ratio:.2f} of glyphix-cli's time "
+                              "(target: at least 1.5)")
+    if behind:
+        print("\nWhere glyphix-cli is behind:\n", file=out)
+        print("\n".join(behind), file=out)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release in a build directory of their own, runs every one of them
 # and prints one table of figures and ratios (Markdown), which is also kept in
-# BUILD_DIR/bench-results/table.md. Extra arguments go to bench_engine's main run in place of
-# its default filter (everything but the memory figures), for instance
+# BUILD_DIR/bench-results/table.md; writes the run's record under bench/records/ and its current
+# tables into docs/benchmarks.md (bench/write_record.py). Extra arguments go to bench_engine's
+# main run in place of its default filter (everything but the memory figures), for instance
 #   bench/run.sh --benchmark_filter=Leet
 # The whole run takes about ten minutes, most of it the references for the 32,768-pair key (the
 # floor and the literal steps scan the text once a pair).
@@ -22,6 +23,8 @@ cmake --build "$build" --target bench_engine bench_key_files bench_key_check ben
 
 rm -rf "$results"
 mkdir -p "$results/fixtures"
+started="$(date -u +%FT%TZ)"
+load_start="$(cat /proc/loadavg)"
 run() {
     local name="$1"
     shift
@@ -54,7 +57,8 @@ echo "timing glyphix-cli and sed ..." >&2
     | tee "$results/table.md"
 
 # Whole processes on 1 MB and 100 MB through standard input, beside sed, perl and cat;
-# GLYPHIX_BENCH_BEFORE names an older glyphix-cli to run beside this one, row by row.
+# GLYPHIX_BENCH_BEFORE names an older glyphix-cli to run beside this one, row by row (and beside
+# the peers, labelled GLYPHIX_BENCH_BEFORE_LABEL).
 echo "timing glyphix-cli's streams ..." >&2
 "$python" "$root/bench/cli_stream.py" --fixtures "$results/fixtures" \
     --cli "$build/bin/glyphix-cli" ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} \
@@ -63,4 +67,11 @@ echo "timing glyphix-cli's streams ..." >&2
 # glyphix-cli beside sed, perl, python3 and uconv on the same keys, outputs compared first.
 echo "timing glyphix-cli's peers ..." >&2
 "$python" "$root/bench/peers.py" --fixtures "$results/fixtures" --cli "$build/bin/glyphix-cli" \
-    ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} | tee "$results/peers.md"
+    --summary "$results/peers-summary.md" \
+    ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} \
+    ${GLYPHIX_BENCH_BEFORE_LABEL:+--before-label "$GLYPHIX_BENCH_BEFORE_LABEL"} \
+    | tee "$results/peers.md"
+
+# The run's dated record under bench/records/, and its tables into the page.
+"$python" "$root/bench/write_record.py" --results "$results" --root "$root" \
+    --started "$started" --load-start "$load_start" --page "$root/docs/benchmarks.md"
