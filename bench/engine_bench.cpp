@@ -23,8 +23,10 @@
 namespace glyphix::bench {
 namespace {
 
-// A reference run is left out where it would take longer than this.
-constexpr double kReferenceBudgetSeconds = 60.0;
+// A reference run is left out where it would take longer than this: at a minute the references
+// of the 100-pair key's literal steps at 1 MB and of the 32,768-pair key's floor at 10 MB took
+// six of bench/run.sh's fifteen minutes, for figures that no target reads.
+constexpr double kReferenceBudgetSeconds = 10.0;
 
 enum class Method { Engine, Floor, Literal };
 

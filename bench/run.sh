@@ -5,8 +5,8 @@
 # tables into docs/benchmarks.md (bench/write_record.py). Extra arguments go to bench_engine's
 # main run in place of its default filter (everything but the memory figures), for instance
 #   bench/run.sh --benchmark_filter=Leet
-# The whole run takes about ten minutes, most of it the references for the 32,768-pair key (the
-# floor and the literal steps scan the text once a pair).
+# The whole run takes about ten minutes, most of it the references (the floor and the literal
+# steps scan the text once a pair) and the peers.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -52,6 +52,26 @@ def sections(markdown):
     return {h: "\n".join(body).strip() for h, body in found.items()}
 
 
+def condensed(misses):
+    """report.py's list of misses, one line a kind of miss: how many rows, and the worst."""
+    kinds = {}
+    for line in misses.splitlines():
+        match = re.match(r"- (.*?)(\d+(?:\.\d+)?)(x?) > (\S+)(.*)", line)
+        if not match:
+            continue
+        what, figure, unit, bound, where = match.groups()
+        kind = kinds.setdefault((what.strip(), bound), [])
+        kind.append((float(figure), figure + unit, where.strip()))
+    if not kinds:
+        return misses
+    lines = []
+    for (what, bound), rows in kinds.items():
+        worst = max(rows)
+        rows_text = "1 row" if len(rows) == 1 else f"{len(rows)} rows"
+        lines.append(f"- {what} over {bound}: {rows_text}, the worst {worst[1]} {worst[2]}".rstrip())
+    return "\n".join(lines)
+
+
 def machine():
     model = "unknown"
     with open("/proc/cpuinfo") as f:
@@ -114,7 +134,7 @@ def main():
     if table:
         blocks["run"] = f"The tables below are from {run}."
         for heading, body in sections(table).items():
-            blocks[heading] = body
+            blocks[heading] = condensed(body) if heading == "Targets missed" else body
     page = read(args.page)
 
     def replaced(match):
