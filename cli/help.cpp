@@ -46,6 +46,13 @@ DESCRIPTION
     compiled key, Leet.dek, which is what encode and decode use. glyphix-cli works on the
     same key files as the Glyphix! windows and gives the same results and messages.
 
+    Both texts of a pair are trimmed of spaces, and the plain text ends at the first comma.
+    A key that needs spaces at the ends of a text, or a comma in a plain text, adds the
+    header line [sides=quoted]: after it, a text written in double quotes keeps every
+    character between them, two quotes standing for one. With a,".- " the letter a codes
+    as ".- ", a space after it; with ",","--..-- " a comma codes as "--..-- ". Files without
+    the line read as they always did.
+
     Keys live in the key folder DIR: by default @WHERE@ (see FILES).
 
 COMMANDS

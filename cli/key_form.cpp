@@ -30,6 +30,10 @@ std::string FormText(const SourceForm& form) {
             text += (i + 1 == ends.size() ? " and " : ", ") + ends[i];
         text += " line ends";
     }
+    if (form.QuotedSidesFrom > 0) {
+        text += ", sides in quotes kept as they stand from line " +
+                std::to_string(form.QuotedSidesFrom);
+    }
     if (form.LfInLines > 0) {
         text += "; " + std::to_string(form.LfInLines) +
                 (form.LfInLines == 1 ? " lone LF stays inside its line"

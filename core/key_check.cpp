@@ -197,13 +197,10 @@ private:
     bool CheckOwnTexts(std::size_t i) {
         const CodePair& pair = key_.Pairs[i];
         const std::size_t line = LineOf(i);
-        if (pair.FromText.find_first_not_of(KeyChar{' '}) == KeyText::npos) {
+        // Spaces and commas are sides like any other: a key file holds them in quotes.
+        if (pair.FromText.empty()) {
             const ShownPair shown = Shown(i);
             Add(ProblemCause::EmptyPlainSide, i, line, EmptyPlainSideProblem(&shown));
-            return false;
-        }
-        if (pair.FromText.find(KeyChar{','}) != KeyText::npos) {
-            Add(ProblemCause::CommaInPlainSide, i, line, CommaInPlainSideProblem(Shown(i)));
             return false;
         }
         for (const KeyText* text : {&pair.FromText, &pair.ToText}) {
@@ -305,7 +302,6 @@ ProblemKind KindOf(ProblemCause cause) {
         case ProblemCause::UnstorableCharacter:
         case ProblemCause::TextNotCoded:
         case ProblemCause::EmptyPlainSide:
-        case ProblemCause::CommaInPlainSide:
         case ProblemCause::PairHidden:
             return ProblemKind::Error;
         case ProblemCause::LineSkipped:

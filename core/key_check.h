@@ -26,10 +26,8 @@ enum class ProblemCause {
     TextNotCoded,
 
     // Errors that lose a pair.
-    // A plain side empty or of spaces alone: the line reads as no pair.
+    // An empty plain side: the line reads as no pair.
     EmptyPlainSide,
-    // A comma in a plain side: the line reads as another pair, cut at the comma.
-    CommaInPlainSide,
     // Earlier pairs take both sides of this one, so it neither encodes nor decodes.
     PairHidden,
 

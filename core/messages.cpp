@@ -218,11 +218,6 @@ std::string TextNotCodedProblem(std::string_view what, const Error& reason) {
     return std::string(what) + " can't be coded: " + reason.Message;
 }
 
-std::string SpaceAtEndProblem(const ShownPair& pair, std::string_view side) {
-    return Quoted(pair) + ": its " + std::string(side) +
-           " side begins or ends with a space, which a key file drops";
-}
-
 std::string LineBreakProblem(const ShownPair& pair, std::string_view side) {
     return Quoted(pair) + ": its " + std::string(side) +
            " side holds a line break, which would split its line in the key file";
@@ -231,12 +226,6 @@ std::string LineBreakProblem(const ShownPair& pair, std::string_view side) {
 std::string EmptyPlainSideProblem(const ShownPair* pair) {
     if (pair == nullptr) return "nothing stands before the comma, so the line is no pair";
     return Quoted(*pair) + " has an empty plain side, so it is no pair and is left out";
-}
-
-std::string CommaInPlainSideProblem(const ShownPair& pair) {
-    return Quoted(pair) +
-           " has a comma in its plain side: the first comma ends the plain side, so the line "
-           "reads as another pair";
 }
 
 std::string PairHiddenProblem(const ShownPair& pair, const ShownPair& plainTaker,

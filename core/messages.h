@@ -144,7 +144,6 @@ std::string CharacterBeyondKeyProblem(char32_t character, std::size_t pairCount)
 std::string TextNotCodedProblem(std::string_view what, const Error& reason);
 // pair is none for a line of the file, which the reader took for no pair.
 std::string EmptyPlainSideProblem(const ShownPair* pair);
-std::string CommaInPlainSideProblem(const ShownPair& pair);
 // coded is none when the pair's coded side is empty.
 std::string PairHiddenProblem(const ShownPair& pair, const ShownPair& plainTaker,
                               const ShownPair* codedTaker);
@@ -157,9 +156,8 @@ std::string PlainSideRepeatedProblem(const ShownPair& pair, const ShownPair& ear
 std::string CodedSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier);
 std::string CodedSideInPlainTextProblem(const ShownPair& pair);
 // A text that a source key file can't hold as it stands, found before it is written; side is
-// "plain" or "coded". "pair 3 ' a,b': its plain side begins with a space, which a key file
-// drops", and the same for a line break, which would split the line.
-std::string SpaceAtEndProblem(const ShownPair& pair, std::string_view side);
+// "plain" or "coded": "pair 3 ...: its coded side holds a line break, which would split its line
+// in the key file".
 std::string LineBreakProblem(const ShownPair& pair, std::string_view side);
 
 // A listed key whose file doesn't hold all of its pairs: "Good v1  (damaged: Good3.dek)". The

@@ -7,6 +7,7 @@
 #include "keys/ascii_case.h"
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
+#include "keys/quoted_sides.h"
 #include "keys/utf8_conversion.h"
 
 namespace glyphix {
@@ -124,11 +125,13 @@ std::vector<PairStep> PairSteps(const std::vector<SourceKeyPairText>& old,
     return steps;
 }
 
-std::string PairLine(const SourceKeyPairText& pair) {
-    // A line that begins with "[" is a header line; the reader trims the space.
-    std::string line = pair.FromText.starts_with('[') ? " " : "";
-    line.append(pair.FromText).append(",").append(pair.ToText);
-    return line;
+// Whether the pair reader, once quoted sides are on, takes a kept pair line as the pair it was:
+// a side that is one whole quoted text would lose its quotes.
+bool ReadsTheSameQuoted(const SourceKeyLines::Line& line, bool fileIsCp1252,
+                        const SourceKeyPairText& pair) {
+    const std::string text = fileIsCp1252 ? Cp1252ToUtf8(line.Bytes) : line.Bytes;
+    const std::optional<QuotedPairText> quoted = SplitQuotedPairLine(text);
+    return quoted && quoted->FromText == pair.FromText && quoted->ToText == pair.ToText;
 }
 
 // The new file, piece by piece: the bytes kept from the file in its own encoding, the text
@@ -284,6 +287,13 @@ SourceKeyBytes RewriteSourceKeyLines(const SourceKeyLines& lines, const SourceKe
         old.push_back({Utf8Of(pair.FromText), Utf8Of(pair.ToText)});
     const std::vector<PairStep> steps = PairSteps(old, key.Pairs);
     const std::string& lineEnd = lines.NewLineEnd;
+    const bool fileIsCp1252 = lines.Read.Form.Encoding == SourceEncoding::Windows1252;
+    // A key that comes to need quoted sides gets the tag after its header; from then on its
+    // pair lines are written as the tag reads them, and a kept line that would read otherwise
+    // is written anew.
+    const bool hadTag = lines.Read.Form.QuotedSidesFrom > 0;
+    const bool quoted = hadTag || std::any_of(key.Pairs.begin(), key.Pairs.end(), NeedsQuotedSides);
+    const bool addTag = quoted && !hadTag;
     const bool nameChanged = key.KeyName != lines.Read.Header.KeyName;
     const bool versionChanged = key.Version != lines.Read.Header.Version;
 
@@ -291,7 +301,7 @@ SourceKeyBytes RewriteSourceKeyLines(const SourceKeyLines& lines, const SourceKe
     std::size_t step = 0;
     const auto writeInserts = [&] {
         while (step < steps.size() && steps[step].Kind == Step::Insert) {
-            out.Written(PairLine(key.Pairs[steps[step].New]));
+            out.Written(PairLineText(key.Pairs[steps[step].New], quoted));
             ++step;
         }
     };
@@ -301,6 +311,13 @@ SourceKeyBytes RewriteSourceKeyLines(const SourceKeyLines& lines, const SourceKe
     const bool addVersion = versionChanged && !lines.Version;
     if (addName) out.Written("[keyname=" + key.KeyName + "]");
     if (addVersion && !lines.KeyName) out.Written("[version=" + key.Version + "]");
+    // The tag goes after the last header value line, or at the top when there is none.
+    std::optional<std::size_t> tagAfter;
+    if (lines.KeyName || lines.Version) {
+        tagAfter = std::max(lines.KeyName ? lines.KeyName->Line : 0,
+                            lines.Version ? lines.Version->Line : 0);
+    }
+    if (addTag && !tagAfter) out.Written(std::string(kQuotedSidesTag));
 
     // New pairs after the last pair line, or after the header when there is none.
     std::optional<std::size_t> lastPairsLine;
@@ -317,7 +334,14 @@ SourceKeyBytes RewriteSourceKeyLines(const SourceKeyLines& lines, const SourceKe
         if (nextPair < lines.PairLines.size() && lines.PairLines[nextPair] == i) {
             writeInserts();
             // The step of this old pair: kept or deleted.
-            if (step < steps.size() && steps[step].Kind == Step::Keep) out.Kept(line);
+            if (step < steps.size() && steps[step].Kind == Step::Keep) {
+                const SourceKeyPairText& pair = old[steps[step].Old];
+                if (addTag && !ReadsTheSameQuoted(line, fileIsCp1252, pair)) {
+                    out.Written(PairLineText(pair, true));
+                } else {
+                    out.Kept(line);
+                }
+            }
             ++step;
             ++nextPair;
         } else if (nameChanged && lines.KeyName && lines.KeyName->Line == i) {
@@ -330,10 +354,11 @@ SourceKeyBytes RewriteSourceKeyLines(const SourceKeyLines& lines, const SourceKe
         if (addVersion && lines.KeyName && lines.KeyName->Line == i) {
             out.Written("[version=" + key.Version + "]");
         }
+        if (addTag && tagAfter == i) out.Written(std::string(kQuotedSidesTag));
         if (lastPairsLine == i) writeInserts();
     }
     writeInserts();
-    return out.Bytes(lines.Mark, lines.Read.Form.Encoding == SourceEncoding::Windows1252);
+    return out.Bytes(lines.Mark, fileIsCp1252);
 }
 
 }  // namespace glyphix

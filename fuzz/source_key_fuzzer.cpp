@@ -11,6 +11,7 @@
 #include "fuzz_check.h"
 #include "keys/charset.h"
 #include "keys/source_key.h"
+#include "keys/source_key_writer.h"
 #include "temp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,9 +36,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GLYPHIX_FUZZ_CHECK(!pair.FromText.empty());
         GLYPHIX_FUZZ_CHECK(pair.FromText.find('\r') == std::string::npos);
         GLYPHIX_FUZZ_CHECK(pair.ToText.find('\r') == std::string::npos);
-        GLYPHIX_FUZZ_CHECK(pair.FromText.front() != ' ' && pair.FromText.back() != ' ');
-        GLYPHIX_FUZZ_CHECK(pair.ToText.empty() ||
-                           (pair.ToText.front() != ' ' && pair.ToText.back() != ' '));
+        // Only a side in quotes, after the quoted-sides tag, keeps spaces at its ends.
+        if (form.QuotedSidesFrom == 0) {
+            GLYPHIX_FUZZ_CHECK(pair.FromText.front() != ' ' && pair.FromText.back() != ' ');
+            GLYPHIX_FUZZ_CHECK(pair.ToText.empty() ||
+                               (pair.ToText.front() != ' ' && pair.ToText.back() != ' '));
+        }
+    }
+    // What the writer makes of the pairs reads back as them, quoted sides or not, as long as no
+    // side holds a line end of the writer's own.
+    const auto holdsLf = [](const CodePair& pair) {
+        return pair.FromText.find('\n') != std::u32string::npos ||
+               pair.ToText.find('\n') != std::u32string::npos;
+    };
+    if (!pairs.Unstorable && std::none_of(pairs.Pairs.begin(), pairs.Pairs.end(), holdsLf)) {
+        SourceKeyText written{"K", "1", {}};
+        for (const CodePair& pair : pairs.Pairs)
+            written.Pairs.push_back({Utf32ToUtf8(pair.FromText), Utf32ToUtf8(pair.ToText)});
+        GLYPHIX_FUZZ_CHECK(ParseSourceKeyPairs(WriteSourceKeyText(written).Bytes).Pairs ==
+                           pairs.Pairs);
     }
     // Only text converted from UTF-8 can hold what a key can't.
     if (form.Encoding == SourceEncoding::Windows1252) {

@@ -18,6 +18,7 @@
 #include "keys/compiled_key.h"
 #include "keys/file_handle.h"
 #include "keys/key_code.h"
+#include "keys/quoted_sides.h"
 
 namespace glyphix {
 
@@ -493,6 +494,10 @@ private:
     std::array<std::optional<UnstorableCharacter>, kTagKinds> unstorable_{};
 };
 
+// Longer header lines are never the quoted-sides tag, whatever spaces follow it, so a file of
+// long header lines costs no more to read than before.
+constexpr std::uint64_t kLongestQuotedSidesTagLine = 64;
+
 // The pair reader's rules, one line at a time: a line that starts with '[' is a header line;
 // one with a comma and something but spaces before it is a pair, its sides trimmed of spaces;
 // any other line with text is skipped. Only a pair's line is read as text, in TakePair.
@@ -502,7 +507,16 @@ public:
     PairReading(const Bytes& bytes, SourceEncoding encoding) : bytes_(bytes), encoding_(encoding) {}
 
     Result<void> Take(const LineShape& line) {
-        if (line.StartsWithBracket) return {};
+        if (line.StartsWithBracket) {
+            // Only a line of the tag's length can be the tag; no other header line is read.
+            if (line.End - line.Begin > kLongestQuotedSidesTagLine) return {};
+            const Result<std::string> raw = bytes_.At(line.Begin, line.End);
+            if (!raw) return raw.error();
+            if (IsQuotedSidesTag(*raw) && result_.Form.QuotedSidesFrom == 0) {
+                result_.Form.QuotedSidesFrom = line.Number;
+            }
+            return {};
+        }
         if (!line.Comma) {
             if (!line.Blank) Skip({line.Number, false});
             return {};
@@ -526,6 +540,10 @@ public:
 
 private:
     void TakePair(const Line& line) {
+        if (result_.Form.QuotedSidesFrom != 0) {
+            TakeQuotedPair(line);
+            return;
+        }
         const std::string& text = line.Text;
         const std::size_t commaAt = text.find(',');
         const auto [fromBegin, fromEnd] = Trimmed(text, 0, commaAt);
@@ -535,6 +553,21 @@ private:
                                          PairText(view.substr(toBegin, toEnd - toBegin))});
         result_.PairLines.push_back(line.Number);
         // Trimming takes only spaces and the comma is ASCII, so every substitute is in the pair.
+        if (!result_.Unstorable) result_.Unstorable = line.FirstUnstorable();
+    }
+
+    // A pair line after the tag, whose quoted sides keep their spaces and commas. Its quotes
+    // and the comma between its sides are ASCII, so every substitute is in the pair.
+    void TakeQuotedPair(const Line& line) {
+        std::optional<QuotedPairText> pair = SplitQuotedPairLine(line.Text);
+        if (!pair) {
+            // "" before the comma: the plain side is empty.
+            --result_.PairCount;
+            Skip({line.Number, true});
+            return;
+        }
+        result_.Pairs.push_back(CodePair{PairText(pair->FromText), PairText(pair->ToText)});
+        result_.PairLines.push_back(line.Number);
         if (!result_.Unstorable) result_.Unstorable = line.FirstUnstorable();
     }
 
@@ -629,7 +662,9 @@ Result<SourceKeyPairs> ReadPairs(Bytes& bytes) {
     if (!form) return form.error();
     SourceKeyPairs result;
     if (pairs) result = std::move(pairs->Value());
+    const std::size_t quotedSidesFrom = result.Form.QuotedSidesFrom;
     result.Form = *form;
+    result.Form.QuotedSidesFrom = quotedSidesFrom;
     if (header) {
         // The key name and version are stored too, as the header reader reads them.
         const SourceKeyHeader read = header->Value();

@@ -35,6 +35,9 @@ struct SourceForm {
     std::size_t LfEnds = 0;
     // In a file that holds a CR, the lone LFs that stay inside their lines.
     std::size_t LfInLines = 0;
+    // The line of the quoted-sides tag (keys/quoted_sides.h), after which the pair reader takes
+    // sides in quotes as they stand; 0 when the file has none, and reads as it always did.
+    std::size_t QuotedSidesFrom = 0;
 
     friend bool operator==(const SourceForm&, const SourceForm&) = default;
 };

@@ -52,7 +52,14 @@ QString BuildInstructionsText(const QString& keyFolder) {
         QStringLiteral("You may add more header lines for your own purposes. Any other line that "
                        "starts with \"[\" is ignored, so you can add a line such as "
                        "[comment=My Comments]. This information is not compiled into the .dek "
-                       "file."),
+                       "file. One header line changes how pairs are read: each side of a pair "
+                       "is trimmed of spaces, and the from side ends at the first comma, so a "
+                       "key that needs a space at the end of a side, or a comma in a from side, "
+                       "adds the line [sides=quoted]. After it, a side written in double quotes "
+                       "keeps every character between them, and two quotes stand for one: "
+                       "a,\".- \" codes a as .- with a space after it, \",\",x codes a comma, "
+                       "and \"\"\"\",q codes a quote. The Key Editor adds the line itself when a "
+                       "key needs it."),
         QStringLiteral("After the header comes the code: the pairs. Each line holds the from "
                        "side first, then the to side, separated by a comma, for example:"),
         Lines({"a,%8f&", "b,J^u!", "c,JK(3"}),

@@ -16,10 +16,6 @@ QString Sentence(const std::string& message) {
     return text;
 }
 
-bool EndsInSpace(const QString& text) {
-    return text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
-}
-
 bool HoldsLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
@@ -29,12 +25,8 @@ bool HoldsLineBreak(const QString& text) {
 void AddUnwritable(QList<ShownProblem>& problems, int row, std::size_t pairNumber,
                    const PairRow& pair) {
     const glyphix::ShownPair shown{pairNumber, pair.Plain.toStdString(), pair.Coded.toStdString()};
+    // Spaces at either end and commas are written in quotes (keys/quoted_sides.h).
     for (const auto& [text, side] : {std::pair{&pair.Plain, "plain"}, {&pair.Coded, "coded"}}) {
-        // A plain side of spaces alone is the check's empty plain side.
-        if (EndsInSpace(*text) && !text->trimmed().isEmpty()) {
-            problems.append(
-                {true, false, row, false, Sentence(glyphix::SpaceAtEndProblem(shown, side))});
-        }
         if (HoldsLineBreak(*text)) {
             problems.append(
                 {true, false, row, false, Sentence(glyphix::LineBreakProblem(shown, side))});

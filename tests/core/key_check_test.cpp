@@ -162,8 +162,10 @@ TEST(KeyCheck, KeyWideAndRowProblemsAreErrors) {
     SourceKeyPairs nameless = Key({{U"a", U"a"}});
     nameless.Header.KeyName.clear();
     SourceKeyPairs empty = Key({});
-    // As the Key Editor holds them: rows that a file can't hold as they are.
-    const SourceKeyPairs rows = Key({{U"a", U"a"}, {U"  ", U"x"}, {U"b,c", U"b"}, {U"b", U"b"}});
+    // As the Key Editor holds them: a row without a plain side; and spaces and commas, which a
+    // file holds in quotes, swapped.
+    const SourceKeyPairs rows = Key({{U"a", U"a"}, {U"", U"x"}, {U"b", U"b"}});
+    const SourceKeyPairs quoted = Key({{U" ", U","}, {U",", U" "}});
     SourceKeyPairs skipped = Key({{U"a", U"a"}});
     skipped.Skipped = {{3, true}, {4, false}};
     skipped.SkippedCount = 2;
@@ -176,7 +178,7 @@ TEST(KeyCheck, KeyWideAndRowProblemsAreErrors) {
     const Case cases[] = {
         {"name missing", nameless, {{NameMissing, std::nullopt}}},
         {"no pairs", empty, {{NoPairs, std::nullopt}}},
-        {"empty plain side and comma", rows, {{EmptyPlainSide, 1}, {CommaInPlainSide, 2}}},
+        {"empty plain side", rows, {{EmptyPlainSide, 1}}},
         {"lines the reader skipped",
          skipped,
          {{EmptyPlainSide, std::nullopt}, {LineSkipped, std::nullopt}}},
@@ -188,6 +190,7 @@ TEST(KeyCheck, KeyWideAndRowProblemsAreErrors) {
     }
     EXPECT_TRUE(HasError(CheckSourceKey(rows)));
     EXPECT_FALSE(HasError(CheckSourceKey(Key({{U"a", U"1"}}))));
+    EXPECT_EQ(FoundIn(quoted), std::vector<Found>{});
 }
 
 TEST(KeyCheck, WhatACompileRefusesIsAnError) {

@@ -83,6 +83,15 @@ TEST(SourceKeyLines, EditRewritesOnlyTheLinesItChanges) {
         {"Windows-1252 bytes that would read as UTF-8", "[keyname=K]\r\na,b\r\n",
          Key("\xC3\x83\xC2\xA9", "", {{"a", "b"}}), "[keyname=\xC3\x83\xC2\xA9]\r\na,b\r\n"},
         {"a new file", "", Key("K", "1", {{"a", "b"}}), "[keyname=K]\r\n[version=1]\r\na,b\r\n"},
+        // A side with a space at an end brings the quoted-sides tag after the header; a kept
+        // line that would read otherwise under it is written anew.
+        {"a side ending in a space", "[keyname=M]\r\n[version=1]\r\n# x\r\n\"a\",b\r\ne,.\r\n",
+         Key("M", "1", {{"\"a\"", "b"}, {"e", "."}, {"t", "- "}}),
+         "[keyname=M]\r\n[version=1]\r\n[sides=quoted]\r\n# x\r\n\"\"\"a\"\"\",b\r\ne,.\r\n"
+         "t,\"- \"\r\n"},
+        {"quoted sides kept and written as such", "[keyname=M]\n[sides=quoted]\na,\".- \"\n",
+         Key("M", "", {{"a", ".- "}, {",", "--..-- "}}),
+         "[keyname=M]\n[sides=quoted]\na,\".- \"\n\",\",\"--..-- \"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -98,6 +107,7 @@ TEST(SourceKeyLines, TheReadersTakeBackTheEditedKey) {
         Key("", "", {{"x", "y"}}),
         Key("Other", "", {{"t", "7"}, {"e", "3"}, {"elite", "l33t"}, {"q", "r"}}),
         Key("Leet", "1", {{"no comma here", "x"}, {"elite", "l33t"}}),
+        Key("Leet", "1", {{" ", "/ "}, {"e", "3"}, {",", "\"q\""}, {"\"", ", "}}),
     };
     for (const SourceKeyText& edit : edits) {
         SCOPED_TRACE(edit.KeyName);

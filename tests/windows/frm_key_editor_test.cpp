@@ -170,6 +170,7 @@ private slots:
     void SaveWritesTheSourceKeyBytes_data();
     void SaveWritesTheSourceKeyBytes();
     void OpenReadsAKeyAndSaveKeepsIt();
+    void OpenAndSaveKeepQuotedSides();
     void OpenRefusesWhatIsNoSourceKey_data();
     void OpenRefusesWhatIsNoSourceKey();
     void SaveAsOntoAFileOpenInAnotherEditorIsRefused();
@@ -510,9 +511,6 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
     QTest::newRow("empty plain side")
         << QStringLiteral("K") << with({"", "c"}) << 2
         << QStringLiteral("Row 3: Pair 3 ',c' has an empty plain side") << SetCell(2, plain, "c");
-    QTest::newRow("comma in the plain side")
-        << QStringLiteral("K") << with({"c,d", "c"}) << 2
-        << QStringLiteral("has a comma in its plain side") << SetCell(2, plain, "c");
     QTest::newRow("pair hidden") << QStringLiteral("K") << with({"ab", "ba"}) << 2
                                  << QStringLiteral("does nothing") << MoveToTop(2);
     QTest::newRow("same coded side")
@@ -531,9 +529,6 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
     QTest::newRow("coded side in plain text")
         << QStringLiteral("K") << with({"c", "zz"}) << 2
         << QStringLiteral("no pair codes the characters of 'zz'") << SetCell(2, coded, "c");
-    QTest::newRow("space at an end")
-        << QStringLiteral("K") << with({"c ", "c"}) << 2
-        << QStringLiteral("plain side begins or ends with a space") << SetCell(2, plain, "c");
     QTest::newRow("line break") << QStringLiteral("K") << with({"c", "c\nd"}) << 2
                                 << QStringLiteral("coded side holds a line break")
                                 << SetCell(2, coded, "c");
@@ -583,8 +578,7 @@ void FrmKeyEditorTest::CompileWithErrorsAsksFirst() {
     ProgramDirectory dir;
     Editor editor(dir);
     QVERIFY(editor.Ok);
-    editor.TypeKey(QStringLiteral("K"), QStringLiteral("1"),
-                   {{"a", "b"}, {"b", "a"}, {"c,d", "c"}});
+    editor.TypeKey(QStringLiteral("K"), QStringLiteral("1"), {{"a", "b"}, {"b", "a"}, {"", "c"}});
     editor.SaveAsPath = dir.FilePath("K.eky");
     QString asked;
     WhenModalOpens<QMessageBox>([&asked](QMessageBox* box) {
@@ -753,6 +747,11 @@ void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes_data() {
     QTest::newRow("beyond Windows-1252: UTF-8, CR LF")
         << QStringLiteral("\u0416uk") << PairRows{{"\u0436", "zh"}, {"\u00E9", "e"}}
         << QByteArray("[keyname=\xD0\x96uk]\r\n[version=1]\r\n\xD0\xB6,zh\r\n\xC3\xA9,e\r\n");
+    QTest::newRow("spaces at the ends and a comma: quoted sides")
+        << QStringLiteral("Morse") << PairRows{{"a", ".- "}, {" ", "/ "}, {",", "--..--"}}
+        << QByteArray(
+               "[keyname=Morse]\r\n[version=1]\r\n[sides=quoted]\r\na,\".- \"\r\n"
+               "\" \",\"/ \"\r\n\",\",--..--\r\n");
 }
 
 void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes() {
@@ -948,6 +947,24 @@ void FrmKeyEditorTest::AChangeOnDiskIsNoticed() {
     if (!onSave) QVERIFY(editor.Window->Save());
     QCOMPARE(FileBytes(dir.FilePath("K.eky")), onDisk);
     QVERIFY(!editor.Window->isWindowModified());
+}
+
+// A key with quoted sides opens with its spaces, commas and quotes, and is saved as it was.
+void FrmKeyEditorTest::OpenAndSaveKeepQuotedSides() {
+    ProgramDirectory dir;
+    const QByteArray bytes(
+        "[keyname=Q]\r\n[version=1]\r\n[sides=quoted]\r\na,\".- \"\r\n"
+        "\" \",\"/ \"\r\n\",\",\"say \"\"hi\"\"\"\r\n");
+    QVERIFY(dir.WriteText("Q.eky", bytes));
+    MessageBoxCatcher catcher;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    QtMessageBox messages(nullptr);
+    QVERIFY(editor.Window->Open(dir.FilePath("Q.eky"), messages));
+    QCOMPARE(editor.Rows(), (PairRows{{"a", ".- "}, {" ", "/ "}, {",", "say \"hi\""}, {}}));
+    QVERIFY(editor.Window->Save());
+    QCOMPARE(FileBytes(dir.FilePath("Q.eky")), bytes);
+    QCOMPARE(catcher.Texts(), QStringList{});
 }
 
 void FrmKeyEditorTest::OpenRefusesWhatItCantRead() {
