@@ -47,7 +47,8 @@ TEST_F(CliGallery, ListsEachKeyWithItsDescription) {
               std::string::npos)
         << listed.Out;
     const Outcome names = Run({"gallery", "--names"});
-    EXPECT_NE(names.Out.find("\nAtbash\nBold Letters\n"), std::string::npos) << names.Out;
+    EXPECT_NE(names.Out.find("\nAtbash\n"), std::string::npos) << names.Out;
+    EXPECT_EQ(names.Out.find('\t'), std::string::npos) << names.Out;
 }
 
 TEST_F(CliGallery, AddCompilesIntoTheKeyFolderAndNeverReplacesAKeyOfTheUsers) {
@@ -72,6 +73,21 @@ TEST_F(CliGallery, AddCompilesIntoTheKeyFolderAndNeverReplacesAKeyOfTheUsers) {
     added = Run({"gallery", "add", "Atbash", "--as", "Mirror"});
     EXPECT_EQ(added.Status, 0) << added.Err;
     EXPECT_EQ(Run({"encode", "-k", "Mirror", "wizard"}).Out, "draziw\n");
+}
+
+// check and compile know the quoted sides of a gallery key, as of any key.
+TEST_F(CliGallery, CheckAndCompileReadQuotedSides) {
+    const fs::path morse = fs::path(GLYPHIX_CLI_PATH).parent_path() / "gallery" / "Morse.eky";
+    const Outcome checked = Run({"check", morse.string()});
+    EXPECT_EQ(checked.Status, 0) << checked.Out;
+    EXPECT_TRUE(checked.Out.starts_with(
+        "read as Windows-1252 with LF line ends, sides in quotes kept as they stand from line "
+        "5\n"))
+        << checked.Out;
+    EXPECT_EQ(checked.Out.find("error:"), std::string::npos) << checked.Out;
+    EXPECT_EQ(Run({"compile", morse.string()}).Status, 0);
+    EXPECT_EQ(Run({"encode", "-k", "Morse Code", "SOS SOS"}).Out, "... --- ... / ... --- ... \n");
+    EXPECT_EQ(Run({"decode", "-k", "Morse Code", "... --- ... / ... --- ... "}).Out, "sos sos\n");
 }
 
 TEST_F(CliGallery, MistakesAddNothing) {

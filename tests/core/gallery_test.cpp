@@ -60,6 +60,26 @@ const Case kCases[] = {
     {"Cyrillic.eky", "ОБЪЁМ", "OBʺËM", "ОБъЁМ"},
     // Runes have no case; th and ng are one rune each.
     {"Futhorc.eky", "The king", "ᚦᛖ ᛣᛁᛝ", "the king"},
+    // Ogham has no case; its space mark stands between words.
+    {"Ogham.eky", "Ogham song", "ᚑᚌᚆᚐᚋ\u1680ᚄᚑᚍ", "ogham song"},
+    {"Fullwidth.eky", "Hi, 42!", "Ｈｉ，\u3000４２！", "Hi, 42!"},
+    // A capital sign before a capital, a number sign before each digit.
+    {"Braille.eky", "Hi, 42.", "⠠⠓⠊⠂ ⠼⠙⠼⠃⠲", "Hi, 42."},
+    // Morse has no case: a space after each code, a slash between words.
+    {"Morse.eky", "SOS", "... --- ... ", "sos"},
+    {"Morse.eky", "Hi, 73", ".... .. --..-- / --... ...-- ", "hi, 73"},
+    {"Spelling.eky", "SOS 1", "Sierra Oscar Sierra / One ", "sos 1"},
+    // A space between words stays, after the one that ends each code.
+    {"A1Z26.eky", "Hi all", "8 9  1 12 12 ", "hi all"},
+    // I and J share a cell.
+    {"Polybius.eky", "Jig", "24 24 22 ", "iig"},
+    {"Bacon.eky", "Bacon", "AAAAB AAAAA AAABA ABBAB ABBAA ", "bacon"},
+    {"Bacon.eky", "jv", "ABAAA BAABB ", "iu"},
+    // C stands for K.
+    {"TapCode.eky", "Kit", ". ...  .. ....  .... ....  ", "cit"},
+    {"ROT47.eky", "Hello, World!", "w6==@[ (@C=5P", "Hello, World!"},
+    {"RussianLayout.eky", "Ghbdtn? hello", "Привет, руддщ", "Ghbdtn? hello"},
+    {"DvorakLayout.eky", "jdpps Hello", "hello D.nnr", "jdpps Hello"},
 };
 
 std::u32string U32(const std::string& utf8) {
@@ -127,7 +147,7 @@ TEST(Gallery, KeysGiveTheirTablesExamplesAndDecodeAsTheySay) {
 }
 
 TEST(Gallery, SelfInverseCodesGiveTheTextBackWhenEncodedTwice) {
-    for (const char* fileName : {"Atbash.eky", "ROT13.eky"}) {
+    for (const char* fileName : {"Atbash.eky", "ROT13.eky", "ROT47.eky"}) {
         SCOPED_TRACE(fileName);
         const Result<SourceKeyPairs> read = ReadSourceKeyPairs(kGallery / fileName);
         ASSERT_TRUE(read.has_value());
