@@ -74,7 +74,10 @@ void InstanceServer::TakeConnection() {
             const QString file = QString::fromUtf8(connection->readLine()).chopped(1);
             connection->write(kTaken);
             connection->flush();
-            emit FileHanded(file);
+            // Once this handler has returned: opening the file may show a message box, whose
+            // event loop would delete the connection under it as the other end goes.
+            QMetaObject::invokeMethod(
+                this, [this, file] { emit FileHanded(file); }, Qt::QueuedConnection);
         });
     }
 }

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,41 +40,59 @@ void SingleInstanceTest::initTestCase() {
 void SingleInstanceTest::ALaterStartHandsItsFileToTheRunningProgram() {
     ProgramDirectory dir;
     QVERIFY(dir.WriteText(QStringLiteral("Mine.eky"), "[keyname=Mine]\r\n[version=1]\r\na,b\r\n"));
-    MessageBoxCatcher catcher;
+    auto catcher = std::make_unique<MessageBoxCatcher>();
     MainWindow main(dir);
     QVERIFY(main.Ok);
-    catcher.Forget();  // no compiled keys yet
+    catcher->Forget();  // no compiled keys yet
     InstanceServer server(InstanceSocketPath());
     QVERIFY(server.Listen());
     AcceptHandedFiles(server, *main.Window);
 
     // glyphix FILE, as a file manager's Open runs it, from another folder; the status it ends
     // with.
-    const auto startLater = [&dir] {
+    const auto startLater = [&dir](const QString& file) {
         QProcess later;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("GLYPHIX_KEY_DIR"), dir.Path());
         later.setProcessEnvironment(environment);
         later.setWorkingDirectory(dir.Path());
-        later.start(QStringLiteral(GLYPHIX_PROGRAM), {QStringLiteral("Mine.eky")});
+        later.start(QStringLiteral(GLYPHIX_PROGRAM), {file});
         if (!later.waitForStarted()) return -1;
         // The running program answers from this event loop.
         if (!QTest::qWaitFor([&later] { return later.state() == QProcess::NotRunning; }, 20000))
             return -2;
         return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -3;
     };
-    QCOMPARE(startLater(), 0);
+    QCOMPARE(startLater(QStringLiteral("Mine.eky")), 0);
     const QList<frmKeyEditor*> editors = main.Window->Editors().Editors();
     QCOMPARE(editors.size(), 1);
     QCOMPARE(editors.front()->FilePath(), dir.FilePath(QStringLiteral("Mine.eky")));
 
     // Handed again, the file comes forward in the editor that has it.
     QVERIFY(ShowActive(*main.Window));
-    QCOMPARE(startLater(), 0);
+    QCOMPARE(startLater(QStringLiteral("Mine.eky")), 0);
     QTRY_COMPARE(QApplication::activeWindow(), editors.front());
     QCOMPARE(main.Window->Editors().Editors().size(), 1);
-    QCOMPARE(catcher.Texts(), QStringList{});
+
+    // A file the editor refuses is told in a message box, which shows after the later start has
+    // gone (its connection closing under the box's event loop once ended the program).
+    QVERIFY(dir.WriteCompiledKey("copy.dek", "Mine", "1", {{U"a", U"b"}, {U"c", U"d"}}));
+    catcher.reset();
+    QString told;
+    WhenModalOpens<QMessageBox>([&told](QMessageBox* box) {
+        // Open while the later start ends and its connection closes.
+        QTest::qWait(500);
+        told = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(startLater(QStringLiteral("copy.dek")), 0);
+    QTRY_VERIFY(!told.isEmpty());
+    QVERIFY2(told.endsWith(QStringLiteral("is a compiled key, which can't be edited. Open the "
+                                          "source key (.eky) it was compiled from instead.")),
+             qPrintable(told));
+    catcher = std::make_unique<MessageBoxCatcher>();
+    QCOMPARE(catcher->Texts(), QStringList{});
     editors.front()->close();
 }
 
