@@ -18,8 +18,10 @@ python=/usr/bin/python3
 
 # The bench preset of CMakePresets.json, in the directory chosen above.
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
-cmake --build "$build" --target bench_engine bench_key_files bench_key_check bench_fixtures \
-    bench_window bench_window_responsiveness glyphix-cli
+# As many compilers as GLYPHIX_JOBS says, as the scripts in scripts/ take, on a shared machine.
+cmake --build "$build" --parallel "${GLYPHIX_JOBS:-$(nproc)}" --target bench_engine \
+    bench_key_files bench_key_check bench_fixtures bench_window bench_window_responsiveness \
+    glyphix-cli
 
 rm -rf "$results"
 mkdir -p "$results/fixtures"
