@@ -259,10 +259,12 @@ SourceKeyLines ReadSourceKeyLines(std::string_view bytes) {
         lines.Lines.push_back(std::move(line));
     }
     const SourceForm& form = lines.Read.Form;
+    // One character assigned, not a literal: g++ 12 at -O3 warns, wrongly, of an overlapping copy
+    // in the assignment of a literal.
     if (!crLines && form.LfEnds > 0) {
-        lines.NewLineEnd = "\n";
+        lines.NewLineEnd.assign(1, '\n');
     } else if (crLines && form.CrEnds > form.CrLfEnds) {
-        lines.NewLineEnd = "\r";
+        lines.NewLineEnd.assign(1, '\r');
     }
 
     // The header reader's rule: each line until both values are known, a later line's value in

@@ -220,7 +220,9 @@ home="$(new_home)"
 folder="$home/.local/share/glyphix/keys"
 check_cli "$home" "$root/usr/bin/glyphix-cli" "$folder" "package"
 expect "package: the key folder is the user's alone" "700" "$(stat -c %a "$folder" 2>&1)"
+# The samples are the files there; the gallery beside them is read where it stands, never seeded.
 for sample in "$root"/usr/share/glyphix/*; do
+    [ -f "$sample" ] || continue
     if cmp -s "$sample" "$folder/${sample##*/}"; then
         pass "package: the key folder holds the sample ${sample##*/}"
     else
@@ -328,8 +330,8 @@ tar -xzf "$archive" -C "$portable"
 folders=("$portable"/*)
 expect "the archive holds one folder" "1" "${#folders[@]}"
 folder="${folders[0]}"
-expect "the folder holds the programs, the sample keys, README and LICENSE" \
-    "Caesar.dek Caesar.eky Futhark.dek Futhark.eky LICENSE Leet.dek Leet.eky README.md glyphix glyphix-cli" \
+expect "the folder holds the programs, the sample keys, the gallery, README and LICENSE" \
+    "Caesar.dek Caesar.eky Futhark.dek Futhark.eky LICENSE Leet.dek Leet.eky README.md gallery glyphix glyphix-cli" \
     "$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ' | sed 's/ $//')"
 glyphix_as_root chown -R "$user_id:$user_id" "$portable"
 # The window first, while the folder holds only the samples. It keeps its settings in its own

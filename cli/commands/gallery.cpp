@@ -17,7 +17,11 @@ int ListTheGallery(const Context& context, const Options& options,
     std::string output;
     for (const GalleryKey& key : keys) {
         output += context.ShownName(key.KeyName);
-        if (!options.Names) output += "\t" + context.ShownName(key.Description);
+        if (!options.Names) {
+            // Appended apart: g++ 12 at -O3 warns, wrongly, of an overlapping copy in "\t" + text.
+            output += '\t';
+            output += context.ShownName(key.Description);
+        }
         output += "\n";
     }
     return WriteOutput(output);
