@@ -7,7 +7,6 @@
 
 #include "engine/internal/engine_key.h"
 #include "engine/internal/occurrence_translation.h"
-#include "engine/internal/piece_carries.h"
 #include "engine/internal/pieces.h"
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_pass.h"

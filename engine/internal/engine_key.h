@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/internal/substitution_step.h"
-#include "engine/internal/translation_paths.h"
 #include "keys/code_pair.h"
 
 namespace glyphix {
@@ -46,19 +45,6 @@ private:
 // HoldsOnlyWindows1252, and its callers ask for no other.
 template <typename Char>
 EngineKey<Char> EngineKeyOf(const std::vector<CodePair>& pairs);
-
-// The translations of substitution_engine.h with a key in the engine's form, for the tests and
-// the fuzzer, whose wide keys may hold any code point. They may pass thresholds of their own, so
-// that short texts take every path, and a path to learn which way the call went.
-std::string TranslateKey(const EngineKey<char>& key, std::string sSource, bool bWay,
-                         const EngineThresholds& thresholds = {}, TranslationPath* path = nullptr);
-std::u32string TranslateKey(const EngineKey<char32_t>& key, std::u32string sSource, bool bWay,
-                            const EngineThresholds& thresholds = {},
-                            TranslationPath* path = nullptr);
-std::string TranslateKeyInPieces(const EngineKey<char>& key, std::string sSource, bool bWay,
-                                 std::size_t pieceLength);
-std::u32string TranslateKeyInPieces(const EngineKey<char32_t>& key, std::u32string sSource,
-                                    bool bWay, std::size_t pieceLength);
 
 extern template class EngineKey<char>;
 extern template class EngineKey<char32_t>;

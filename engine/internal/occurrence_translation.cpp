@@ -221,16 +221,16 @@ void OccurrenceTranslation<Char>::AppendTo(Text& out) const {
 }
 
 template <typename Char>
-std::pair<std::basic_string<Char>, ProducedMask> OccurrenceTranslation<Char>::TextAndMask() const {
+std::pair<std::basic_string<Char>, BitArray> OccurrenceTranslation<Char>::TextAndMask() const {
     Text text;
     std::vector<std::pair<std::size_t, std::size_t>> produced;
     ForEachPart([&](View part, bool isProduced) {
         if (isProduced) produced.emplace_back(text.size(), part.size());
         text += part;
     });
-    ProducedMask mask(text.size());
+    BitArray mask(text.size());
     for (const auto& [begin, count] : produced)
-        mask.MarkProduced(begin, count);
+        mask.SetRange(begin, count);
     return {std::move(text), std::move(mask)};
 }
 

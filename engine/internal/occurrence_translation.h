@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "engine/internal/bit_array.h"
-#include "engine/internal/piece_carries.h"
-#include "engine/internal/produced_mask.h"
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_step.h"
 #include "engine/internal/translation_paths.h"
@@ -63,7 +61,7 @@ public:
     // The piece as the applied steps left it.
     void AppendTo(Text& out) const;
     // The same, and which of its characters the steps produced.
-    std::pair<Text, ProducedMask> TextAndMask() const;
+    std::pair<Text, BitArray> TextAndMask() const;
 
 private:
     struct Found {

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/internal/occurrence_translation.h"
-#include "engine/internal/piece_carries.h"
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_pass.h"
+#include "engine/internal/substitution_step.h"
 #include "engine/internal/text_summary.h"
 
 namespace glyphix {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/internal/occurrence_translation.h"
-#include "engine/internal/piece_carries.h"
 #include "engine/internal/search_text_set.h"
 #include "engine/internal/substitution_step.h"
 #include "engine/internal/translation_paths.h"

@@ -6,10 +6,191 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/internal/character_classes.h"
-#include "engine/internal/sparse_transitions.h"
+#include "keys/unicode.h"
 
 namespace glyphix {
+
+// A value for every code point, in blocks of 256: every block that holds no value of its own is
+// the one block of the fallback, so that a table for the characters of a few scripts costs a few
+// blocks. Values beyond U+10FFFF, which are no character, have the fallback too.
+template <typename Value>
+class CodePointTable {
+public:
+    explicit CodePointTable(Value fallback)
+        : blockOf_(kBlocks, 0), values_(kBlockSize, fallback), fallback_(fallback) {}
+
+    // The lookup through pointers held by the caller, which stay valid while nothing is set: a
+    // loop that also writes to memory need not read the members again at each step.
+    struct Lookup {
+        const std::uint16_t* BlockOf;
+        const Value* Values;
+        Value Fallback;
+        Value operator()(char32_t c) const {
+            const std::size_t block = c / kBlockSize;
+            if (block >= kBlocks) return Fallback;
+            return Values[std::size_t{BlockOf[block]} * kBlockSize + c % kBlockSize];
+        }
+    };
+    Lookup Look() const { return {blockOf_.data(), values_.data(), fallback_}; }
+    Value Of(char32_t c) const { return Look()(c); }
+
+    // c is at most U+10FFFF.
+    void Set(char32_t c, Value value) {
+        const std::size_t block = c / kBlockSize;
+        if (blockOf_[block] == 0) {
+            // A value set in a block gives the block its own part of the table; there are fewer
+            // blocks than an index of 16 bits counts.
+            blockOf_[block] = static_cast<std::uint16_t>(values_.size() / kBlockSize);
+            values_.resize(values_.size() + kBlockSize, fallback_);
+        }
+        values_[std::size_t{blockOf_[block]} * kBlockSize + c % kBlockSize] = value;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 256;
+    static constexpr std::size_t kBlocks = (std::size_t{kLastCodePoint} + 1) / kBlockSize;
+
+    // Per block of code points, its block in values_: 0, the block of the fallback, for most.
+    std::vector<std::uint16_t> blockOf_;
+    std::vector<Value> values_;
+    Value fallback_;
+};
+
+// A number for every character: 0 for all characters not given one, and 1, 2 ... for the
+// characters given one, in the order they were. Bytes are looked up in one table; code points in
+// a table of blocks of 256, where every block without a numbered character is the one block of
+// zeros, so that a set of texts in any script costs a few blocks.
+template <typename Char>
+class CharacterClasses;
+
+template <>
+class CharacterClasses<char> {
+public:
+    CharacterClasses() : classOf_(256, 0) {}
+
+    std::size_t Of(char c) const { return classOf_[static_cast<unsigned char>(c)]; }
+    // The same lookup through pointers held by the caller, which stay valid while no character
+    // is added: a loop that also writes to memory need not read the members again at each step.
+    struct Lookup {
+        const std::uint16_t* ClassOf;
+        std::size_t operator()(char c) const { return ClassOf[static_cast<unsigned char>(c)]; }
+    };
+    Lookup Look() const { return {classOf_.data()}; }
+    // Gives c the next number if it has none yet; false when there is no number left.
+    bool Add(char c);
+    std::size_t Count() const { return count_; }
+
+private:
+    std::vector<std::uint16_t> classOf_;
+    std::size_t count_ = 1;
+};
+
+template <>
+class CharacterClasses<char32_t> {
+public:
+    std::size_t Of(char32_t c) const { return classOf_.Of(c); }
+    using Lookup = CodePointTable<std::uint16_t>::Lookup;
+    Lookup Look() const { return classOf_.Look(); }
+    bool Add(char32_t c);
+    std::size_t Count() const { return count_; }
+
+private:
+    CodePointTable<std::uint16_t> classOf_{0};
+    std::size_t count_ = 1;
+};
+
+// The transitions of a trie that has too many states and characters for a table of them all:
+// only those that exist, as (state, class) -> state in one open-addressed hash table, half full
+// at most, so that a lookup reads one or two slots next to each other. No transition leads to
+// state 0, so 0 means none.
+class SparseTransitions {
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t From = kEmpty;
+        std::uint32_t Class = 0;
+        std::uint32_t To = 0;
+    };
+
+    // Fibonacci hashing of state and class together (a class is below 2^16); the high bits of
+    // the product are the best mixed, so the slot is taken from them.
+    static std::size_t SlotOf(std::uint32_t state, std::size_t cls, unsigned shift) {
+        const std::uint64_t key = (std::uint64_t{state} << 20) ^ std::uint64_t{cls};
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift);
+    }
+
+public:
+    SparseTransitions() { Rehash(kFewestSlots); }
+
+    // Room for count transitions before the table grows.
+    void Reserve(std::size_t count) {
+        std::size_t slots = kFewestSlots;
+        while (slots < 2 * count)
+            slots *= 2;
+        if (slots > slots_.size()) Rehash(slots);
+    }
+
+    std::size_t Count() const { return count_; }
+
+    // The state that state goes to on cls, or 0 where it has none, through locals that stay
+    // valid while nothing is added: a loop that also writes to memory need not read the members
+    // again at each step.
+    struct Lookup {
+        const Slot* Slots;
+        std::size_t Mask;
+        unsigned Shift;
+        std::uint32_t operator()(std::uint32_t state, std::size_t cls) const {
+            for (std::size_t at = SlotOf(state, cls, Shift);; at = (at + 1) & Mask) {
+                const Slot& slot = Slots[at];
+                if (slot.From == state && slot.Class == cls) return slot.To;
+                if (slot.From == kEmpty) return 0;
+            }
+        }
+    };
+    Lookup Look() const { return {slots_.data(), slots_.size() - 1, shift_}; }
+    std::uint32_t Find(std::uint32_t state, std::size_t cls) const { return Look()(state, cls); }
+
+    // Adds the transition; state has none on cls yet, and to is not 0.
+    void Add(std::uint32_t state, std::size_t cls, std::uint32_t to) {
+        if (2 * (count_ + 1) > slots_.size()) Rehash(2 * slots_.size());
+        Place({state, static_cast<std::uint32_t>(cls), to});
+        ++count_;
+    }
+
+    // Every transition once, in no particular order, as visit(from, class, to).
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.From != kEmpty) visit(slot.From, std::size_t{slot.Class}, slot.To);
+        }
+    }
+
+private:
+    static constexpr std::size_t kFewestSlots = 16;
+
+    void Place(const Slot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = SlotOf(slot.From, slot.Class, shift_);
+        while (slots_[at].From != kEmpty)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+
+    // slots is a power of two.
+    void Rehash(std::size_t slots) {
+        std::vector<Slot> old(slots, Slot{});
+        old.swap(slots_);
+        shift_ = 64;
+        for (std::size_t s = slots; s > 1; s /= 2)
+            --shift_;
+        for (const Slot& slot : old) {
+            if (slot.From != kEmpty) Place(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    unsigned shift_ = 64;
+    std::size_t count_ = 0;
+};
 
 // Which of many search texts occur in a text, and where, found in one pass over the text
 // whatever their number: an Aho-Corasick automaton over the search texts, over classes of

@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/internal/piece_carries.h"
-#include "engine/internal/produced_mask.h"
+#include "engine/internal/bit_array.h"
 #include "engine/internal/substitution_step.h"
 #include "engine/internal/substitution_table.h"
 #include "engine/internal/text_finder.h"
@@ -57,7 +56,7 @@ public:
         : text_(std::move(source)), mask_(text_.size()), keepsSummary_(keepsSummary) {}
     // Text that earlier steps have worked on, mask telling which of its characters they
     // produced.
-    Substitution(Text text, ProducedMask mask, bool keepsSummary)
+    Substitution(Text text, BitArray mask, bool keepsSummary)
         : text_(std::move(text)), mask_(std::move(mask)), keepsSummary_(keepsSummary) {}
 
     // Replaces every occurrence of the step's search text from position from on that lies
@@ -94,7 +93,7 @@ private:
     void NoteJoin(std::size_t before, std::size_t after);
 
     Text text_;
-    ProducedMask mask_;
+    BitArray mask_;
     std::vector<std::size_t> replaced_;
     Text window_;
     std::optional<TextSummary> summary_;
@@ -165,18 +164,18 @@ void Substitution<Char>::ApplyTable(const SubstitutionTable& table,
         const unsigned char* const bytes = table.Bytes();
         for (std::size_t at = 0; at < length;) {
             // The source characters up to the next produced one; most texts have none.
-            const std::size_t produced = mask_.FirstProducedFrom(at);
+            const std::size_t produced = mask_.FirstSetFrom(at);
             if (marksProduced) {
                 for (; at < produced; ++at) {
                     if (!table.Replaces(text[at])) continue;
                     text[at] = bytes[text[at]];
-                    mask_.MarkProduced(at, 1);
+                    mask_.SetRange(at, 1);
                 }
             } else {
                 for (; at < produced; ++at)
                     text[at] = bytes[text[at]];
             }
-            while (at < length && mask_.IsProduced(at))
+            while (at < length && mask_.Test(at))
                 ++at;
         }
         return;
@@ -184,23 +183,22 @@ void Substitution<Char>::ApplyTable(const SubstitutionTable& table,
     // Replacements of other lengths: the result's length first, then the result written once.
     std::size_t resultLength = 0;
     for (std::size_t at = 0; at < length; ++at) {
-        resultLength += table.Replaces(text[at]) && !mask_.IsProduced(at)
-                            ? table.Replacement(text[at]).size()
-                            : 1;
+        resultLength +=
+            table.Replaces(text[at]) && !mask_.Test(at) ? table.Replacement(text[at]).size() : 1;
     }
     Text result(resultLength, '\0');
-    ProducedMask mask(resultLength);
+    BitArray mask(resultLength);
     std::size_t write = 0;
     for (std::size_t at = 0; at < length; ++at) {
-        const bool produced = mask_.IsProduced(at);
+        const bool produced = mask_.Test(at);
         if (produced || !table.Replaces(text[at])) {
-            if (produced) mask.MarkProduced(write, 1);
+            if (produced) mask.SetRange(write, 1);
             result[write++] = static_cast<char>(text[at]);
             continue;
         }
         const std::string_view replacement = table.Replacement(text[at]);
         std::memcpy(result.data() + write, replacement.data(), replacement.size());
-        mask.MarkProduced(write, replacement.size());
+        mask.SetRange(write, replacement.size());
         write += replacement.size();
     }
     text_ = std::move(result);
@@ -225,7 +223,7 @@ typename Substitution<Char>::Searched Substitution<Char>::ForEachReplaced(
     // occurrences come in increasing order, so each part of the mask is read once.
     std::size_t nextProduced = 0;
     while (at != kNone) {
-        if (nextProduced <= at) nextProduced = mask_.FirstProducedFrom(at);
+        if (nextProduced <= at) nextProduced = mask_.FirstSetFrom(at);
         if (nextProduced < at + length) {
             // Refused: in the current text the search goes on by the advance, which is still in
             // the unchanged part of the text.
@@ -279,7 +277,7 @@ template <typename Char>
 void Substitution<Char>::Put(std::size_t at, View replacement) {
     if (replacement.empty()) return;
     std::memcpy(text_.data() + at, replacement.data(), replacement.size() * sizeof(Char));
-    mask_.MarkProduced(at, replacement.size());
+    mask_.SetRange(at, replacement.size());
 }
 
 template <typename Char>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/internal/code_point_table.h"
 #include "engine/internal/engine_key.h"
+#include "engine/internal/search_text_set.h"
 #include "keys/code_pair.h"
 #include "keys/utf8_conversion.h"
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/internal/engine_key.h"
 #include "engine/internal/substitution_step.h"
 #include "engine/internal/substitution_table.h"
 
@@ -142,5 +144,18 @@ struct TranslationPath {
 
     bool operator==(const TranslationPath&) const = default;
 };
+
+// The translations of substitution_engine.h with a key in the engine's form, for the tests and
+// the fuzzer, whose wide keys may hold any code point. They may pass thresholds of their own, so
+// that short texts take every path, and a path to learn which way the call went.
+std::string TranslateKey(const EngineKey<char>& key, std::string sSource, bool bWay,
+                         const EngineThresholds& thresholds = {}, TranslationPath* path = nullptr);
+std::u32string TranslateKey(const EngineKey<char32_t>& key, std::u32string sSource, bool bWay,
+                            const EngineThresholds& thresholds = {},
+                            TranslationPath* path = nullptr);
+std::string TranslateKeyInPieces(const EngineKey<char>& key, std::string sSource, bool bWay,
+                                 std::size_t pieceLength);
+std::u32string TranslateKeyInPieces(const EngineKey<char32_t>& key, std::u32string sSource,
+                                    bool bWay, std::size_t pieceLength);
 
 }  // namespace glyphix

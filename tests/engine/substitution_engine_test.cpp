@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "engine/internal/engine_key.h"
-#include "engine/internal/search_features.h"
 #include "engine/internal/symbol_map.h"
+#include "engine/internal/text_finder.h"
+#include "engine/internal/translation_paths.h"
 #include "keys/charset.h"
 #include "tests/support/every_way.h"
 #include "tests/support/literal_translate.h"
