@@ -234,8 +234,8 @@ private:
 
 Result<CodeArray> EncodeHeaderText(std::u32string_view text, std::int16_t factor) {
     if (text.size() > kMaxHeaderCharacters) {
-        return Error{"it has " + GroupedNumber(text.size()) + " characters, more than the " +
-                     GroupedNumber(kMaxHeaderCharacters) + " a key name or version can hold"};
+        return Error{"it is longer than the " + GroupedNumber(kMaxHeaderCharacters) +
+                     " characters a key name or version can hold"};
     }
     return EncodeString(text, factor);
 }

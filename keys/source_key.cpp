@@ -172,6 +172,18 @@ Line DecodeLine(std::string_view raw, std::size_t number, SourceEncoding encodin
     return line;
 }
 
+// Cuts a line's text after count characters, with the substitutes in what is left.
+void CutToCharacters(Line& line, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t taken = 0; taken < count && at < line.Text.size(); ++taken) {
+        char32_t character = 0;
+        at += std::max<std::size_t>(DecodeUtf8Sequence(line.Text, at, character), 1);
+    }
+    line.Text.resize(at);
+    std::erase_if(line.Substitutes,
+                  [at](const Substituted& substitute) { return substitute.Position >= at; });
+}
+
 // A pair's text as code points. Line texts are well-formed UTF-8: a byte that wasn't is a
 // substitute already.
 std::u32string PairText(std::string_view utf8) {
@@ -236,8 +248,13 @@ struct LineShape {
     bool Blank = true;
     bool PlainSideBlank = true;
     std::optional<std::uint64_t> Comma;
-    // Just after the first '=' that follows the first tag of each kind.
+    // Just after the first '=' that follows the first tag of each kind, and the first byte
+    // after it that isn't a space.
     std::array<std::optional<std::uint64_t>, kTagKinds> ValueAt{};
+    std::array<std::optional<std::uint64_t>, kTagKinds> ValueBegin{};
+    // The last byte of the line that isn't a space, and whether it is ']'.
+    std::optional<std::uint64_t> LastNonSpace;
+    bool EndsWithBracket = false;
 };
 
 // Cuts bytes fed in pieces of any size into lines, by the line end decided for the file, and
@@ -307,6 +324,10 @@ private:
             form_.LfInLines += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
         }
         if (shape_.Blank) shape_.Blank = part.find_first_not_of(' ') == std::string_view::npos;
+        if (const std::size_t last = part.find_last_not_of(' '); last != std::string_view::npos) {
+            shape_.LastNonSpace = at + last;
+            shape_.EndsWithBracket = part[last] == ']';
+        }
         if (!shape_.Comma) {
             const std::size_t comma = part.find(',');
             if (shape_.PlainSideBlank) {
@@ -322,7 +343,10 @@ private:
     }
 
     void FindValue(std::size_t kind, std::string_view part, std::uint64_t at) {
-        if (shape_.ValueAt[kind]) return;
+        if (shape_.ValueAt[kind]) {
+            FindValueBegin(kind, part, at, 0);
+            return;
+        }
         std::optional<std::uint64_t>& tagAt = tagAt_[kind];
         if (!tagAt) {
             // A tag may start in the few bytes held from before.
@@ -342,6 +366,16 @@ private:
         const std::size_t from = *tagAt > at ? static_cast<std::size_t>(*tagAt - at) : 0;
         if (const std::size_t equals = part.find('=', from); equals != std::string_view::npos) {
             shape_.ValueAt[kind] = at + equals + 1;
+            FindValueBegin(kind, part, at, equals + 1);
+        }
+    }
+
+    void FindValueBegin(std::size_t kind, std::string_view part, std::uint64_t at,
+                        std::size_t from) {
+        if (shape_.ValueBegin[kind]) return;
+        if (const std::size_t begin = part.find_first_not_of(' ', from);
+            begin != std::string_view::npos) {
+            shape_.ValueBegin[kind] = at + begin;
         }
     }
 
@@ -450,7 +484,9 @@ private:
 // The header reader's rules, one line at a time: the value of a line that holds a tag (in any
 // case) followed somewhere by '=' is what follows the '=', trimmed of spaces, and then of one
 // closing bracket. A later line replaces an earlier value until both are known. A header tag of
-// another kind belongs here, beside these two.
+// another kind belongs here, beside these two. Of a value longer than any key holds, only the
+// first kMaxHeaderCharacters + 1 characters are read: enough for the compile to refuse it,
+// however long the line.
 template <class Bytes>
 class HeaderReading {
 public:
@@ -461,15 +497,24 @@ public:
     Result<bool> Take(const LineShape& line) {
         for (std::size_t kind = 0; kind < kTagKinds; ++kind) {
             if (!line.ValueAt[kind]) continue;
-            Result<std::string> raw = bytes_.At(*line.ValueAt[kind], line.End);
-            if (!raw) return raw.error();
-            auto [begin, end] = Trimmed(*raw, 0, raw->size());
+            std::string& text = kind == kKeyName ? result_.Header.KeyName : result_.Header.Version;
+            unstorable_[kind].reset();
+            // Only spaces after the '=': the empty value.
+            if (!line.ValueBegin[kind]) {
+                text.clear();
+                continue;
+            }
+            const std::uint64_t begin = *line.ValueBegin[kind];
+            std::uint64_t end = *line.LastNonSpace + 1;
             // Trimmed first, so a space before the closing bracket stays part of the value.
-            if (end > begin && (*raw)[end - 1] == ']') --end;
-            Line value = DecodeLine(std::string_view(*raw).substr(begin, end - begin), line.Number,
-                                    encoding_);
-            (kind == kKeyName ? result_.Header.KeyName : result_.Header.Version) =
-                std::move(value.Text);
+            if (line.EndsWithBracket && end > begin) --end;
+            // No character takes more than 4 bytes.
+            const std::uint64_t enough = std::uint64_t{4} * (kMaxHeaderCharacters + 1);
+            const Result<std::string> raw = bytes_.At(begin, std::min(end, begin + enough));
+            if (!raw) return raw.error();
+            Line value = DecodeLine(*raw, line.Number, encoding_);
+            if (end - begin > enough) CutToCharacters(value, kMaxHeaderCharacters + 1);
+            text = std::move(value.Text);
             unstorable_[kind] = value.FirstUnstorable();
         }
         return !Done();

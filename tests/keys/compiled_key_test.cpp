@@ -149,12 +149,11 @@ TEST(CompiledKey, BuildingRefusesWhatAFileCannotHold) {
     const Result<CompiledKey> longName = BuildCompiledKey(longest + "n", "1", {{U"a", U"b"}});
     ASSERT_FALSE(longName);
     EXPECT_EQ(longName.error().Message,
-              "the key name can't be coded: it has 65,537 characters, more than the 65,536 a key "
-              "name or version can hold");
+              "the key name can't be coded: it is longer than the 65,536 characters a key name "
+              "or version can hold");
     const Result<CompiledKey> longVersion = BuildCompiledKey("K", longest + "1", {{U"a", U"b"}});
     ASSERT_FALSE(longVersion);
-    EXPECT_EQ(longVersion.error().Message.rfind("the version can't be coded: it has 65,537", 0),
-              0u);
+    EXPECT_EQ(longVersion.error().Message.rfind("the version can't be coded: it is longer", 0), 0u);
 
     // Under the largest pair factor a side of 65,540 characters overflows its first code.
     std::vector<CodePair> pairs(32768, CodePair{U"a", U"b"});

@@ -241,6 +241,33 @@ TEST(SourceKey, AHeaderReadsAsTheWholeFileDecides) {
     }
 }
 
+// A value longer than any key holds is read no further than a compile needs to refuse it, so a
+// line of a gigabyte costs a header reading no more than a long name.
+TEST(SourceKey, AValueIsReadNoFurtherThanAKeyCanHold) {
+    const std::size_t kept = kMaxHeaderCharacters + 1;
+    std::string utf8Name;
+    for (std::size_t i = 0; i < 200000; ++i)
+        utf8Name += "\xC3\xA9";
+    const struct {
+        const char* Label;
+        std::string Bytes;
+        std::size_t NameBytes;
+    } cases[] = {
+        {"ASCII", "[keyname=" + std::string(1000000, 'n') + "   ]\n[version=1]\n", kept},
+        {"two bytes a character", "[keyname=" + utf8Name + "]\n[version=1]\n", 2 * kept},
+        {"the longest whole",
+         "[keyname=" + std::string(kMaxHeaderCharacters, 'n') + "]\n[version=1]",
+         kMaxHeaderCharacters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const SourceKeyHeader header = ParseSourceKeyHeader(c.Bytes);
+        EXPECT_EQ(header.Header.KeyName.size(), c.NameBytes);
+        EXPECT_EQ(header.Header.Version, "1");
+        EXPECT_EQ(ParseSourceKeyPairs(c.Bytes).Header, header.Header);
+    }
+}
+
 using SourceKeyFile = glyphix::testing::TempDirTest;
 
 TEST_F(SourceKeyFile, FileReadersAgreeWithTheTextReaders) {
