@@ -7,8 +7,9 @@
 // characters, as bytes, code points and symbols, also with tiny thresholds (occurrences that
 // cost too much, pieces too long for them, the search text set's sparse form, no table);
 // streamed in parts of 1 to 9 characters, in pieces by occurrences and as the engine plans the
-// key, as bytes where a part can be and wide where it must or is told to. A test hands it a case and expects no difference; what differs
-// comes back as text that names the way, the key, the text and both results.
+// key, as bytes where a part can be and wide where it must or is told to. A test hands it a case
+// and expects no difference; what differs comes back as text that names the way, the key, the text
+// and both results.
 
 #include <cstddef>
 #include <cstdint>
