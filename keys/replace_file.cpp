@@ -289,35 +289,42 @@ Result<Temporary> CreateTemporary(int folder, const std::string& targetName, mod
     return SystemError("open", path, EEXIST);
 }
 
-// The folders whose stale temporaries were looked for while a StaleTemporariesOncePerFolder
-// lives, held open so that their numbers can't pass to folders made after they were deleted.
-struct ListedFolder {
+// The folders written into while a ReplacementBatch lives, held open so that their numbers
+// can't pass to folders made after they were deleted, and synced once as it ends.
+struct BatchFolder {
     UniqueFd Pin;
     dev_t Device = 0;
     ino_t Inode = 0;
 };
-std::mutex gListedMutex;
-int gOncePerFolder = 0;             // guarded by gListedMutex
-std::vector<ListedFolder> gListed;  // guarded by gListedMutex
+std::mutex gBatchMutex;
+int gBatches = 0;                        // guarded by gBatchMutex
+std::vector<BatchFolder> gBatchFolders;  // guarded by gBatchMutex
 
-// Whether the folder's stale temporaries are to be looked for now, which notes that they were.
-bool StaleTemporariesDue(int folder) {
-    const std::lock_guard<std::mutex> lock(gListedMutex);
-    if (gOncePerFolder == 0) return true;
+// How a replacement that has just renamed its file into folder finishes it.
+struct FolderDuties {
+    bool Sync = true;             // sync the folder, so that the rename lasts through a power cut
+    bool ListTemporaries = true;  // look for the temporaries of killed writers
+};
+
+// Outside a batch, every replacement does both; inside one, the folder is listed at its first
+// replacement only, and synced when the batch ends.
+FolderDuties DutiesAfterRename(int folder) {
+    const std::lock_guard<std::mutex> lock(gBatchMutex);
+    if (gBatches == 0) return {};
     struct stat status {};
-    if (::fstat(folder, &status) != 0) return true;
-    for (const ListedFolder& listed : gListed) {
-        if (listed.Device == status.st_dev && listed.Inode == status.st_ino) return false;
+    if (::fstat(folder, &status) != 0) return {};
+    for (const BatchFolder& known : gBatchFolders) {
+        if (known.Device == status.st_dev && known.Inode == status.st_ino) return {false, false};
     }
     UniqueFd pin(::dup(folder));
-    if (pin) gListed.push_back(ListedFolder{std::move(pin), status.st_dev, status.st_ino});
-    return true;
+    if (!pin) return {};
+    gBatchFolders.push_back(BatchFolder{std::move(pin), status.st_dev, status.st_ino});
+    return {false, true};
 }
 
 // Removes the temporaries of ours that no live writer holds: those of any file, and the ones of
 // targetName that earlier builds named without their mark.
 void RemoveStaleTemporaries(int folder, const std::string& targetName) {
-    if (!StaleTemporariesDue(folder)) return;
     const int listFd = ::dup(folder);
     if (listFd < 0) return;
     DIR* listing = ::fdopendir(listFd);
@@ -396,14 +403,17 @@ void RemoveTemporaryOnEndingSignals() {
     }
 }
 
-StaleTemporariesOncePerFolder::StaleTemporariesOncePerFolder() {
-    const std::lock_guard<std::mutex> lock(gListedMutex);
-    ++gOncePerFolder;
+ReplacementBatch::ReplacementBatch() {
+    const std::lock_guard<std::mutex> lock(gBatchMutex);
+    ++gBatches;
 }
 
-StaleTemporariesOncePerFolder::~StaleTemporariesOncePerFolder() {
-    const std::lock_guard<std::mutex> lock(gListedMutex);
-    if (--gOncePerFolder == 0) gListed.clear();
+ReplacementBatch::~ReplacementBatch() {
+    const std::lock_guard<std::mutex> lock(gBatchMutex);
+    if (--gBatches > 0) return;
+    for (const BatchFolder& folder : gBatchFolders)
+        ::fsync(folder.Pin.Get());
+    gBatchFolders.clear();
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
@@ -536,9 +546,11 @@ Result<void> FileReplacement::Commit() {
     gTemporaryLive.store(false);
     ::close(std::exchange(fd_, -1));
     // The new file is in place whatever the folder's sync says; it only makes the rename last
-    // through a power cut, and some file systems can't sync a folder at all.
-    ::fsync(folder_);
-    RemoveStaleTemporaries(folder_, targetName_);
+    // through a power cut, and some file systems can't sync a folder at all. Until it does, a
+    // power cut leaves the old file, whole.
+    const FolderDuties duties = DutiesAfterRename(folder_);
+    if (duties.Sync) ::fsync(folder_);
+    if (duties.ListTemporaries) RemoveStaleTemporaries(folder_, targetName_);
     ::close(std::exchange(folder_, -1));
     return {};
 }

@@ -24,7 +24,7 @@ namespace glyphix {
 // (FindUntrustedFolder) is refused too. A target that exists but that we may not write is
 // refused, as is a directory. A target that is no regular file (our own pipe, a device) is written
 // in place, as it can't be replaced. Temporaries that killed writers left in the folder, for any
-// file, are removed after a successful replacement (see StaleTemporariesOncePerFolder). On
+// file, are removed after a successful replacement (but see ReplacementBatch). On
 // failure the old file is as it was, no temporary is left, and the error reads "can't open
 // <path>: <reason>" or "can't write <path>: <reason>".
 [[nodiscard]] Result<void> ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
@@ -61,15 +61,18 @@ private:
     bool inPlace_ = false;
 };
 
-// While one lives, each folder is looked through for the temporaries of killed writers at its
-// first replacement only, not at every one, so that writing many files into one folder
-// (compile --all) lists it once: 20,000 keys listed their folder of 40,000 files 20,000 times.
-class StaleTemporariesOncePerFolder {
+// Many replacements, in one or a few folders (compile --all). While one lives, each folder is
+// looked through for the temporaries of killed writers at its first replacement only, and
+// synced once as the batch ends rather than after every rename: 20,000 keys listed their
+// folder of 40,000 files 20,000 times, and the folder syncs took a third of the time of a run
+// of 3,000 keys (17.9 s against 12.1 s, on a shared disk). Each file is still synced before it
+// takes its name, so a power cut leaves every key whole, old or new.
+class ReplacementBatch {
 public:
-    StaleTemporariesOncePerFolder();
-    ~StaleTemporariesOncePerFolder();
-    StaleTemporariesOncePerFolder(const StaleTemporariesOncePerFolder&) = delete;
-    StaleTemporariesOncePerFolder& operator=(const StaleTemporariesOncePerFolder&) = delete;
+    ReplacementBatch();
+    ~ReplacementBatch();
+    ReplacementBatch(const ReplacementBatch&) = delete;
+    ReplacementBatch& operator=(const ReplacementBatch&) = delete;
 };
 
 // Whether name is a temporary that ReplaceFile makes, for any file.

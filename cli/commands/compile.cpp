@@ -85,7 +85,7 @@ int RunCompile(const Context& context, const Options& options) {
 
     // Compiled keys go into the key folder, wherever their sources lie, since that is where
     // both front ends look for them.
-    const StaleTemporariesOncePerFolder listOnce;
+    const ReplacementBatch batch;
     for (const Target& target : targets) {
         CompileOutcome outcome;
         try {

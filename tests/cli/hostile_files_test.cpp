@@ -298,6 +298,20 @@ TEST_F(HostileFiles, FoldersThatOthersCouldChangeAreRefused) {
         EXPECT_TRUE(fs::is_empty(anyone));
         EXPECT_TRUE(fs::is_empty(theirs));
     }
+
+    // The portable layout's key folder is the program's own folder.
+    const fs::path portable = root_ / "portable";
+    fs::create_directory(portable);
+    fs::copy_file(GLYPHIX_CLI_PATH, portable / "glyphix-cli");
+    ASSERT_EQ(::chmod(portable.c_str(), 0777), 0);
+    const std::optional<int> status =
+        RunProcess({(portable / "glyphix-cli").string(), "list"}, root_ / "stdin", root_ / "stdout",
+                   root_ / "stderr", {{"GLYPHIX_KEY_DIR", std::nullopt}}, root_);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(ReadFileBytes(root_ / "stderr"),
+              "glyphix-cli: can't use the key folder " + portable.string() + ": " +
+                  portable.string() + " can be written by anyone, who could change its keys\n");
 }
 
 // A pipe given as the key blocked the read until a writer came; it is refused as check and

@@ -136,11 +136,12 @@ TEST_F(ReplaceFileTest, TemporariesOfDeadWritersAreRemovedAndLiveOnesKept) {
                                         ".Other.dek.glyphix.Live01", ".notes.backup"}));
 }
 
-// Many files written into one folder list it for stale temporaries once, not once a file (20,000
-// keys listed their folder of 40,000 files 20,000 times); outside such a run every write looks.
-TEST_F(ReplaceFileTest, ARunOfWritesListsTheFolderOnce) {
+// A batch of files written into one folder lists it for stale temporaries once, not once a file
+// (20,000 keys listed their folder of 40,000 files 20,000 times); outside a batch every write
+// looks.
+TEST_F(ReplaceFileTest, ABatchOfWritesListsTheFolderOnce) {
     {
-        const StaleTemporariesOncePerFolder once;
+        const ReplacementBatch batch;
         ASSERT_TRUE(ReplaceFile(Path("A.dek"), "a"));
         WriteFile(".Leet.dek.glyphix.Stale1", "killed meanwhile");
         ASSERT_TRUE(ReplaceFile(Path("B.dek"), "b"));
