@@ -22,14 +22,6 @@ namespace {
 
 using WideText = std::basic_string<StreamWideChar>;
 
-template <typename Char>
-std::basic_string<Char> Widened(std::string_view bytes) {
-    std::basic_string<Char> wide(bytes.size(), Char{});
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        wide[i] = static_cast<Char>(Cp1252ToUnicode(static_cast<unsigned char>(bytes[i])));
-    return wide;
-}
-
 // The key in one width: its steps, its plan, where a text in that width may be cut, and how a
 // piece is translated. Holds views of itself, so it stays where it was made.
 template <typename Char>
@@ -254,7 +246,7 @@ void StreamTranslation::Put(std::string_view text) {
             s.CutHeldSymbols();
             return;
         case HeldForm::Wide:
-            s.HeldWide += Widened<StreamWideChar>(text);
+            s.HeldWide += Cp1252ToUtf32(text);
             s.CutHeld(s.WideKey(), s.HeldWide, s.OutWide);
             return;
         case HeldForm::Narrow:

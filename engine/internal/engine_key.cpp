@@ -1,6 +1,6 @@
 #include "engine/internal/engine_key.h"
 
-#include <optional>
+#include <utility>
 
 #include "keys/charset.h"
 
@@ -14,12 +14,9 @@ bool EngineTextOf(const std::u32string& text, std::u32string& out) {
     return true;
 }
 bool EngineTextOf(const std::u32string& text, std::string& out) {
-    out.clear();
-    for (const char32_t c : text) {
-        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
-        if (!byte) return false;
-        out.push_back(static_cast<char>(*byte));
-    }
+    Result<std::string> bytes = Utf32ToCp1252(text);
+    if (!bytes) return false;
+    out = std::move(*bytes);
     return true;
 }
 
