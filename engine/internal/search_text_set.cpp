@@ -1,7 +1,6 @@
 #include "engine/internal/search_text_set.h"
 
 #include <algorithm>
-#include <deque>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -42,16 +41,14 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
     }
     // The trie is built sparse, whatever its size, and laid out in the table only where that
     // fits: the build costs what the trie holds, never a table that is then thrown away.
+    // The fail links, the endings and the numbering are made on the trie, and the table, where
+    // it fits, is laid out once in the final numbering.
     if (!set.MakeSparse(texts, characters, tableUpTo)) return std::nullopt;
     std::vector<std::uint32_t> breadthFirst;
-    if (set.firstText_.size() * set.classes_.Count() <= tableUpTo) {
-        set.LayOutTable();
-        set.LinkTable(breadthFirst);
-    } else {
-        set.LinkSparse(breadthFirst);
-    }
+    set.LinkSparse(breadthFirst);
     if (!set.GatherEndings(texts, breadthFirst)) return std::nullopt;
     set.NumberEndingStatesLast(breadthFirst);
+    if (set.firstText_.size() * set.classes_.Count() <= tableUpTo) set.LayOutTable();
     set.reached_.assign(set.firstText_.size(), 0);
     return set;
 }
@@ -84,49 +81,44 @@ std::uint32_t SearchTextSet<Char>::NewState() {
     return static_cast<std::uint32_t>(firstText_.size() - 1);
 }
 
-// The sparse trie's transitions as the table, the sparse form given up.
+// The sparse trie's transitions as the table, every missing transition made the one its fail
+// state has, the sparse form given up. A state's fail state comes before it in the numbering (it
+// is nearer the root, and the texts that end there end at the state too, so it is of the same
+// kind or one with fewer endings), so its row is whole by the time the state's copies it.
 template <typename Char>
 void SearchTextSet<Char>::LayOutTable() {
     const std::size_t classes = classes_.Count();
-    // 0 marks a transition that LinkTable is still to make, as no transition leads back to the
-    // root.
-    next_.assign(firstText_.size() * classes, 0);
+    const std::size_t states = firstText_.size();
+    const Children children = ChildrenByState();
+    next_.resize(states * classes);
+    // The root's row: 0 where it has no transition, so that the walk stays at the root.
     std::copy(root_.begin(), root_.end(), next_.begin());
-    trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
-        next_[std::size_t{from} * classes + cls] = to;
-    });
+    for (std::size_t state = 1; state < states; ++state) {
+        std::uint32_t* const row = next_.data() + state * classes;
+        std::copy_n(next_.data() + std::size_t{fail_[state]} * classes, classes, row);
+        for (std::uint32_t c = children.First[state]; c != children.First[state + 1]; ++c)
+            row[children.Of[c].first] = children.Of[c].second;
+    }
     sparse_ = false;
     root_ = {};
     trie_ = SparseTransitions();
 }
 
-// Fail links, breadth first, and every missing transition made the one its fail state has.
+// Each state's transitions in the trie, in a row of their own.
 template <typename Char>
-void SearchTextSet<Char>::LinkTable(std::vector<std::uint32_t>& breadthFirst) {
-    const std::size_t classes = classes_.Count();
+typename SearchTextSet<Char>::Children SearchTextSet<Char>::ChildrenByState() const {
     const std::size_t states = firstText_.size();
-    fail_.assign(states, 0);
-    std::deque<std::uint32_t> queue;
-    breadthFirst.reserve(states);
-    for (std::size_t cls = 0; cls < classes; ++cls) {
-        if (next_[cls] != 0) queue.push_back(next_[cls]);
-    }
-    while (!queue.empty()) {
-        const std::uint32_t state = queue.front();
-        queue.pop_front();
-        breadthFirst.push_back(state);
-        const std::uint32_t fail = fail_[state];
-        for (std::size_t cls = 0; cls < classes; ++cls) {
-            std::uint32_t& to = next_[state * classes + cls];
-            const std::uint32_t viaFail = next_[fail * classes + cls];
-            if (to == 0) {
-                to = viaFail;
-            } else {
-                fail_[to] = viaFail;
-                queue.push_back(to);
-            }
-        }
-    }
+    Children children{std::vector<std::uint32_t>(states + 1, 0), {}};
+    trie_.ForEach(
+        [&](std::uint32_t from, std::size_t, std::uint32_t) { ++children.First[from + 1]; });
+    for (std::size_t state = 0; state < states; ++state)
+        children.First[state + 1] += children.First[state];
+    children.Of.resize(trie_.Count());
+    std::vector<std::uint32_t> filled(children.First.begin(), children.First.end() - 1);
+    trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
+        children.Of[filled[from]++] = {static_cast<std::uint32_t>(cls), to};
+    });
+    return children;
 }
 
 // The trie in the sparse form; false where it would hold more than kMaxEdges transitions and
@@ -161,17 +153,7 @@ void SearchTextSet<Char>::LinkSparse(std::vector<std::uint32_t>& breadthFirst) {
     fail_.assign(states, 0);
     // Each state's transitions in a row of their own, so that the breadth-first order can be
     // walked.
-    std::vector<std::uint32_t> firstChild(states + 1, 0);
-    trie_.ForEach([&](std::uint32_t from, std::size_t, std::uint32_t) { ++firstChild[from + 1]; });
-    for (std::size_t state = 0; state < states; ++state)
-        firstChild[state + 1] += firstChild[state];
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> children(trie_.Count());
-    {
-        std::vector<std::uint32_t> filled(firstChild.begin(), firstChild.end() - 1);
-        trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
-            children[filled[from]++] = {static_cast<std::uint32_t>(cls), to};
-        });
-    }
+    const Children children = ChildrenByState();
     breadthFirst.reserve(states);
     for (const std::uint32_t to : root_) {
         if (to != 0) breadthFirst.push_back(to);
@@ -180,8 +162,8 @@ void SearchTextSet<Char>::LinkSparse(std::vector<std::uint32_t>& breadthFirst) {
     const SparseStepper step = SparseStep();
     for (std::size_t at = 0; at < breadthFirst.size(); ++at) {
         const std::uint32_t state = breadthFirst[at];
-        for (std::uint32_t c = firstChild[state]; c != firstChild[state + 1]; ++c) {
-            const auto [cls, to] = children[c];
+        for (std::uint32_t c = children.First[state]; c != children.First[state + 1]; ++c) {
+            const auto [cls, to] = children.Of[c];
             fail_[to] = step(fail_[state], cls);
             breadthFirst.push_back(to);
         }
@@ -216,7 +198,6 @@ bool SearchTextSet<Char>::GatherEndings(const std::vector<View>& texts,
 template <typename Char>
 void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst) {
     const std::size_t states = firstText_.size();
-    const std::size_t classes = classes_.Count();
     const auto endingCount = [this](std::uint32_t state) {
         return endingsAt_[state].End - endingsAt_[state].Begin;
     };
@@ -249,33 +230,15 @@ void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t
     fail_ = std::move(fail);
     endingsAt_ = std::move(endingsAt);
     firstText_ = std::move(firstText);
-    if (sparse_) {
-        for (std::uint32_t& to : root_)
-            to = numberOf[to];
-        SparseTransitions trie;
-        trie.Reserve(trie_.Count());
-        trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
-            trie.Add(numberOf[from], cls, numberOf[to]);
-        });
-        trie_ = std::move(trie);
-        return;
-    }
-    // The table, the largest part of the set by far, is renumbered in place rather than copied:
-    // each row moves along its cycle of the new numbering, one row held aside.
-    for (std::uint32_t& to : next_)
+    // The set is sparse still: the table is laid out afterwards, in this numbering.
+    for (std::uint32_t& to : root_)
         to = numberOf[to];
-    std::vector<bool> moved(states, false);
-    std::vector<std::uint32_t> aside(classes);
-    for (std::size_t start = 0; start < states; ++start) {
-        if (moved[start]) continue;
-        std::copy_n(next_.begin() + static_cast<std::ptrdiff_t>(start * classes), classes,
-                    aside.begin());
-        for (std::size_t at = start; !moved[at]; at = numberOf[at]) {
-            moved[at] = true;
-            std::swap_ranges(aside.begin(), aside.end(),
-                             next_.begin() + static_cast<std::ptrdiff_t>(numberOf[at] * classes));
-        }
-    }
+    SparseTransitions trie;
+    trie.Reserve(trie_.Count());
+    trie_.ForEach([&](std::uint32_t from, std::size_t cls, std::uint32_t to) {
+        trie.Add(numberOf[from], cls, numberOf[to]);
+    });
+    trie_ = std::move(trie);
 }
 
 template <typename Char>

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "keys/unicode.h"
@@ -252,8 +253,12 @@ private:
     std::uint32_t NewState();
     bool MakeSparse(const std::vector<View>& texts, std::size_t characters, std::size_t tableUpTo);
     void LayOutTable();
-    void LinkTable(std::vector<std::uint32_t>& breadthFirst);
     void LinkSparse(std::vector<std::uint32_t>& breadthFirst);
+    struct Children {
+        std::vector<std::uint32_t> First;  // state's children from First[state] to First[state+1]
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> Of;  // class and state
+    };
+    Children ChildrenByState() const;
     bool GatherEndings(const std::vector<View>& texts,
                        const std::vector<std::uint32_t>& breadthFirst);
     void NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst);
