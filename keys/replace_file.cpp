@@ -479,6 +479,8 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
         UniqueFd existing(::openat(folder, targetName.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
         if (!existing && errno == ELOOP) return LinkPutInPlaceError(path);
+        // A read-only file system is the folder's, whatever the file's own bits say.
+        if (!existing && errno == EROFS) return FolderNotWritableError(path, errno);
         if (!existing && errno != ENOENT) return SystemError("open", path, errno);
         if (existing) {
             struct stat status {};

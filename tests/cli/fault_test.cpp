@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // How the program is started: as it is, as an unprivileged user, or in a mount namespace where
 // the key directory is read-only.
-enum class Start { AsIs, Unprivileged, ReadOnlyMount };
+// WithoutRoot: as the unprivileged user when root, the folder left as it is.
+enum class Start { AsIs, Unprivileged, ReadOnlyMount, WithoutRoot };
 
 class CliFault : public TempKeyDirectoryTest {
 protected:
@@ -39,8 +40,8 @@ protected:
     Outcome Run(const std::vector<std::string>& args, Start start = Start::AsIs) {
         std::vector<std::string> argv;
         std::optional<glyphix::testing::ClosedToWrites> closed;
-        if (start == Start::Unprivileged) {
-            closed.emplace(dir_);
+        if (start == Start::Unprivileged || start == Start::WithoutRoot) {
+            if (start == Start::Unprivileged) closed.emplace(dir_);
             if (::geteuid() == 0) {
                 argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
             }
@@ -185,15 +186,15 @@ TEST_F(CliFault, AnUnreadableKeyFolderIsAnErrorNamingIt) {
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command.front());
         ExpectFailure(
-            Run(command, Start::Unprivileged), "",
+            Run(command, Start::WithoutRoot), "",
             "glyphix-cli: can't read the key folder " + dir_.string() + ": Permission denied\n");
     }
     // A key named by its file needs no listing.
-    const Outcome encoded = Run({"encode", "--file", Path("Leet.dek"), "tee"}, Start::Unprivileged);
+    const Outcome encoded = Run({"encode", "--file", Path("Leet.dek"), "tee"}, Start::WithoutRoot);
     EXPECT_EQ(encoded.Status, 0) << encoded.Err;
     // A folder on the way that can't be entered is no missing folder.
     fs::permissions(dir_, fs::perms(0700));
-    fs::permissions(root_, fs::perms(0700));
+    fs::permissions(root_, fs::perms::none);
     const std::vector<std::string> below = {GLYPHIX_CLI_PATH, "--dir", dir_.string(), "list"};
     std::vector<std::string> argv = below;
     if (::geteuid() == 0) {
@@ -225,7 +226,7 @@ TEST_F(CliFault, CompileAllNamesWhatItCantCompileAndGoesOn) {
     AddSource("D.eky", "D");
     ASSERT_TRUE(glyphix::testing::GiveToUnprivileged(dir_));
 
-    const Outcome all = Run({"compile", "--all"}, Start::Unprivileged);
+    const Outcome all = Run({"compile", "--all"}, Start::WithoutRoot);
     EXPECT_EQ(all.Status, 1);
     EXPECT_EQ(all.Out, "Key Created: D.dek\n");
     EXPECT_EQ(all.Err, "glyphix-cli: A.eky was not compiled: Can't open " + Path("A.eky") +
@@ -237,9 +238,9 @@ TEST_F(CliFault, CompileAllNamesWhatItCantCompileAndGoesOn) {
                            Path("C.eky") +
                            " is saved as UTF-32; save it as UTF-8 or Windows-1252\n");
 
-    ExpectFailure(Run({"compile", "B.eky"}, Start::Unprivileged), "",
+    ExpectFailure(Run({"compile", "B.eky"}, Start::WithoutRoot), "",
                   "glyphix-cli: B.eky is saved as UTF-16; save it as UTF-8 or Windows-1252\n");
-    ExpectFailure(Run({"check", "C.eky"}, Start::Unprivileged), "",
+    ExpectFailure(Run({"check", "C.eky"}, Start::WithoutRoot), "",
                   "glyphix-cli: C.eky is saved as UTF-32; save it as UTF-8 or Windows-1252\n", 2);
 }
 
@@ -248,6 +249,7 @@ TEST_F(CliFault, CompileAllNamesWhatItCantCompileAndGoesOn) {
 TEST_F(CliFault, OutputFileInAFolderThatCantBeWrittenIsLeftAsItWas) {
     AddCompiled("Leet.dek", "Leet");
     WriteFileBytes(dir_ / "out.txt", "earlier");
+    ASSERT_TRUE(glyphix::testing::GiveToUnprivileged(dir_ / "out.txt"));
     for (const FolderCase& c : kUnwritableFolder) {
         SCOPED_TRACE(c.Reason);
         const Outcome encoded =
@@ -256,8 +258,10 @@ TEST_F(CliFault, OutputFileInAFolderThatCantBeWrittenIsLeftAsItWas) {
             std::cout << "read-only mount not available here: " << encoded.Err;
             continue;
         }
+        // The folder's fault, named as the folder's, though the file is the user's to write.
         ExpectFailure(encoded, "",
-                      "glyphix-cli: can't open " + Path("out.txt") + ": " + c.Reason + "\n");
+                      "glyphix-cli: can't write " + Path("out.txt") + ": the folder " +
+                          dir_.string() + " can't be written to: " + c.Reason + "\n");
         EXPECT_EQ(ReadFileBytes(dir_ / "out.txt"), "earlier");
     }
     std::vector<std::string> names;
