@@ -47,8 +47,8 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
     std::vector<std::uint32_t> breadthFirst;
     set.LinkSparse(breadthFirst);
     if (!set.GatherEndings(texts, breadthFirst)) return std::nullopt;
-    set.NumberEndingStatesLast(breadthFirst);
-    if (set.firstText_.size() * set.classes_.Count() <= tableUpTo) set.LayOutTable();
+    set.NumberEndingStatesLast(breadthFirst,
+                               set.firstText_.size() * set.classes_.Count() <= tableUpTo);
     set.reached_.assign(set.firstText_.size(), 0);
     return set;
 }
@@ -81,23 +81,28 @@ std::uint32_t SearchTextSet<Char>::NewState() {
     return static_cast<std::uint32_t>(firstText_.size() - 1);
 }
 
-// The sparse trie's transitions as the table, every missing transition made the one its fail
-// state has, the sparse form given up. A state's fail state comes before it in the numbering (it
-// is nearer the root, and the texts that end there end at the state too, so it is of the same
-// kind or one with fewer endings), so its row is whole by the time the state's copies it.
+// The sparse trie's transitions as the table, in the numbering that state order[n] takes as n
+// (numberOf the other way), every missing transition made the one its fail state has, the
+// sparse form given up. fail_ is numbered so already. A state's fail state comes before it in
+// the numbering (it is nearer the root, and the texts that end there end at the state too, so it
+// is of the same kind or one with fewer endings), so its row is whole by the time the state's
+// copies it.
 template <typename Char>
-void SearchTextSet<Char>::LayOutTable() {
+void SearchTextSet<Char>::LayOutTable(const std::vector<std::uint32_t>& order,
+                                      const std::vector<std::uint32_t>& numberOf) {
     const std::size_t classes = classes_.Count();
     const std::size_t states = firstText_.size();
     const Children children = ChildrenByState();
     next_.resize(states * classes);
     // The root's row: 0 where it has no transition, so that the walk stays at the root.
-    std::copy(root_.begin(), root_.end(), next_.begin());
+    for (std::size_t cls = 0; cls < classes; ++cls)
+        next_[cls] = numberOf[root_[cls]];
     for (std::size_t state = 1; state < states; ++state) {
         std::uint32_t* const row = next_.data() + state * classes;
         std::copy_n(next_.data() + std::size_t{fail_[state]} * classes, classes, row);
-        for (std::uint32_t c = children.First[state]; c != children.First[state + 1]; ++c)
-            row[children.Of[c].first] = children.Of[c].second;
+        const std::uint32_t old = order[state];
+        for (std::uint32_t c = children.First[old]; c != children.First[old + 1]; ++c)
+            row[children.Of[c].first] = numberOf[children.Of[c].second];
     }
     sparse_ = false;
     root_ = {};
@@ -129,7 +134,11 @@ bool SearchTextSet<Char>::MakeSparse(const std::vector<View>& texts, std::size_t
     sparse_ = true;
     root_.assign(classes_.Count(), 0);
     const std::size_t mostStates = std::max(kMaxEdges, tableUpTo / classes_.Count());
-    trie_.Reserve(std::min(characters, mostStates));
+    // Texts share their beginnings, so the trie has far fewer transitions than the texts have
+    // characters (the 26,041 words of the codebook benchmark: 93,000 for 157,000); room for
+    // half as many as characters, rounded up to a power of two, spares most tries a rehash and
+    // the table's case half the hash table's pages.
+    trie_.Reserve(std::min(characters / 2, mostStates));
     return AddTexts(
         texts, [&](std::uint32_t state, std::size_t cls) -> std::optional<std::uint32_t> {
             if (const std::uint32_t to = state == 0 ? root_[cls] : trie_.Find(state, cls))
@@ -194,9 +203,10 @@ bool SearchTextSet<Char>::GatherEndings(const std::vector<View>& texts,
 // text ends, then those where several do: a walk tells the kinds apart by the number alone, finds
 // the one text of a state of the second kind without a look at the ranges of endings, and the
 // states it passes through on the way to an ending, which most of its steps are, lie close
-// together.
+// together. asTable: the transitions go into the table, laid out in that numbering.
 template <typename Char>
-void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst) {
+void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst,
+                                                 bool asTable) {
     const std::size_t states = firstText_.size();
     const auto endingCount = [this](std::uint32_t state) {
         return endingsAt_[state].End - endingsAt_[state].Begin;
@@ -230,7 +240,12 @@ void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t
     fail_ = std::move(fail);
     endingsAt_ = std::move(endingsAt);
     firstText_ = std::move(firstText);
-    // The set is sparse still: the table is laid out afterwards, in this numbering.
+    // The table is laid out in the new numbering straight from the trie; else the trie is
+    // renumbered.
+    if (asTable) {
+        LayOutTable(order, numberOf);
+        return;
+    }
     for (std::uint32_t& to : root_)
         to = numberOf[to];
     SparseTransitions trie;

@@ -252,7 +252,8 @@ private:
     bool AddTexts(const std::vector<View>& texts, Follow follow);
     std::uint32_t NewState();
     bool MakeSparse(const std::vector<View>& texts, std::size_t characters, std::size_t tableUpTo);
-    void LayOutTable();
+    void LayOutTable(const std::vector<std::uint32_t>& order,
+                     const std::vector<std::uint32_t>& numberOf);
     void LinkSparse(std::vector<std::uint32_t>& breadthFirst);
     struct Children {
         std::vector<std::uint32_t> First;  // state's children from First[state] to First[state+1]
@@ -261,7 +262,7 @@ private:
     Children ChildrenByState() const;
     bool GatherEndings(const std::vector<View>& texts,
                        const std::vector<std::uint32_t>& breadthFirst);
-    void NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst);
+    void NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst, bool asTable);
     template <typename Step>
     void Mark(View text, std::vector<std::uint32_t>& stamps, std::uint32_t stamp, Step step);
 
