@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -26,6 +28,8 @@ using TextView = std::basic_string_view<KeyChar>;
 constexpr std::size_t kNoText = EarlierTexts::kNoText;
 // The characters of a side that a message quotes.
 constexpr std::size_t kShownLength = 40;
+// How many coded sides the one warning about the ones plain text keeps names; the rest it counts.
+constexpr std::size_t kShownKeptSides = 5;
 
 char32_t CharacterOf(KeyChar c) {
     return c;
@@ -92,8 +96,17 @@ struct PairViewHash {
 
 class Checker {
 public:
-    explicit Checker(const SourceKeyPairs& key)
-        : key_(key), pairCount_(std::max(key.PairCount, key.Pairs.size())) {}
+    Checker(const SourceKeyPairs& key, ProblemWording wording)
+        : key_(key), wording_(wording), pairCount_(std::max(key.PairCount, key.Pairs.size())) {
+        // A reader of the file takes a line with nothing before its comma for no pair, so the
+        // pairs after one are numbered as the file's reader and the compiled key count them.
+        numbers_.reserve(key.Pairs.size());
+        std::size_t number = 0;
+        for (const CodePair& pair : key.Pairs) {
+            if (!IsEmptyPlainSide(pair.FromText)) ++number;
+            numbers_.push_back(number);
+        }
+    }
 
     // compare: whether pairs are compared with each other too, beyond what a compile refuses.
     std::vector<KeyProblem> Run(bool compare) {
@@ -117,13 +130,35 @@ public:
         // A stand-in for a character that can't be read would only mislead the comparisons.
         if (compare && !key_.Unstorable) ComparePairs(compared);
 
-        // Key-wide problems first, then by line; for one line, in the order found.
-        std::stable_sort(problems_.begin() + static_cast<std::ptrdiff_t>(keyWide_), problems_.end(),
-                         [](const KeyProblem& a, const KeyProblem& b) { return a.Line < b.Line; });
-        return std::move(problems_);
+        return Sorted();
     }
 
 private:
+    static bool IsEmptyPlainSide(const KeyText& plain) { return plain.empty(); }
+
+    // Errors first, then warnings, so that what keeps the key from working is in view; in each
+    // group the problems of the key as a whole, then by line (a count of further lines last),
+    // and for one line in the order found.
+    std::vector<KeyProblem> Sorted() {
+        // Warning, of a line rather than the key, line, and the order found.
+        using Place = std::tuple<bool, bool, std::size_t, std::size_t>;
+        std::vector<std::pair<Place, std::size_t>> order;
+        order.reserve(problems_.size());
+        for (std::size_t i = 0; i < problems_.size(); ++i) {
+            const KeyProblem& problem = problems_[i];
+            const bool keyWide = i < keyWide_ || !problem.AlsoPairs.empty();
+            const std::size_t line = problem.Line != 0 ? problem.Line : SIZE_MAX;
+            order.push_back(
+                {{problem.Kind == ProblemKind::Warning, !keyWide, keyWide ? 0 : line, i}, i});
+        }
+        std::sort(order.begin(), order.end());
+        std::vector<KeyProblem> sorted;
+        sorted.reserve(problems_.size());
+        for (const auto& [place, i] : order)
+            sorted.push_back(std::move(problems_[i]));
+        return sorted;
+    }
+
     KeyProblem& Add(ProblemCause cause, std::optional<std::size_t> pair, std::size_t line,
                     std::string message) {
         KeyProblem& problem = problems_.emplace_back();
@@ -147,15 +182,20 @@ private:
     }
 
     ShownPair Shown(std::size_t pair) const {
-        return {pair + 1, ShownSide(key_.Pairs[pair].FromText), ShownSide(key_.Pairs[pair].ToText)};
+        return {numbers_[pair], ShownSide(key_.Pairs[pair].FromText),
+                ShownSide(key_.Pairs[pair].ToText)};
     }
 
     void CheckKeyWide() {
         if (key_.Header.KeyName.empty()) {
-            Add(ProblemCause::NameMissing, std::nullopt, 0, std::string(kNameMissingProblem));
+            Add(ProblemCause::NameMissing, std::nullopt, 0,
+                std::string(wording_ == ProblemWording::Editor ? kNameMissingInEditorProblem
+                                                               : kNameMissingProblem));
         }
         if (pairCount_ == 0) {
-            Add(ProblemCause::NoPairs, std::nullopt, 0, std::string(kNoPairsProblem));
+            Add(ProblemCause::NoPairs, std::nullopt, 0,
+                std::string(wording_ == ProblemWording::Editor ? kNoPairsInEditorProblem
+                                                               : kNoPairsProblem));
         }
         if (pairCount_ > kMaxPairsPerKey) {
             const std::size_t line = key_.FirstPairNotKeptLine != 0 ? key_.FirstPairNotKeptLine
@@ -198,7 +238,7 @@ private:
         const CodePair& pair = key_.Pairs[i];
         const std::size_t line = LineOf(i);
         // Spaces and commas are sides like any other: a key file holds them in quotes.
-        if (pair.FromText.empty()) {
+        if (IsEmptyPlainSide(pair.FromText)) {
             const ShownPair shown = Shown(i);
             Add(ProblemCause::EmptyPlainSide, i, line, EmptyPlainSideProblem(&shown));
             return false;
@@ -216,7 +256,7 @@ private:
         }
         if (pairCount_ <= kMaxPairsPerKey) {
             const std::int16_t factor = PairFactor(pairCount_);
-            const std::string number = GroupedNumber(i + 1);
+            const std::string number = GroupedNumber(numbers_[i]);
             CheckCoded(CodePointsOf(pair.FromText), factor, "the plain side of pair " + number, i,
                        line);
             CheckCoded(CodePointsOf(pair.ToText), factor, "the coded side of pair " + number, i,
@@ -241,6 +281,7 @@ private:
         const std::vector<EarlierTexts> plain = FindEarlierTexts(plains);
         const std::vector<EarlierTexts> coded = FindEarlierTexts(codeds);
         std::unordered_set<std::pair<TextView, TextView>, PairViewHash> seen;
+        std::vector<std::size_t> kept;
 
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             if (!compared[i]) continue;
@@ -279,15 +320,26 @@ private:
             if (coded[i].Inside != kNoText) {
                 warn(ProblemCause::CodedSideConsumed, coded[i].Inside, CodedSideConsumedProblem);
             }
-            if (!codedEmpty && !plainCharacters.HoldsAnyOf(codeds[i])) {
-                Add(ProblemCause::CodedSideInPlainText, i, line,
-                    CodedSideInPlainTextProblem(Shown(i)));
-            }
+            if (!codedEmpty && !plainCharacters.HoldsAnyOf(codeds[i])) kept.push_back(i);
         }
+        if (kept.empty()) return;
+        // Each coded side once, as the first pair that has it decodes it.
+        std::unordered_set<TextView> keptSides;
+        std::vector<ShownPair> shown;
+        for (const std::size_t k : kept) {
+            if (!keptSides.insert(codeds[k]).second) continue;
+            if (shown.size() < kShownKeptSides) shown.push_back(Shown(k));
+        }
+        Add(ProblemCause::CodedSideInPlainText, std::nullopt, 0,
+            CodedSidesKeptProblem(shown, keptSides.size()))
+            .AlsoPairs = std::move(kept);
     }
 
     const SourceKeyPairs& key_;
+    const ProblemWording wording_;
     const std::size_t pairCount_;
+    // Each pair's number as the file's reader counts pairs.
+    std::vector<std::size_t> numbers_;
     std::vector<KeyProblem> problems_;
     std::size_t keyWide_ = 0;
 };
@@ -329,12 +381,12 @@ bool RefusesCompile(ProblemCause cause) {
     }
 }
 
-std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key) {
-    return Checker(key).Run(true);
+std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key, ProblemWording wording) {
+    return Checker(key, wording).Run(true);
 }
 
 std::optional<KeyProblem> CompileRefusal(const SourceKeyPairs& key) {
-    std::vector<KeyProblem> problems = Checker(key).Run(false);
+    std::vector<KeyProblem> problems = Checker(key, ProblemWording::File).Run(false);
     // In the order a compile meets them: what it read, then how many pairs, then the coding.
     constexpr ProblemCause kOrder[] = {ProblemCause::UnstorableCharacter, ProblemCause::NoPairs,
                                        ProblemCause::TooManyPairs, ProblemCause::TextNotCoded};

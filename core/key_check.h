@@ -47,9 +47,15 @@ enum class ProblemCause {
     // pair's coded text never decodes to its plain side.
     CodedSideConsumed,
     // No pair codes any character of the coded side, so ordinary text holds it unchanged after
-    // encoding, and decoding turns it into the plain side ('ss' with the pair 'ß,ss').
+    // encoding, and decoding turns it into the plain side ('ss' with the pair 'ß,ss'). Said once
+    // for the key, naming the pairs in AlsoPairs: most keys of single letters have it for nearly
+    // every pair.
     CodedSideInPlainText,
 };
+
+// Whose words a problem's advice is in: a source key file's (glyphix-cli check), or the Key
+// Editor's, whose key has a name field and a table of rows rather than header lines and lines.
+enum class ProblemWording { File, Editor };
 
 // Error or warning.
 ProblemKind KindOf(ProblemCause cause);
@@ -71,7 +77,10 @@ struct KeyProblem {
     // the coded side is empty).
     std::optional<std::size_t> EarlierPair;
     std::optional<std::size_t> OtherPair;
-    // One line for the user, without a line end, in UTF-8: pairs are numbered from 1 ("pair 2
+    // For a problem said once for several pairs, the pairs it is about (from 0, in key order).
+    std::vector<std::size_t> AlsoPairs;
+    // One line for the user, without a line end, in UTF-8: pairs are numbered from 1 as a
+    // reader of the file counts them, leaving out the ones with an empty plain side ("pair 2
     // 'elite,l33t' never encodes: ...").
     std::string Message;
 
@@ -80,11 +89,12 @@ struct KeyProblem {
 
 // The problems of a source key as the reader gives it (its header, its pairs with their lines,
 // its skipped lines), or as the Key Editor holds it (rows with any text, PairLines empty or one
-// line a pair). Key-wide problems come first, then the rest in line order, and for one line in
-// the order of the causes above. A pair with an unstorable character, a comma or an empty plain
-// side takes part in no comparison with other pairs. Time and memory are linear in the key's
-// size, times the logarithm of the pairs' count.
-std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key);
+// line a pair). Errors come first, then warnings; in each group the key-wide problems first,
+// then the rest in line order, and for one line in the order of the causes above. A pair with an
+// unstorable character, a comma or an empty plain side takes part in no comparison with other
+// pairs. Time and memory are linear in the key's size, times the logarithm of the pairs' count.
+std::vector<KeyProblem> CheckSourceKey(const SourceKeyPairs& key,
+                                       ProblemWording wording = ProblemWording::File);
 
 // The first problem that keeps the key from compiling, in the order a compile meets them: a
 // character it can't hold, no pairs, more than it can hold, a text it can't code (the key name,

@@ -225,7 +225,8 @@ std::string LineBreakProblem(const ShownPair& pair, std::string_view side) {
 
 std::string EmptyPlainSideProblem(const ShownPair* pair) {
     if (pair == nullptr) return "nothing stands before the comma, so the line is no pair";
-    return Quoted(*pair) + " has an empty plain side, so it is no pair and is left out";
+    return "the pair " + InQuotes(pair->Plain + "," + pair->Coded) +
+           " has an empty plain side, so it is no pair and is left out";
 }
 
 std::string PairHiddenProblem(const ShownPair& pair, const ShownPair& plainTaker,
@@ -267,10 +268,30 @@ std::string CodedSideConsumedProblem(const ShownPair& pair, const ShownPair& ear
            InQuotes(earlier.Coded) + " inside " + InQuotes(pair.Coded);
 }
 
-std::string CodedSideInPlainTextProblem(const ShownPair& pair) {
-    return Quoted(pair) + ": no pair codes the characters of " + InQuotes(pair.Coded) +
-           ", so a text holding it keeps it when encoded, and decoding turns it into " +
-           InQuotes(pair.Plain);
+std::string CodedSidesKeptProblem(const std::vector<ShownPair>& shown, std::size_t count) {
+    // "'a'", "'a' or 'b'", "'a', 'b' or 'c'"; past the ones shown, a count of the rest.
+    const auto listed = [&](std::string ShownPair::*side, std::string_view last) {
+        std::string text;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (i > 0) {
+                const bool isLast = i + 1 == shown.size() && count == shown.size();
+                text += isLast ? std::string(last) : std::string(", ");
+            }
+            text += InQuotes(shown[i].*side);
+        }
+        return text;
+    };
+    const std::size_t rest = count - shown.size();
+    if (count == 1) {
+        return "a text holding " + InQuotes(shown.front().Coded) +
+               " doesn't decode back: it becomes " + InQuotes(shown.front().Plain) +
+               " (no pair codes its characters, so encoding leaves it as it is)";
+    }
+    std::string text = "texts holding " + listed(&ShownPair::Coded, " or ");
+    if (rest > 0) text += " or " + Counted(rest) + (rest == 1 ? " other" : " others");
+    text += " don't decode back: they become " + listed(&ShownPair::Plain, " and ");
+    if (rest > 0) text += " and so on";
+    return text + " (no pair codes their characters, so encoding leaves them as they are)";
 }
 
 std::string DamagedEntryText(const std::string& entryText, const std::string& fileName) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "keys/result.h"
 #include "keys/source_key.h"
@@ -132,6 +133,11 @@ inline constexpr std::string_view kNameMissingProblem =
     "the key has no name: add a line such as [keyname=My Key]";
 inline constexpr std::string_view kNoPairsProblem =
     "the key holds no pairs: add lines such as a,%8f& (the plain text, a comma, the coded text)";
+// The same two in the Key Editor's words, whose key has a name field and a table of pairs.
+inline constexpr std::string_view kNameMissingInEditorProblem =
+    "the key has no name: type one in the Key name field";
+inline constexpr std::string_view kNoPairsInEditorProblem =
+    "the key holds no pairs: type a plain text and its coded text in a row of the table";
 std::string TooManyPairsProblem(std::size_t pairCount);
 // "the control character U+0080 can't be stored in a key: Windows-1252 gives its code, 0x80, to
 // '€'", or for a byte that isn't UTF-8 in a file marked as UTF-8, "the byte 0xE9 isn't UTF-8,
@@ -142,7 +148,8 @@ std::string UnstorableCharacterProblem(const UnstorableCharacter& character);
 std::string CharacterBeyondKeyProblem(char32_t character, std::size_t pairCount);
 // what is "the key name", "the version" or "the plain side of pair 3", reason the codec's.
 std::string TextNotCodedProblem(std::string_view what, const Error& reason);
-// pair is none for a line of the file, which the reader took for no pair.
+// pair is none for a line of the file, which the reader took for no pair; a pair is quoted
+// without a number, since a file's reader counts it as no pair.
 std::string EmptyPlainSideProblem(const ShownPair* pair);
 // coded is none when the pair's coded side is empty.
 std::string PairHiddenProblem(const ShownPair& pair, const ShownPair& plainTaker,
@@ -154,7 +161,11 @@ std::string EmptyCodedSideProblem(const ShownPair& pair);
 std::string PlainSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier);
 std::string PlainSideRepeatedProblem(const ShownPair& pair, const ShownPair& earlier);
 std::string CodedSideConsumedProblem(const ShownPair& pair, const ShownPair& earlier);
-std::string CodedSideInPlainTextProblem(const ShownPair& pair);
+// The one warning for every pair whose coded side no pair codes, the first few of count coded
+// sides shown, each with the plain side it decodes to:
+// "texts holding '3' or '7' don't decode back: they become 'e' and 't' (no pair codes their
+// characters, so encoding leaves them as they are)", or "a text holding '3' doesn't ..." for one.
+std::string CodedSidesKeptProblem(const std::vector<ShownPair>& shown, std::size_t count);
 // A text that a source key file can't hold as it stands, found before it is written; side is
 // "plain" or "coded": "pair 3 ...: its coded side holds a line break, which would split its line
 // in the key file".

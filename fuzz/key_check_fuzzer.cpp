@@ -40,9 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SourceKeyPairs key = ParseSourceKeyPairs(text);
     const std::vector<KeyProblem> problems = CheckSourceKey(key);
 
+    // Errors, then warnings; in each group the key-wide ones, then by line, a count of further
+    // lines (line 0) last.
     bool pastKeyWide = false;
+    bool pastErrors = false;
     std::size_t lastLine = 0;
     for (const KeyProblem& problem : problems) {
+        if (problem.Kind == ProblemKind::Warning && !pastErrors) {
+            pastErrors = true;
+            pastKeyWide = false;
+            lastLine = 0;
+        }
+        GLYPHIX_FUZZ_CHECK(!pastErrors || problem.Kind == ProblemKind::Warning);
         GLYPHIX_FUZZ_CHECK(problem.Kind == KindOf(problem.Cause));
         GLYPHIX_FUZZ_CHECK(!problem.Message.empty());
         if (problem.Pair) {
@@ -56,13 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool keyWide = problem.Cause == ProblemCause::NameMissing ||
                              problem.Cause == ProblemCause::NoPairs ||
                              problem.Cause == ProblemCause::TooManyPairs ||
-                             (problem.Cause == ProblemCause::TextNotCoded && !problem.Pair);
+                             (problem.Cause == ProblemCause::TextNotCoded && !problem.Pair) ||
+                             !problem.AlsoPairs.empty();
         GLYPHIX_FUZZ_CHECK(!keyWide || !pastKeyWide);
         if (!keyWide) {
-            GLYPHIX_FUZZ_CHECK(problem.Line >= lastLine);
-            lastLine = problem.Line;
+            const std::size_t line = problem.Line != 0 ? problem.Line : SIZE_MAX;
+            GLYPHIX_FUZZ_CHECK(line >= lastLine);
+            lastLine = line;
             pastKeyWide = true;
         }
+        for (const std::size_t pair : problem.AlsoPairs)
+            GLYPHIX_FUZZ_CHECK(pair < key.Pairs.size());
     }
     // What a compile refuses is always an error.
     GLYPHIX_FUZZ_CHECK(!key.Header.KeyName.empty() || HasError(problems));

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,8 @@ const QString kSourceKeyFilter = QStringLiteral("Source keys (*.eky);;All files 
 
 // The row data of a problem about the key name, which selects the name field.
 constexpr int kNameRow = -2;
+// The item data of a problem said once for several rows: those rows.
+constexpr int kAlsoRowsRole = Qt::UserRole + 1;
 
 constexpr int kKeyNameCommand = 1;
 constexpr int kVersionCommand = 2;
@@ -822,33 +825,68 @@ void frmKeyEditor::UpdateNow() {
 }
 
 void frmKeyEditor::ShowProblems(const QList<ShownProblem>& problems) {
-    const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     errorCount_ = 0;
     firstError_.clear();
     firstRefusal_.clear();
-    lstProblems->clear();
+    QStringList texts;
+    QHash<int, bool> problemRows;
     for (const ShownProblem& problem : problems) {
-        auto* item = new QListWidgetItem(problem.IsError ? error : warning, problem.Text);
-        item->setData(Qt::UserRole, problem.AboutName ? kNameRow : problem.Row);
-        item->setData(Qt::AccessibleTextRole,
-                      (problem.IsError ? tr("Error: ") : tr("Warning: ")) + problem.Text);
-        lstProblems->addItem(item);
+        QString shown = problem.Text;
+        for (const int row : problem.AlsoRows)
+            shown += QLatin1Char(' ') + QString::number(row);
+        texts.append(shown);
+        if (problem.Row >= 0) problemRows[problem.Row] |= problem.IsError;
         if (problem.IsError) {
             ++errorCount_;
             if (firstError_.isEmpty()) firstError_ = problem.Text;
             if (problem.RefusesCompile && firstRefusal_.isEmpty()) firstRefusal_ = problem.Text;
         }
     }
+    model_->SetProblemRows(std::move(problemRows));
+    const int warningCount = static_cast<int>(problems.size()) - errorCount_;
+    lblProblems->setText(
+        problems.isEmpty()
+            ? tr("P&roblems:")
+            : tr("P&roblems (%1, %2):")
+                  .arg(errorCount_ == 1 ? tr("1 error") : tr("%1 errors").arg(errorCount_))
+                  .arg(warningCount == 1 ? tr("1 warning") : tr("%1 warnings").arg(warningCount)));
+    // The same problems as before (a cell's editor opened and closed, a letter typed and
+    // taken back) leave the list, its current entry and its scroll position alone.
+    if (texts == shownProblemTexts_ && (!problems.isEmpty() || lstProblems->count() == 1)) return;
+    shownProblemTexts_ = texts;
+
+    // The entry the user is on stays current while its row still has it, or any problem there.
+    const QListWidgetItem* current = lstProblems->currentItem();
+    const QString currentText = current ? current->text() : QString();
+    const QVariant currentRow = current ? current->data(Qt::UserRole) : QVariant();
+    const QIcon error = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    lstProblems->clear();
+    int keep = -1;
+    int keepByRow = -1;
+    for (const ShownProblem& problem : problems) {
+        auto* item = new QListWidgetItem(problem.IsError ? error : warning, problem.Text);
+        item->setData(Qt::UserRole, problem.AboutName ? kNameRow : problem.Row);
+        if (!problem.AlsoRows.isEmpty())
+            item->setData(kAlsoRowsRole, QVariant::fromValue(problem.AlsoRows));
+        item->setData(Qt::AccessibleTextRole,
+                      (problem.IsError ? tr("Error: ") : tr("Warning: ")) + problem.Text);
+        lstProblems->addItem(item);
+        if (!current) continue;
+        if (keep < 0 && problem.Text == currentText) keep = lstProblems->count() - 1;
+        if (keepByRow < 0 && currentRow.toInt() >= 0 && item->data(Qt::UserRole) == currentRow)
+            keepByRow = lstProblems->count() - 1;
+    }
     if (problems.isEmpty()) {
         auto* none = new QListWidgetItem(tr("No problems: every pair encodes and decodes back."));
         none->setFlags(Qt::ItemIsEnabled);
         lstProblems->addItem(none);
     }
-    lblProblems->setText(problems.isEmpty() ? tr("P&roblems:")
-                                            : tr("P&roblems (%1 errors, %2 warnings):")
-                                                  .arg(errorCount_)
-                                                  .arg(problems.size() - errorCount_));
+    if (keep < 0) keep = keepByRow;
+    if (keep >= 0) {
+        lstProblems->setCurrentRow(keep);
+        lstProblems->scrollToItem(lstProblems->item(keep));
+    }
 }
 
 void frmKeyEditor::ShowTrial(const TrialResult& result) {
@@ -910,8 +948,10 @@ void frmKeyEditor::ProblemChosen(QListWidgetItem* item, bool goThere) {
         if (goThere) txtKeyName->setFocus();
         return;
     }
-    if (row.toInt() < 0) return;
-    tblPairs->SelectRows({row.toInt()}, KeyPairModel::PlainColumn);
+    const QList<int> rows =
+        row.toInt() >= 0 ? QList<int>{row.toInt()} : item->data(kAlsoRowsRole).value<QList<int>>();
+    if (rows.isEmpty()) return;
+    tblPairs->SelectRows(rows, KeyPairModel::PlainColumn);
     if (goThere) tblPairs->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QUndoStack>
 #include <filesystem>
 #include <functional>
@@ -157,6 +158,8 @@ private:
     QString firstError_;
     // The first error that keeps the key from compiling, or empty.
     QString firstRefusal_;
+    // The problems the list shows, so that an update that finds the same leaves it alone.
+    QStringList shownProblemTexts_;
 
     QLabel* lblKeyName = nullptr;
     QLineEdit* txtKeyName = nullptr;

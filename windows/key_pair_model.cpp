@@ -1,5 +1,8 @@
 #include "windows/key_pair_model.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <algorithm>
@@ -65,9 +68,48 @@ QVariant KeyPairModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant KeyPairModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
-    return section == PlainColumn ? tr("Plain") : tr("Coded");
+    if (orientation == Qt::Horizontal) {
+        if (role != Qt::DisplayRole) return {};
+        return section == PlainColumn ? tr("Plain") : tr("Coded");
+    }
+    const auto problem = problemRows_.constFind(section);
+    const bool marked = problem != problemRows_.cend();
+    switch (role) {
+        case Qt::DisplayRole:
+            return section + 1;
+        case Qt::DecorationRole:
+            if (!marked) return {};
+            return QApplication::style()->standardIcon(*problem ? QStyle::SP_MessageBoxCritical
+                                                                : QStyle::SP_MessageBoxWarning);
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            if (!marked) return {};
+            return *problem ? tr("Row %1: has an error, listed under Problems").arg(section + 1)
+                            : tr("Row %1: has a warning, listed under Problems").arg(section + 1);
+        default:
+            return {};
+    }
+}
+
+void KeyPairModel::SetProblemRows(QHash<int, bool> rows) {
+    if (rows == problemRows_) return;
+    // The rows whose mark comes or goes or changes, which the header repaints.
+    int first = -1;
+    int last = -1;
+    const auto touch = [&](int row) {
+        first = first < 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    };
+    for (auto it = problemRows_.cbegin(); it != problemRows_.cend(); ++it) {
+        if (rows.value(it.key(), !it.value()) != it.value()) touch(it.key());
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (!problemRows_.contains(it.key())) touch(it.key());
+    }
+    problemRows_ = std::move(rows);
+    if (first < 0) return;
+    last = std::min(last, rowCount() - 1);
+    if (first <= last) emit headerDataChanged(Qt::Vertical, first, last);
 }
 
 Qt::ItemFlags KeyPairModel::flags(const QModelIndex& index) const {

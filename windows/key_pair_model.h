@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 #include "windows/pair_rows.h"
@@ -43,6 +44,10 @@ public:
     // Replaces every row, outside the undo stack, which it empties: the key as it was opened.
     void Reset(const PairRows& rows);
 
+    // The rows with a problem, true for one with an error, which the row header marks so that a
+    // problem shows where it is in the table too.
+    void SetProblemRows(QHash<int, bool> rows);
+
 signals:
     // After an edit, its undo or its redo: the rows it touched, which the view selects, and the
     // column of the cell to make current.
@@ -59,4 +64,5 @@ private:
 
     QUndoStack& undoStack_;
     PairRows rows_;
+    QHash<int, bool> problemRows_;
 };

@@ -29,7 +29,7 @@ void AddUnwritable(QList<ShownProblem>& problems, int row, std::size_t pairNumbe
     for (const auto& [text, side] : {std::pair{&pair.Plain, "plain"}, {&pair.Coded, "coded"}}) {
         if (HoldsLineBreak(*text)) {
             problems.append(
-                {true, false, row, false, Sentence(glyphix::LineBreakProblem(shown, side))});
+                {true, false, row, false, Sentence(glyphix::LineBreakProblem(shown, side)), {}});
         }
     }
 }
@@ -65,7 +65,8 @@ QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version
 #endif
 
     QList<ShownProblem> problems;
-    for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(key)) {
+    for (const glyphix::KeyProblem& problem :
+         glyphix::CheckSourceKey(key, glyphix::ProblemWording::Editor)) {
         ShownProblem shown;
         shown.IsError = problem.Kind == glyphix::ProblemKind::Error;
         shown.RefusesCompile = glyphix::RefusesCompile(problem.Cause);
@@ -74,16 +75,24 @@ QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version
         } else if (problem.Line > 0) {
             shown.Row = static_cast<int>(problem.Line) - 1;
         }
+        for (const std::size_t pair : problem.AlsoPairs)
+            shown.AlsoRows.append(pairs.RowOfPair[static_cast<qsizetype>(pair)]);
         shown.AboutName = problem.Cause == glyphix::ProblemCause::NameMissing;
         shown.Text = Sentence(problem.Message);
         problems.append(std::move(shown));
     }
-    for (qsizetype i = 0; i < pairs.RowOfPair.size(); ++i) {
-        const int row = pairs.RowOfPair[i];
-        AddUnwritable(problems, row, static_cast<std::size_t>(i) + 1, rows[row]);
+    // Numbered as the check numbers pairs: a row with an empty plain side is no pair.
+    std::size_t number = 0;
+    for (const int row : pairs.RowOfPair) {
+        if (rows[row].Plain.isEmpty()) continue;
+        AddUnwritable(problems, row, ++number, rows[row]);
     }
+    // The key-wide ones (row -1) lead their group.
     std::stable_sort(problems.begin(), problems.end(),
-                     [](const ShownProblem& a, const ShownProblem& b) { return a.Row < b.Row; });
+                     [](const ShownProblem& a, const ShownProblem& b) {
+                         if (a.IsError != b.IsError) return a.IsError;
+                         return a.Row < b.Row;
+                     });
     for (ShownProblem& problem : problems) {
         if (problem.Row >= 0) {
             problem.Text = QObject::tr("Row %1: %2").arg(problem.Row + 1).arg(problem.Text);

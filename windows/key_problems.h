@@ -16,10 +16,13 @@ struct ShownProblem {
     bool AboutName = false;
     // "Row 2: pair 2 'e,3' ...", or the problem alone for the key as a whole.
     QString Text;
+    // For a problem of the key said once for several rows, those rows.
+    QList<int> AlsoRows;
 };
 
 // The problems of the key as the editor holds it, blank rows standing for no pair: the key check
-// that glyphix-cli's check runs, and the texts a key file can't hold as they stand (spaces at
-// either end of a side, a line break). Key-wide problems first, then by row.
+// that glyphix-cli's check runs, in the editor's words, and the texts a key file can't hold as
+// they stand (spaces at either end of a side, a line break). Errors first, then warnings; in each
+// group the key-wide problems first, then by row.
 QList<ShownProblem> ProblemsOfKey(const QString& keyName, const QString& version,
                                   const PairRows& rows);

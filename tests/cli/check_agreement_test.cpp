@@ -87,6 +87,8 @@ TEST_F(CheckAgreement, CheckAndTheCoreCheckAgreeAndCompileRefusesWhatTheyCallAnE
         {"a hidden pair", Lines({"[keyname=Hidden]", "e,l", "elite,l33t", "l,e"})},
         {"a line without a comma", Lines({"[keyname=Note]", "a -> 4", "a,b", "b,a"})},
         {"a coded side plain text holds", "[keyname=German]\n\xC3\x9F,ss\n"},
+        // A warning on line 4 and an error on line 5: the error comes first.
+        {"errors and warnings", Lines({"[keyname=Mixed]", "a,b", "b,a", "c,", "ab,ba"})},
     };
     int n = 0;
     for (const auto& key : keys) {
@@ -107,6 +109,11 @@ TEST_F(CheckAgreement, CheckAndTheCoreCheckAgreeAndCompileRefusesWhatTheyCallAnE
         const Outcome checked = Run({"check", file});
         const std::size_t formLine = checked.Out.find('\n') + 1;
         EXPECT_EQ(checked.Out.substr(formLine), expected);
+        const std::size_t lastError = checked.Out.rfind("error: ");
+        const std::size_t firstWarning = checked.Out.find("warning: ");
+        if (lastError != std::string::npos && firstWarning != std::string::npos) {
+            EXPECT_LT(lastError, firstWarning);
+        }
         EXPECT_EQ(checked.Status, glyphix::HasError(problems) ? 1 : 0) << checked.Err;
 
         const Outcome compiled = Run({"compile", file});

@@ -436,10 +436,8 @@ TEST_F(CliProcess, CheckReportsProblemsOneLineEach) {
     EXPECT_EQ(warned.Status, 0) << warned.Err;
     EXPECT_EQ(warned.Out,
               "read as Windows-1252 with CR LF line ends\n"
-              "line 3: warning: pair 2 'e,3': no pair codes the characters of '3', so a text "
-              "holding it keeps it when encoded, and decoding turns it into 'e'\n"
-              "line 4: warning: pair 3 't,7': no pair codes the characters of '7', so a text "
-              "holding it keeps it when encoded, and decoding turns it into 't'\n");
+              "warning: texts holding '3' or '7' don't decode back: they become 'e' and 't' (no "
+              "pair codes their characters, so encoding leaves them as they are)\n");
 
     AddSource("Clean.eky", SourceKey({"[keyname=Clean]", "a,b", "b,a"}));
     const Outcome clean = RunInDir({"check", "Clean.eky"});
@@ -807,8 +805,8 @@ TEST_F(CliProcess, KeysSavedAsUtf8WithLfLineEndsCheckAndCompile) {
     EXPECT_EQ(checked.Status, 1) << checked.Err;
     EXPECT_EQ(checked.Out,
               "read as UTF-8 with LF line ends\n"
-              "line 4: warning: the line is neither a header line nor a pair: it has no comma\n"
-              "line 5: error: nothing stands before the comma, so the line is no pair\n");
+              "line 5: error: nothing stands before the comma, so the line is no pair\n"
+              "line 4: warning: the line is neither a header line nor a pair: it has no comma\n");
 
     const Outcome compiled = RunInDir({"compile", "Linux.eky"});
     EXPECT_EQ(compiled.Status, 0) << compiled.Err;

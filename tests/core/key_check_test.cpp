@@ -121,20 +121,25 @@ TEST(KeyCheck, ReportedPairsReallyFailInTheEngine) {
     for (const Pairs& pairs : keys) {
         const std::vector<KeyProblem> problems = CheckSourceKey(Key(pairs));
         ASSERT_FALSE(problems.empty());
+        const auto encoded = [&](const std::u32string& text) {
+            return TranslateWith(pairs, std::u32string_view(text), true);
+        };
+        const auto decoded = [&](const std::u32string& text) {
+            return TranslateWith(pairs, std::u32string_view(text), false);
+        };
         for (const KeyProblem& problem : problems) {
+            if (problem.Cause == CodedSideInPlainText) {
+                // Said once for the key: each coded side it names, written as plain text,
+                // doesn't come back.
+                ASSERT_FALSE(problem.AlsoPairs.empty());
+                for (const std::size_t pair : problem.AlsoPairs)
+                    EXPECT_NE(decoded(encoded(pairs[pair].ToText)), pairs[pair].ToText);
+                continue;
+            }
             ASSERT_TRUE(problem.Pair);
             const CodePair& subject = pairs[*problem.Pair];
             SCOPED_TRACE(Utf32ToUtf8(subject.FromText) + "," + Utf32ToUtf8(subject.ToText));
-            const auto encoded = [&](const std::u32string& text) {
-                return TranslateWith(pairs, std::u32string_view(text), true);
-            };
-            const auto decoded = [&](const std::u32string& text) {
-                return TranslateWith(pairs, std::u32string_view(text), false);
-            };
-            if (problem.Cause == CodedSideInPlainText) {
-                // The coded side, written as plain text, doesn't come back.
-                EXPECT_NE(decoded(encoded(subject.ToText)), subject.ToText);
-            } else if (problem.Cause == PairHidden) {
+            if (problem.Cause == PairHidden) {
                 EXPECT_NE(encoded(subject.FromText), subject.ToText);
                 EXPECT_NE(decoded(subject.ToText), subject.FromText);
             } else {
@@ -151,7 +156,14 @@ TEST(KeyCheck, ReportedPairsReallyFailInTheEngine) {
 // With 'ß,ss', "ss" in a text survives encoding (nothing codes an 's') and decodes to "ß".
 TEST(KeyCheck, CodedSideThatPlainTextHoldsIsAWarning) {
     const Pairs pairs{{U"\xDF", U"ss"}, {U"a", U"@"}, {U"@", U"a"}};
-    EXPECT_EQ(FoundIn(Key(pairs)), (std::vector<Found>{{CodedSideInPlainText, 0}}));
+    const std::vector<KeyProblem> problems = CheckSourceKey(Key(pairs));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Cause, CodedSideInPlainText);
+    EXPECT_EQ(problems[0].Kind, ProblemKind::Warning);
+    EXPECT_EQ(problems[0].AlsoPairs, std::vector<std::size_t>{0});
+    EXPECT_EQ(problems[0].Message,
+              "a text holding 'ss' doesn't decode back: it becomes '\xC3\x9F' "
+              "(no pair codes its characters, so encoding leaves it as it is)");
     EXPECT_EQ(TranslateWith(pairs, std::u32string_view(U"class"), true), U"cl@ss");
     EXPECT_EQ(TranslateWith(pairs, std::u32string_view(U"cl@ss"), false), U"cla\xDF");
     // Once some pair codes an 's', "ss" can't stand in an encoded text unchanged.
@@ -246,7 +258,9 @@ TEST(KeyCheck, WhatACompileRefusesIsAnError) {
     EXPECT_FALSE(RefusesCompile(PairHidden));
 }
 
-TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
+// Errors first and then warnings, each group in line order, so that what keeps a key from
+// working is never buried under what only some texts meet.
+TEST(KeyCheck, ErrorsComeFirstThenWarningsEachByLine) {
     SourceKeyPairs key = Key({{U"a", U"&yu"},
                               {U"b", U"ui("},
                               {U"c", U"ui("},
@@ -261,20 +275,16 @@ TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
     const std::vector<std::string> expected{
         // The long messages are wrapped across lines, not missing a comma.
         // NOLINTBEGIN(bugprone-suspicious-missing-comma)
+        "pair 5 'elite,l33t' does nothing: pair 4 'e,3' comes first and takes the plain text "
+        "'e', and the coded text '3'",
+        "texts holding '3', '9' or '3z' don't decode back: they become 'e', 'x' and 'y' (no pair "
+        "codes their characters, so encoding leaves them as they are)",
         "pair 3 'c,ui(' has the same coded side as pair 2 'b,ui(': decoding 'ui(' always gives "
         "'b'",
         "the line is neither a header line nor a pair: it has no comma",
-        "pair 4 'e,3': no pair codes the characters of '3', so a text holding it keeps it when "
-        "encoded, and decoding turns it into 'e'",
-        "pair 5 'elite,l33t' does nothing: pair 4 'e,3' comes first and takes the plain text "
-        "'e', and the coded text '3'",
         "pair 6 'x,' has an empty coded side: encoding deletes 'x' and decoding can't restore it",
         "pair 7 'x,9' repeats the plain side of pair 6 'x,': encoding 'x' always gives ''",
-        "pair 7 'x,9': no pair codes the characters of '9', so a text holding it keeps it when "
-        "encoded, and decoding turns it into 'x'",
         "pair 8 'y,3z' doesn't decode: pair 4 'e,3' comes first and decodes the '3' inside '3z'",
-        "pair 8 'y,3z': no pair codes the characters of '3z', so a text holding it keeps it when "
-        "encoded, and decoding turns it into 'y'",
         // NOLINTEND(bugprone-suspicious-missing-comma)
     };
     std::vector<std::string> texts;
@@ -284,7 +294,81 @@ TEST(KeyCheck, ProblemsComeByLineAndNameThePairsAsSourceLines) {
         lines.push_back(problem.Line);
     }
     EXPECT_EQ(texts, expected);
-    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(lines, (std::vector<std::size_t>{7, 0, 4, 5, 8, 9, 10}));
+}
+
+// The warning about coded sides that plain text keeps is one line for the whole key, however
+// many pairs have it, naming each coded side once with what it decodes to.
+TEST(KeyCheck, CodedSidesThatPlainTextKeepsAreOneWarning) {
+    Pairs alphabet;
+    for (char32_t c = U'a'; c <= U'z'; ++c)
+        alphabet.push_back({std::u32string(1, c), std::u32string(1, c - U'a' + U'A')});
+    const struct {
+        const char* Name;
+        Pairs KeyPairs;
+        std::string Message;
+        std::size_t PairsNamed;
+    } cases[] = {
+        {"Leet",
+         {{U"elite", U"l33t"}, {U"e", U"3"}, {U"t", U"7"}},
+         "texts holding '3' or '7' don't decode back: they become 'e' and 't' (no pair codes "
+         "their characters, so encoding leaves them as they are)",
+         2},
+        {"runes, one shared by three pairs",
+         {{U"th", U"\u16A6"},
+          {U"Th", U"\u16A6"},
+          {U"TH", U"\u16A6"},
+          {U"f", U"\u16A0"},
+          {U"u", U"\u16A2"},
+          {U"a", U"\u16A8"},
+          {U"r", U"\u16B1"},
+          {U"k", U"\u16B2"},
+          {U"g", U"\u16B7"}},
+         "texts holding '\xE1\x9A\xA6', '\xE1\x9A\xA0', '\xE1\x9A\xA2', '\xE1\x9A\xA8', "
+         "'\xE1\x9A\xB1' or 2 others don't decode back: they become 'th', 'f', 'u', 'a', 'r' "
+         "and so on (no pair codes their characters, so encoding leaves them as they are)",
+         9},
+        {"26 letters to capitals", alphabet,
+         "texts holding 'A', 'B', 'C', 'D', 'E' or 21 others don't decode back: they become 'a', "
+         "'b', 'c', 'd', 'e' and so on (no pair codes their characters, so encoding leaves them "
+         "as they are)",
+         26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<KeyProblem> kept;
+        for (const KeyProblem& problem : CheckSourceKey(Key(c.KeyPairs))) {
+            if (problem.Cause == CodedSideInPlainText) kept.push_back(problem);
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].Message, c.Message);
+        EXPECT_EQ(kept[0].AlsoPairs.size(), c.PairsNamed);
+        EXPECT_EQ(kept[0].Pair, std::nullopt);
+        EXPECT_EQ(kept[0].Line, 0u);
+    }
+}
+
+// The Key Editor's key holds rows that a file's reader takes for no pair: the pairs after one
+// are numbered as the file and the compiled key count them. Its advice names its own controls.
+TEST(KeyCheck, PairsAreNumberedAsTheFileCountsThemAndAdviceSuitsWhereTheKeyIs) {
+    SourceKeyPairs rows = Key({{U"a", U"b"}, {U"", U"x"}, {U"b", U"a"}, {U"c", U"b"}});
+    rows.Header.KeyName.clear();
+    std::vector<std::string> editor;
+    for (const KeyProblem& problem : CheckSourceKey(rows, ProblemWording::Editor))
+        editor.push_back(problem.Message);
+    EXPECT_EQ(editor,
+              (std::vector<std::string>{
+                  "the key has no name: type one in the Key name field",
+                  "the pair ',x' has an empty plain side, so it is no pair and is left out",
+                  "pair 3 'c,b' has the same coded side as pair 1 'a,b': decoding 'b' always "
+                  "gives 'a'",
+              }));
+    EXPECT_EQ(CheckSourceKey(rows).front().Message,
+              "the key has no name: add a line such as [keyname=My Key]");
+
+    const SourceKeyPairs empty = Key({});
+    EXPECT_EQ(CheckSourceKey(empty, ProblemWording::Editor).front().Message,
+              "the key holds no pairs: type a plain text and its coded text in a row of the table");
 }
 
 // A message quotes a long side cut short, so that every pair that names it stays one short line.
@@ -307,7 +391,7 @@ TEST(KeyCheck, TextsAreFoundInsideLongSides) {
     for (const Found& problem : FoundIn(Key(pairs))) {
         if (problem.Cause != CodedSideInPlainText) found.push_back(problem);
     }
-    EXPECT_EQ(found, (std::vector<Found>{{PlainSideConsumed, 1, 0}, {PairHidden, 2, 0, 0}}));
+    EXPECT_EQ(found, (std::vector<Found>{{PairHidden, 2, 0, 0}, {PlainSideConsumed, 1, 0}}));
 }
 
 }  // namespace

@@ -162,6 +162,8 @@ private slots:
     void InvisibleCharactersAreShownAndSpoken();
     void EachProblemIsShownAtItsRowAndGoesWhenMended_data();
     void EachProblemIsShownAtItsRowAndGoesWhenMended();
+    void ProblemsComeErrorsFirstAndMarkTheirRows();
+    void CurrentProblemStaysWhileItsRowHasIt();
     void CompileWithErrorsAsksFirst();
     void EditorAndCheckAgree_data();
     void EditorAndCheckAgree();
@@ -510,7 +512,7 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
                               << QStringLiteral("The key holds no pairs") << SetCell(1, plain, "a");
     QTest::newRow("empty plain side")
         << QStringLiteral("K") << with({"", "c"}) << 2
-        << QStringLiteral("Row 3: Pair 3 ',c' has an empty plain side") << SetCell(2, plain, "c");
+        << QStringLiteral("Row 3: The pair ',c' has an empty plain side") << SetCell(2, plain, "c");
     QTest::newRow("pair hidden") << QStringLiteral("K") << with({"ab", "ba"}) << 2
                                  << QStringLiteral("does nothing") << MoveToTop(2);
     QTest::newRow("same coded side")
@@ -528,7 +530,7 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended_data() {
                                          << QStringLiteral("doesn't decode") << MoveToTop(2);
     QTest::newRow("coded side in plain text")
         << QStringLiteral("K") << with({"c", "zz"}) << 2
-        << QStringLiteral("no pair codes the characters of 'zz'") << SetCell(2, coded, "c");
+        << QStringLiteral("A text holding 'zz' doesn't decode back") << SetCell(2, coded, "c");
     QTest::newRow("line break") << QStringLiteral("K") << with({"c", "c\nd"}) << 2
                                 << QStringLiteral("coded side holds a line break")
                                 << SetCell(2, coded, "c");
@@ -572,6 +574,80 @@ void FrmKeyEditorTest::EachProblemIsShownAtItsRowAndGoesWhenMended() {
 
     mend(editor);
     QTRY_COMPARE(ProblemWith(*editor.Problems, problem), -1);
+}
+
+// A key whose warnings come before its errors in row order: the errors lead the list, the
+// table's row header marks each row with a problem, and the label counts them in words that
+// agree with the numbers.
+void FrmKeyEditorTest::ProblemsComeErrorsFirstAndMarkTheirRows() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Name->setText(QStringLiteral("K"));
+    // Row 3 repeats row 1's coded side (a warning); row 4 is hidden by rows 1 and 2 (an error);
+    // rows 1 and 3's coded sides are characters no pair codes (one warning for the key).
+    editor.Model->Reset({{"a", "1"}, {"b", "a"}, {"c", "1"}, {"ab", "1a"}, {}});
+    const QStringList expected{
+        QStringLiteral("Row 4: Pair 4 'ab,1a' does nothing: pair 1 'a,1' comes first and takes "
+                       "the plain text 'a', and the coded text '1'"),
+        QStringLiteral("A text holding '1' doesn't decode back: it becomes 'a' (no pair codes its "
+                       "characters, so encoding leaves it as it is)"),
+        QStringLiteral("Row 3: Pair 3 'c,1' has the same coded side as pair 1 'a,1': decoding "
+                       "'1' always gives 'a'"),
+    };
+    QTRY_COMPARE(ProblemTexts(*editor.Problems), expected);
+    QCOMPARE(editor.Window->findChild<QLabel*>(QStringLiteral("lblProblems"))->text(),
+             QStringLiteral("P&roblems (1 error, 2 warnings):"));
+    const auto marked = [&](int row) {
+        return editor.Model->headerData(row, Qt::Vertical, Qt::AccessibleTextRole).toString();
+    };
+    QCOMPARE(marked(0), QString());
+    QCOMPARE(marked(1), QString());
+    QVERIFY2(marked(2).contains(QStringLiteral("warning")), qPrintable(marked(2)));
+    QVERIFY2(marked(3).contains(QStringLiteral("error")), qPrintable(marked(3)));
+    QVERIFY(!editor.Model->headerData(3, Qt::Vertical, Qt::DecorationRole).isNull());
+    QVERIFY(editor.Model->headerData(0, Qt::Vertical, Qt::DecorationRole).isNull());
+
+    // The key-wide warning goes to the rows it is about.
+    editor.Problems->setFocus();
+    editor.Problems->setCurrentRow(1);
+    Press(Qt::Key_Return);
+    QCOMPARE(editor.Table->SelectedRows(), (QList<int>{0, 2}));
+
+    // Mended, the mark goes.
+    editor.Model->SetCell(3, KeyPairModel::PlainColumn, QStringLiteral("d"));
+    editor.Model->SetCell(3, KeyPairModel::CodedColumn, QStringLiteral("c"));
+    QTRY_COMPARE(marked(3), QString());
+}
+
+// Alt+R, Down, Return goes to the problem the user moved to, however often the list is brought
+// up to date meanwhile: a cell editor opened and closed, an edit elsewhere in the key.
+void FrmKeyEditorTest::CurrentProblemStaysWhileItsRowHasIt() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Name->setText(QStringLiteral("K"));
+    editor.Model->Reset({{"a", "b"}, {"b", "a"}, {"c", "a"}, {"d", "b"}, {"x", ""}, {}});
+    QTRY_COMPARE(editor.Problems->count(), 3);
+    Press(Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), editor.Problems);
+    editor.Problems->setCurrentRow(0);
+    Press(Qt::Key_Down);
+    const QString chosen = editor.Problems->currentItem()->text();
+    QVERIFY2(chosen.startsWith(QStringLiteral("Row 4:")), qPrintable(chosen));
+
+    // Another row's problem goes: the list changes, the current problem stays.
+    editor.Model->SetCell(4, KeyPairModel::CodedColumn, QStringLiteral("c"));
+    QTRY_COMPARE(editor.Problems->count(), 2);
+    QVERIFY(editor.Problems->currentItem());
+    QCOMPARE(editor.Problems->currentItem()->text(), chosen);
+    // The same problems again leave the list as it stands.
+    QListWidgetItem* before = editor.Problems->currentItem();
+    editor.Name->setText(QStringLiteral("K2"));
+    QTest::qWait(300);
+    QCOMPARE(editor.Problems->currentItem(), before);
+    Press(Qt::Key_Return);
+    QCOMPARE(editor.Table->SelectedRows(), QList<int>{3});
 }
 
 void FrmKeyEditorTest::CompileWithErrorsAsksFirst() {
@@ -628,7 +704,8 @@ void FrmKeyEditorTest::EditorAndCheckAgree() {
         glyphix::ReadSourceKeyPairs(dir.FsPath() / "Key.eky");
     QVERIFY(read);
     QStringList checked;
-    for (const glyphix::KeyProblem& problem : glyphix::CheckSourceKey(*read)) {
+    for (const glyphix::KeyProblem& problem :
+         glyphix::CheckSourceKey(*read, glyphix::ProblemWording::Editor)) {
         QString text = QString::fromStdString(problem.Message);
         text[0] = text[0].toUpper();
         if (problem.Pair) text = QStringLiteral("Row %1: ").arg(*problem.Pair + 1) + text;
