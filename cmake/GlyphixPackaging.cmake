@@ -58,9 +58,10 @@ if(GLYPHIX_LAYOUT STREQUAL "system")
     # portal takes it. Fonts for every character of the sample and gallery keys, which DejaVu,
     # Debian's default, partly lacks (runes, mathematical letters, circled letters, fullwidth
     # forms), so they would show as empty boxes: Noto's core fonts, and a CJK font for the
-    # fullwidth forms (docs/packaging.md).
+    # fullwidth forms (docs/packaging.md). A colour emoji font, without which flags and family
+    # emoji in a key or a text draw as boxes.
     set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS
-        "qt6-wayland, xdg-utils, fonts-noto-core, fonts-noto-cjk | fonts-wqy-microhei")
+        "qt6-wayland, xdg-utils, fonts-noto-core, fonts-noto-cjk | fonts-wqy-microhei, fonts-noto-color-emoji")
 else()
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${glyphix_summary}")
     set(CPACK_GENERATOR "TGZ")

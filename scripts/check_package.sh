@@ -150,8 +150,10 @@ else
     fail "glyphix-cli alone would install: $(tr '\n' ' ' <<<"$cli_needs")"
 fi
 # The same listing shows Qt where it is needed, so the check above can tell; and the font for
-# the rune sample key, which apt takes as the first of its alternatives on a system without either.
-for needed in glyphix-cli libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-noto-core; do
+# the rune sample key, which apt takes as the first of its alternatives on a system without either,
+# and the colour emoji font.
+for needed in glyphix-cli libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-noto-core \
+    fonts-noto-color-emoji; do
     if grep -qx "$needed" <<<"$window_needs"; then
         pass "apt-get install ./${window_deb##*/} brings $needed"
     else
