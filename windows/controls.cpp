@@ -1,9 +1,15 @@
 #include "windows/controls.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "windows/long_lines.h"
 #include "windows/program_icon.h"
@@ -40,6 +46,35 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRe
     label->setTextFormat(Qt::PlainText);
     if (buddy) label->setBuddy(buddy);
     return label;
+}
+
+void NameMenusForScreenReaders(QMenuBar& bar) {
+    bar.setAccessibleName(QCoreApplication::translate("Controls", "Menu bar"));
+    for (QAction* action : bar.actions()) {
+        if (QMenu* menu = action->menu()) {
+            QString title = menu->title();
+            title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            menu->setAccessibleName(title);
+        }
+    }
+}
+
+void GiveAccessKeys(QMessageBox& box) {
+    const struct {
+        QMessageBox::StandardButton Button;
+        const char* Caption;
+    } captions[] = {
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("Controls", "&OK")},
+        {QMessageBox::Save, QT_TRANSLATE_NOOP("Controls", "&Save")},
+        {QMessageBox::Discard, QT_TRANSLATE_NOOP("Controls", "&Discard")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Controls", "&Cancel")},
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("Controls", "&Yes")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("Controls", "&No")},
+    };
+    for (const auto& caption : captions) {
+        if (QAbstractButton* button = box.button(caption.Button))
+            button->setText(QCoreApplication::translate("Controls", caption.Caption));
+    }
 }
 
 QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect geometry,

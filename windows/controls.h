@@ -6,6 +6,8 @@
 
 class QDialog;
 class QLabel;
+class QMenuBar;
+class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -29,6 +31,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // key and is announced under the label's caption by screen readers.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                   QWidget* buddy = nullptr);
+
+// Names the menu bar and each of its menus for screen readers, which Qt leaves unnamed: a menu
+// by its title without the access key's mark.
+void NameMenusForScreenReaders(QMenuBar& bar);
+
+// Gives each standard button of the box an access key (Alt+S Save, Alt+D Discard, Alt+O OK...),
+// which the platform's own captions leave out.
+void GiveAccessKeys(QMessageBox& box);
 
 // A multi-line text box with a vertical scroll bar, in which Tab moves on to the next control;
 // accessibleName is what a screen reader announces for it.

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -222,11 +223,15 @@ void frmKeyEditor::CreateActions() {
     mnuEdit_Cut = make("mnuEdit_Cut", tr("Cu&t"), QKeySequence::Cut);
     mnuEdit_Copy = make("mnuEdit_Copy", tr("&Copy"), QKeySequence::Copy);
     mnuEdit_Paste = make("mnuEdit_Paste", tr("&Paste"), QKeySequence::Paste);
-    mnuEdit_AddRow = make("mnuEdit_AddRow", tr("&Add Row"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    mnuEdit_AddRow = make("mnuEdit_AddRow", tr("&Add Row"));
+    // Ctrl+= too: on most layouts + is a shifted =.
+    mnuEdit_AddRow->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     mnuEdit_InsertRow = make("mnuEdit_InsertRow", tr("&Insert Row"), QKeySequence(Qt::Key_Insert));
     mnuEdit_DeleteRows =
         make("mnuEdit_DeleteRows", tr("&Delete Rows"), QKeySequence(Qt::Key_Delete));
-    mnuEdit_MoveUp = make("mnuEdit_MoveUp", tr("Move &Up"), QKeySequence(Qt::ALT | Qt::Key_Up));
+    // The menu's U is Undo's.
+    mnuEdit_MoveUp = make("mnuEdit_MoveUp", tr("&Move Up"), QKeySequence(Qt::ALT | Qt::Key_Up));
     mnuEdit_MoveDown =
         make("mnuEdit_MoveDown", tr("Move Do&wn"), QKeySequence(Qt::ALT | Qt::Key_Down));
 }
@@ -248,6 +253,7 @@ void frmKeyEditor::CreateMenus() {
     mnuEdit->addSeparator();
     mnuEdit->addActions(
         {mnuEdit_AddRow, mnuEdit_InsertRow, mnuEdit_DeleteRows, mnuEdit_MoveUp, mnuEdit_MoveDown});
+    NameMenusForScreenReaders(*menuBar());
 }
 
 void frmKeyEditor::CreateControls() {
@@ -325,6 +331,10 @@ void frmKeyEditor::CreateControls() {
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     outer->addWidget(splitter, 3);
+    splitter->setAccessibleName(tr("Pairs and problems"));
+    // Qt keeps a hidden handle before the first pane too.
+    for (int i = 0; i < splitter->count(); ++i)
+        splitter->handle(i)->setAccessibleName(tr("Divider between the pairs and the problems"));
 
     txtSample = MakeTextBox(client, "txtSample", {}, tr("Sample text"));
     txtEncoded = MakeTextBox(client, "txtEncoded", {}, tr("Encoded"));
@@ -350,6 +360,7 @@ void frmKeyEditor::CreateControls() {
 
     lblRoundTrip = MakeLabel(client, "lblRoundTrip", {}, {});
     lblRoundTrip->setWordWrap(true);
+    // The verdict is the label's description, so that a screen reader says it under the name.
     lblRoundTrip->setAccessibleName(tr("Round trip"));
 
     cmdSave = MakeButton(client, "cmdSave", tr("&Save"), {});
@@ -391,6 +402,9 @@ void frmKeyEditor::CreateControls() {
 
     resize(twips.Size(11400, 8400));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->setAccessibleName(tr("Status"));
+    for (QSizeGrip* grip : statusBar()->findChildren<QSizeGrip*>())
+        grip->setAccessibleName(tr("Resize the window"));
 }
 
 void frmKeyEditor::CreateConnections() {
@@ -655,6 +669,7 @@ bool frmKeyEditor::MaybeSave() {
                     tr("Save the changes to %1 before closing?").arg(subject),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("unsavedChangesBox"));
+    GiveAccessKeys(box);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(tr("If you don't save them, your changes are lost."));
     box.setDefaultButton(QMessageBox::Save);
@@ -761,6 +776,7 @@ void frmKeyEditor::Compile() {
                                   .arg(errorCount_),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("compileWithErrorsBox"));
+        GiveAccessKeys(box);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(tr("The first: %1\n\nCompile it as it is?").arg(firstError_));
         box.setDefaultButton(QMessageBox::No);
@@ -929,6 +945,7 @@ void frmKeyEditor::ShowTrial(const TrialResult& result) {
         }
     }
     txtDecoded->setExtraSelections(marks);
+    lblRoundTrip->setAccessibleDescription(lblRoundTrip->text());
 }
 
 void frmKeyEditor::FieldEdited(QLineEdit* field, QString& lastText, int commandId) {

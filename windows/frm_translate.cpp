@@ -1,5 +1,6 @@
 #include "windows/frm_translate.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +37,7 @@
 #include "windows/frm_instructions.h"
 #include "windows/key_editors.h"
 #include "windows/key_sheet_output.h"
+#include "windows/labelled_combo_box.h"
 #include "windows/live_translation.h"
 #include "windows/program_icon.h"
 #include "windows/source_text_box.h"
@@ -48,6 +50,7 @@ using glyphix::window_messages::kNoMemoryForKeys;
 using glyphix::window_messages::kNoMemoryToCopy;
 using glyphix::window_messages::kNoMemoryToOpen;
 using glyphix::window_messages::kNoMemoryToOpenFolder;
+using glyphix::window_messages::kNoMemoryToPaste;
 using glyphix::window_messages::kNoMemoryToReadFile;
 using glyphix::window_messages::kNoMemoryToSave;
 using glyphix::window_messages::kNoMemoryToShowMessage;
@@ -93,7 +96,10 @@ frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
     txtSourcePhrase->setFocus();
 }
 
-frmTranslate::~frmTranslate() = default;
+frmTranslate::~frmTranslate() {
+    // The focus moves as the controls go, after this window has stopped being one.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void frmTranslate::CreateControls() {
     const TwipsLayout twips = TwipsLayout::ForDefaultFont();
@@ -106,11 +112,12 @@ void frmTranslate::CreateControls() {
     txtSourcePhrase = SetUpTextBox(new SourceTextBox(client), "txtSourcePhrase",
                                    twips.Rect(60, 300, 7995, 1995), tr("Source Phrase"));
 
-    cboTranslation = new QComboBox(client);
+    cboTranslation = new LabelledComboBox(client);
     cboTranslation->setObjectName(QStringLiteral("cboTranslation"));
     cboTranslation->setGeometry(twips.Rect(2640, 2940, 2955, 315));
     cboTranslation->setEditable(false);
     cboTranslation->setAccessibleName(tr("Encryption Key"));
+    cboTranslation->view()->setAccessibleName(tr("Encryption Keys"));
 
     cmdEncode =
         MakeButton(client, "cmdTranslate", tr("&Encode"), twips.Rect(2160, 3420, 1755, 375));
@@ -140,6 +147,8 @@ void frmTranslate::CreateControls() {
     liveTranslation_ = new LiveTranslation(*txtSourcePhrase, *txtTranslatedPhrase, this);
     lblLiveStatus = new QLabel(this);
     lblLiveStatus->setObjectName(QStringLiteral("lblLiveStatus"));
+    lblLiveStatus->setAccessibleName(tr("Translation status"));
+    statusBar()->setAccessibleName(tr("Status"));
     // Tall enough for a line of the font whatever the status bar's own margins take.
     lblLiveStatus->setMinimumHeight(lblLiveStatus->sizeHint().height());
     statusBar()->addWidget(lblLiveStatus, 1);
@@ -178,7 +187,24 @@ void frmTranslate::CreateMenus() {
     // Alt+E is Encode's and Alt+D Decode's, so the menu takes the I.
     mnuEdit = menuBar()->addMenu(tr("Ed&it"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEdit_UseResultAsSource = mnuEdit->addAction(tr("&Use Result as Source"));
+    const auto editAction = [this](const char* name, const QString& text,
+                                   const QKeySequence& shortcut) {
+        QAction* action = mnuEdit->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        return action;
+    };
+    mnuEdit_Undo = editAction("mnuEdit_Undo", tr("&Undo"), QKeySequence::Undo);
+    mnuEdit_Redo = editAction("mnuEdit_Redo", tr("&Redo"), QKeySequence::Redo);
+    mnuEdit->addSeparator();
+    mnuEdit_Cut = editAction("mnuEdit_Cut", tr("Cu&t"), QKeySequence::Cut);
+    mnuEdit_Copy = editAction("mnuEdit_Copy", tr("&Copy"), QKeySequence::Copy);
+    mnuEdit_Paste = editAction("mnuEdit_Paste", tr("&Paste"), QKeySequence::Paste);
+    mnuEdit_SelectAll = editAction("mnuEdit_SelectAll", tr("Select &All"), QKeySequence::SelectAll);
+    mnuEdit_Line2 = mnuEdit->addSeparator();
+    mnuEdit_Line2->setObjectName(QStringLiteral("mnuEdit_Line2"));
+    // The menu's U is Undo's.
+    mnuEdit_UseResultAsSource = mnuEdit->addAction(tr("Use Result as &Source"));
     mnuEdit_UseResultAsSource->setObjectName(QStringLiteral("mnuEdit_UseResultAsSource"));
     mnuEdit_UseResultAsSource->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     mnuEdit_Line1 = mnuEdit->addSeparator();
@@ -215,6 +241,7 @@ void frmTranslate::CreateMenus() {
     mnuHelp_Line1->setObjectName(QStringLiteral("mnuHelp_Line1"));
     mnuHelp_About = mnuHelp->addAction(tr("&About"));
     mnuHelp_About->setObjectName(QStringLiteral("mnuHelp_About"));
+    NameMenusForScreenReaders(*menuBar());
 }
 
 void frmTranslate::CreateConnections() {
@@ -238,12 +265,50 @@ void frmTranslate::CreateConnections() {
         RunEventHandler(messages_, kNoMemoryToSave, [this] { mnuFile_SaveResultAs_Click(); });
     });
     connect(mnuFile_Exit, &QAction::triggered, this, &frmTranslate::mnuFile_Exit_Click);
+    // The entries act on the text box the user was typing in; each is what its own context menu
+    // and keys do there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == txtSourcePhrase || now == txtTranslatedPhrase)
+            lastTextBox_ = static_cast<QPlainTextEdit*>(now);
+    });
+    connect(mnuEdit, &QMenu::aboutToShow, this, &frmTranslate::UpdateEditMenu);
+    // Closed, the menu leaves its keys to work wherever the focus goes next.
+    connect(mnuEdit, &QMenu::aboutToHide, this, [this] {
+        for (QAction* action : mnuEdit->actions())
+            action->setEnabled(true);
+    });
+    const auto onTextBox = [this](std::string_view outOfMemory, void (QPlainTextEdit::*act)()) {
+        return [this, outOfMemory, act] {
+            RunEventHandler(messages_, outOfMemory, [this, act] {
+                QPlainTextEdit* box = EditedTextBox();
+                (box->*act)();
+                box->setFocus();
+            });
+        };
+    };
+    connect(mnuEdit_Undo, &QAction::triggered, this,
+            onTextBox(kNoMemoryToCopy, &QPlainTextEdit::undo));
+    connect(mnuEdit_Redo, &QAction::triggered, this,
+            onTextBox(kNoMemoryToCopy, &QPlainTextEdit::redo));
+    connect(mnuEdit_Cut, &QAction::triggered, this,
+            onTextBox(kNoMemoryToCopy, &QPlainTextEdit::cut));
+    connect(mnuEdit_Copy, &QAction::triggered, this,
+            onTextBox(kNoMemoryToCopy, &QPlainTextEdit::copy));
+    connect(mnuEdit_Paste, &QAction::triggered, this,
+            onTextBox(kNoMemoryToPaste, &QPlainTextEdit::paste));
+    connect(mnuEdit_SelectAll, &QAction::triggered, this,
+            onTextBox(kNoMemoryToCopy, &QPlainTextEdit::selectAll));
     connect(mnuEdit_UseResultAsSource, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToCopy, [this] { mnuEdit_UseResultAsSource_Click(); });
     });
     connect(mnuEdit_TranslateAsYouType, &QAction::toggled, this,
             &frmTranslate::TranslateAsYouTypeToggled);
-    connect(liveTranslation_, &LiveTranslation::StatusChanged, lblLiveStatus, &QLabel::setText);
+    connect(liveTranslation_, &LiveTranslation::StatusChanged, lblLiveStatus,
+            [this](const QString& status) {
+                lblLiveStatus->setText(status);
+                // Under the label's fixed name, what a screen reader says of it.
+                lblLiveStatus->setAccessibleDescription(status);
+            });
     connect(mnuFile_PrintKey, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuFile_PrintKey_Click(); });
     });
@@ -285,6 +350,24 @@ void frmTranslate::CreateConnections() {
                                     [&] { messages_.ShowMessage(message.toStdString()); });
                 });
     }
+}
+
+QPlainTextEdit* frmTranslate::EditedTextBox() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == txtSourcePhrase || focus == txtTranslatedPhrase)
+        return static_cast<QPlainTextEdit*>(focus);
+    return lastTextBox_ ? lastTextBox_ : txtSourcePhrase;
+}
+
+void frmTranslate::UpdateEditMenu() {
+    const QPlainTextEdit* box = EditedTextBox();
+    const bool selected = box->textCursor().hasSelection();
+    mnuEdit_Undo->setEnabled(box->document()->isUndoAvailable());
+    mnuEdit_Redo->setEnabled(box->document()->isRedoAvailable());
+    mnuEdit_Cut->setEnabled(selected && !box->isReadOnly());
+    mnuEdit_Copy->setEnabled(selected);
+    mnuEdit_Paste->setEnabled(box->canPaste());
+    mnuEdit_SelectAll->setEnabled(!box->document()->isEmpty());
 }
 
 void frmTranslate::keyPressEvent(QKeyEvent* event) {
@@ -396,8 +479,13 @@ void frmTranslate::mnuFile_OpenText_Click() {
 }
 
 void frmTranslate::mnuFile_SaveResultAs_Click() {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Result As"), textFolder_,
-                                                      tr("Text files (*.txt);;All files (*)"));
+    QFileDialog dialog(this, tr("Save Result As"), textFolder_,
+                       tr("Text files (*.txt);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending gets .txt, before the dialog asks about replacing a file.
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty()) return;
     textFolder_ = QFileInfo(path).absolutePath();
     const QByteArray utf8 = TextBoxText(*txtTranslatedPhrase).toUtf8();
@@ -405,7 +493,12 @@ void frmTranslate::mnuFile_SaveResultAs_Click() {
     const glyphix::Result<void> written = glyphix::ReplaceFile(
         PathFromQString(path),
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    if (!written) messages_.ShowMessage(glyphix::FileErrorMessage(written.error()));
+    if (!written) {
+        messages_.ShowMessage(glyphix::FileErrorMessage(written.error()));
+        return;
+    }
+    messages_.ShowMessage(
+        glyphix::window_messages::ResultSavedMessage(QDir::toNativeSeparators(path).toStdString()));
 }
 
 void frmTranslate::mnuEdit_UseResultAsSource_Click() {

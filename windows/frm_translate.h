@@ -57,6 +57,10 @@ private:
     void CreateMenus();
     void CreateConnections();
     void LoadListAndTell();
+    // The text box that the Edit menu's entries act on: the one with the focus, or the one that
+    // had it last.
+    QPlainTextEdit* EditedTextBox() const;
+    void UpdateEditMenu();
 
     void cmdTranslate_Click(int Index);
     void cmdClear_Click();
@@ -83,6 +87,7 @@ private:
     std::filesystem::path galleryFolder_;
     // Where Open Text and Save Result As start: the folder used last, at first the home folder.
     QString textFolder_;
+    QPlainTextEdit* lastTextBox_ = nullptr;
 
     QPlainTextEdit* txtSourcePhrase = nullptr;
     QComboBox* cboTranslation = nullptr;
@@ -104,6 +109,13 @@ private:
     QAction* mnuFile_Line1 = nullptr;
     QAction* mnuFile_Exit = nullptr;
     QMenu* mnuEdit = nullptr;
+    QAction* mnuEdit_Undo = nullptr;
+    QAction* mnuEdit_Redo = nullptr;
+    QAction* mnuEdit_Cut = nullptr;
+    QAction* mnuEdit_Copy = nullptr;
+    QAction* mnuEdit_Paste = nullptr;
+    QAction* mnuEdit_SelectAll = nullptr;
+    QAction* mnuEdit_Line2 = nullptr;
     QAction* mnuEdit_UseResultAsSource = nullptr;
     QAction* mnuEdit_Line1 = nullptr;
     QAction* mnuEdit_TranslateAsYouType = nullptr;

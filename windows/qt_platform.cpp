@@ -13,6 +13,7 @@
 #include "core/settings_file.h"
 #include "glyphix/program_info.h"
 #include "keys/replace_file.h"
+#include "windows/controls.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -118,6 +119,7 @@ void QtMessageBox::ShowMessage(std::string_view utf8Text) {
     QMessageBox box(QMessageBox::NoIcon, QStringFromUtf8(glyphix::kProgramName),
                     QStringFromUtf8(utf8Text), QMessageBox::Ok, parent_);
     box.setWindowModality(Qt::ApplicationModal);
+    GiveAccessKeys(box);
     // Shown as it stands: a file or key name is never read as markup.
     box.setTextFormat(Qt::PlainText);
     // Pushed on the override stack, so the caller's wait pointer comes back after OK.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The windows' own messages, beside the core's (core/messages.h): what can go wrong only in a
@@ -16,6 +17,11 @@ inline constexpr std::string_view kNoMemoryToSave = "Not enough memory to save t
 inline constexpr std::string_view kNoMemoryToOpenFolder =
     "Not enough memory to open the key folder.";
 inline constexpr std::string_view kNoMemoryToShowMessage = "Not enough memory to show a message.";
+
+// After Save Result As has written the file.
+inline std::string ResultSavedMessage(const std::string& pathText) {
+    return "The result is saved in " + pathText + ".";
+}
 
 // Told by the application's last net (GuardedApplication), for what no handler of ours caught.
 inline constexpr std::string_view kNoMemoryToFinish = "Not enough memory to finish this.";

@@ -245,6 +245,11 @@ void FrmKeyEditorTest::EachEditIsUndoneAndRedone_data() {
         QTest::mouseClick(e.Window->findChild<QPushButton*>(QStringLiteral("cmdAddRow")),
                           Qt::LeftButton);
     }) << kLeetRows + PairRows{PairRow{}};
+    // Ctrl+= as well as Ctrl++, which most layouts type with Shift.
+    QTest::newRow("Ctrl+=") << key(Qt::Key_Equal, Qt::ControlModifier)
+                            << kLeetRows + PairRows{PairRow{}};
+    QTest::newRow("Ctrl++") << key(Qt::Key_Plus, Qt::ControlModifier)
+                            << kLeetRows + PairRows{PairRow{}};
     QTest::newRow("Delete on every row") << std::function<void(Editor&)>([](Editor& e) {
         e.Table->SelectRows({0, 1, 2}, 0);
         Press(Qt::Key_Delete);

@@ -84,6 +84,7 @@ private slots:
     void CopyPutsResultOnClipboard();
     void LongLinesKeepTheirLayout();
     void UseResultAsSourceCanBeUndone();
+    void EditMenuActsOnTheTextBoxInUse();
     void MenuShortcutsWorkFromTheTextBoxes();
     void OpenTextAndSaveResultRoundTrip();
     void OpenTextRefusesWhatADropRefuses();
@@ -754,6 +755,55 @@ void FrmTranslateTest::UseResultAsSourceCanBeUndone() {
     QCOMPARE(catcher.Texts(), QStringList{});
 }
 
+// The Edit menu's entries act on the text box the user was in, even once a button has the
+// focus, and say what they can do there.
+void FrmTranslateTest::EditMenuActsOnTheTextBoxInUse() {
+    ProgramDirectory dir;
+    QVERIFY(WriteRememberedLeet(dir));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    auto* edit = main.Window->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+    QStringList entries;
+    for (QAction* action : edit->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    QCOMPARE(entries,
+             (QStringList{"mnuEdit_Undo", "mnuEdit_Redo", "-", "mnuEdit_Cut", "mnuEdit_Copy",
+                          "mnuEdit_Paste", "mnuEdit_SelectAll", "-", "mnuEdit_UseResultAsSource",
+                          "-", "mnuEdit_TranslateAsYouType"}));
+    const auto trigger = [&](const char* name) {
+        auto* action = main.Window->findChild<QAction*>(QString::fromLatin1(name));
+        emit edit->aboutToShow();
+        const bool enabled = action->isEnabled();
+        emit edit->aboutToHide();
+        if (enabled) action->trigger();
+        return enabled;
+    };
+
+    main.Type(QStringLiteral("elite"));
+    main.EncodeButton->setFocus();
+    QVERIFY(!trigger("mnuEdit_Copy"));
+    QVERIFY(trigger("mnuEdit_SelectAll"));
+    QCOMPARE(QApplication::focusWidget(), main.Source);
+    QVERIFY(trigger("mnuEdit_Cut"));
+    QCOMPARE(main.Source->toPlainText(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("elite"));
+    QVERIFY(trigger("mnuEdit_Undo"));
+    QCOMPARE(main.Source->toPlainText(), QStringLiteral("elite"));
+    QVERIFY(trigger("mnuEdit_Redo"));
+    QCOMPARE(main.Source->toPlainText(), QString());
+
+    main.Result->setFocus();
+    QVERIFY(!trigger("mnuEdit_Undo"));
+    QVERIFY(trigger("mnuEdit_Paste"));
+    QCOMPARE(main.Result->toPlainText(), QStringLiteral("elite"));
+    QVERIFY(trigger("mnuEdit_SelectAll"));
+    QVERIFY(trigger("mnuEdit_Copy"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("elite"));
+    QCOMPARE(main.Source->toPlainText(), QString());
+    QCOMPARE(catcher.Texts(), QStringList{});
+}
+
 // Ctrl+K and Ctrl+U are also the keys of line deletion in some Linux editors; here they are the
 // menus', from inside either box as well.
 void FrmTranslateTest::MenuShortcutsWorkFromTheTextBoxes() {
@@ -800,20 +850,26 @@ void FrmTranslateTest::OpenTextAndSaveResultRoundTrip() {
     QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
     QCOMPARE(main.Result->toPlainText(), QStringLiteral("caf\u00e9 l33t\n733 \u20ac"));
 
-    // Saved as UTF-8, the result's line breaks as the box holds them; saved again over the
-    // first file, which the dialog asks about.
-    for (int save = 0; save < 2; ++save) {
-        WhenFileDialogOpens(dir.FilePath(QStringLiteral("out.txt")));
+    // Saved as UTF-8, the result's line breaks as the box holds them, a name typed without an
+    // ending given .txt; saved again over the first file, which the dialog asks about.
+    for (const char* typed : {"out", "out.txt"}) {
+        WhenFileDialogOpens(dir.FilePath(QString::fromLatin1(typed)));
         QTest::keyClick(main.Window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(ShowActive(*main.Window));
         QFile saved(dir.FilePath(QStringLiteral("out.txt")));
         QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(catcher.Texts().join('|')));
         QCOMPARE(saved.readAll(), QByteArray("caf\xc3\xa9 l33t\n733 \xe2\x82\xac"));
     }
-    // Only the dialog's question before it replaced the file.
-    QCOMPARE(catcher.Texts().size(), 1);
-    QVERIFY2(catcher.Texts().first().contains(QStringLiteral("out.txt")),
-             qPrintable(catcher.Texts().first()));
+    QVERIFY(!dir.Exists("out"));
+    // Each save says where it went; between them, the dialog's question before it replaced the
+    // file.
+    const QString told = "The result is saved in " +
+                         QDir::toNativeSeparators(dir.FilePath(QStringLiteral("out.txt"))) + ".";
+    QCOMPARE(catcher.Texts().size(), 3);
+    QCOMPARE(catcher.Texts().first(), told);
+    QVERIFY2(catcher.Texts()[1].contains(QStringLiteral("out.txt")),
+             qPrintable(catcher.Texts()[1]));
+    QCOMPARE(catcher.Texts().last(), told);
 
     // What the box held before the file came in is one Ctrl+Z away.
     QTest::keySequence(main.Source, QKeySequence::Undo);
