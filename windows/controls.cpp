@@ -13,6 +13,7 @@
 
 #include "windows/long_lines.h"
 #include "windows/program_icon.h"
+#include "windows/screen_fit.h"
 #include "windows/twips.h"
 
 TwipsLayout SetUpFixedWindow(QDialog* window, const char* name, const QString& title,
@@ -25,7 +26,9 @@ TwipsLayout SetUpFixedWindow(QDialog* window, const char* name, const QString& t
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setModal(true);
     const TwipsLayout twips = TwipsLayout::ForDefaultFont();
-    window->setFixedSize(twips.Size(widthTwips, heightTwips));
+    const QSize designed = twips.Size(widthTwips, heightTwips);
+    window->setFixedSize(designed);
+    KeepOnScreen(*window, designed);
     return twips;
 }
 

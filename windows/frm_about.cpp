@@ -1,9 +1,11 @@
 #include "windows/frm_about.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "glyphix/program_info.h"
 #include "windows/controls.h"
@@ -38,9 +40,20 @@ void frmAbout::CreateControls(const TwipsLayout& twips) {
     // The font of the original design; where it isn't installed, the nearest sans-serif one.
     QFont titleFont(QStringLiteral("MS Sans Serif"));
     titleFont.setStyleHint(QFont::SansSerif);
-    titleFont.setPointSizeF(13.5);
+    // 13.5 points beside the 8-point design font, so larger with a larger font, as the rest of
+    // the window is, and never smaller than the text under it.
     titleFont.setWeight(QFont::Normal);
+    const double bodyPoints = QApplication::font().pointSizeF();
+    double points = std::max(13.5 * twips.Scale(), bodyPoints);
+    titleFont.setPointSizeF(points);
+    // The scale goes by whole pixels of the body font, so the title may come out a pixel taller
+    // than its label: a quarter point less, until it fits.
     lblTitle->setFont(titleFont);
+    while (points - 0.25 >= bodyPoints && lblTitle->sizeHint().height() > lblTitle->height()) {
+        points -= 0.25;
+        titleFont.setPointSizeF(points);
+        lblTitle->setFont(titleFont);
+    }
 
     // The emblem grows with the layout, drawn sharp for the screen's density.
     Picture1 = MakeLabel(this, "Picture1", QString(), twips.Rect(4680, 300, 555, 555));

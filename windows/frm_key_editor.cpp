@@ -48,6 +48,7 @@
 #include "windows/key_trial.h"
 #include "windows/pair_table.h"
 #include "windows/program_icon.h"
+#include "windows/screen_fit.h"
 #include "windows/text_convert.h"
 #include "windows/twips.h"
 #include "windows/window_messages.h"
@@ -308,8 +309,11 @@ void frmKeyEditor::CreateControls() {
     cmdMoveUp = MakeButton(pairsPane, "cmdMoveUp", tr("Move &Up"), {});
     cmdMoveDown = MakeButton(pairsPane, "cmdMoveDown", tr("Move Do&wn"), {});
     auto* rowButtons = new QHBoxLayout;
-    for (QPushButton* button : {cmdAddRow, cmdInsertRow, cmdDeleteRows, cmdMoveUp, cmdMoveDown})
+    // As wide and tall as the main window's buttons at any font, not squeezed to their captions.
+    for (QPushButton* button : {cmdAddRow, cmdInsertRow, cmdDeleteRows, cmdMoveUp, cmdMoveDown}) {
+        button->setMinimumSize(twips.Size(1215, 375));
         rowButtons->addWidget(button);
+    }
     rowButtons->addStretch(1);
     pairsLayout->addLayout(rowButtons);
 
@@ -366,6 +370,8 @@ void frmKeyEditor::CreateControls() {
     cmdSave = MakeButton(client, "cmdSave", tr("&Save"), {});
     cmdCompile = MakeButton(client, "cmdCompile", tr("&Compile"), {});
     cmdClose = MakeButton(client, "cmdClose", tr("Close"), {});
+    for (QPushButton* button : {cmdSave, cmdCompile, cmdClose})
+        button->setMinimumSize(twips.Size(1335, 375));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblRoundTrip, 1);
     bottom->addWidget(cmdSave);
@@ -400,7 +406,9 @@ void frmKeyEditor::CreateControls() {
     QWidget::setTabOrder(cmdSave, cmdCompile);
     QWidget::setTabOrder(cmdCompile, cmdClose);
 
+    // At most the screen's available area when shown.
     resize(twips.Size(11400, 8400));
+    KeepOnScreen(*this);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setAccessibleName(tr("Status"));
     for (QSizeGrip* grip : statusBar()->findChildren<QSizeGrip*>())

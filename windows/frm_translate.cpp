@@ -40,6 +40,7 @@
 #include "windows/labelled_combo_box.h"
 #include "windows/live_translation.h"
 #include "windows/program_icon.h"
+#include "windows/screen_fit.h"
 #include "windows/source_text_box.h"
 #include "windows/text_box.h"
 #include "windows/text_convert.h"
@@ -93,6 +94,7 @@ frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
 
     // The client area keeps its size below the menu bar, whatever height the menu bar takes.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOnScreen(*this);
     txtSourcePhrase->setFocus();
 }
 

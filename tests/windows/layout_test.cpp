@@ -76,6 +76,13 @@ QStringList Clipped(const QWidget& window, double scale) {
     return clipped;
 }
 
+// The area the window's controls are placed on: its client area, which a window too large for
+// the screen shows in a scroll area.
+QSize ClientOf(const QWidget& window) {
+    const auto* client = window.findChild<const QWidget*>(QStringLiteral("clientArea"));
+    return client ? client->size() : window.size();
+}
+
 // The client area keeps the design's proportions, to the rounding of one pixel.
 bool KeepsShape(QSize client, QSize designTwips) {
     const double width = client.height() * designTwips.width() / double(designTwips.height());
@@ -156,11 +163,11 @@ void LayoutTest::WindowsEveryCaptionFits() {
         QSize Client;
         QSize DesignTwips;
     } windows[] = {
-        {main.Window.get(), main.Window->centralWidget()->size(), {8160, 6660}},
-        {compile.Window.get(), compile.Window->size(), {3675, 3525}},
-        {&about, about.size(), {5640, 3855}},
-        {&instructions, instructions.size(), {6360, 5310}},
-        {&gallery, gallery.size(), {8400, 5700}},
+        {main.Window.get(), ClientOf(*main.Window), {8160, 6660}},
+        {compile.Window.get(), ClientOf(*compile.Window), {3675, 3525}},
+        {&about, ClientOf(about), {5640, 3855}},
+        {&instructions, ClientOf(instructions), {6360, 5310}},
+        {&gallery, ClientOf(gallery), {8400, 5700}},
     };
     for (const auto& window : windows) {
         const QStringList clipped = Clipped(*window.Window, scale);
