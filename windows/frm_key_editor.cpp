@@ -229,8 +229,9 @@ void frmKeyEditor::CreateActions() {
     mnuEdit_AddRow->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     mnuEdit_InsertRow = make("mnuEdit_InsertRow", tr("&Insert Row"), QKeySequence(Qt::Key_Insert));
+    // Delete and Backspace clear cells, as in a spreadsheet; rows go with Ctrl+minus.
     mnuEdit_DeleteRows =
-        make("mnuEdit_DeleteRows", tr("&Delete Rows"), QKeySequence(Qt::Key_Delete));
+        make("mnuEdit_DeleteRows", tr("&Delete Rows"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
     // The menu's U is Undo's.
     mnuEdit_MoveUp = make("mnuEdit_MoveUp", tr("&Move Up"), QKeySequence(Qt::ALT | Qt::Key_Up));
     mnuEdit_MoveDown =
@@ -471,6 +472,8 @@ void frmKeyEditor::CreateConnections() {
     connect(tblPairs, &PairTable::AddRowWanted, this,
             [this] { model_->InsertRows(model_->rowCount(), {PairRow{}}, tr("Add Row")); });
     connect(model_, &KeyPairModel::RowsToSelect, tblPairs, &PairTable::SelectRows);
+    connect(tblPairs, &PairTable::ClearCellsWanted, this,
+            guarded(noMemory, [this] { ClearCells(); }));
 
     // Whatever changes the key brings the problems and the sample up to date.
     connect(model_, &QAbstractItemModel::dataChanged, this, &frmKeyEditor::ScheduleUpdate);
@@ -1005,6 +1008,17 @@ void frmKeyEditor::DeleteRows() {
     tblPairs->setFocus();
 }
 
+void frmKeyEditor::ClearCells() {
+    tblPairs->CommitEdit();
+    const QModelIndexList cells = tblPairs->SelectedCells();
+    // One edit to undo, however many cells it empties.
+    undoStack_.beginMacro(tr("Clear Cells"));
+    for (const QModelIndex& cell : cells)
+        model_->SetCell(cell.row(), cell.column(), QString());
+    undoStack_.endMacro();
+    if (!cells.isEmpty()) tblPairs->SelectRows({cells.front().row()}, cells.front().column());
+}
+
 void frmKeyEditor::MoveRows(int delta) {
     tblPairs->CommitEdit();
     model_->MoveRows(tblPairs->SelectedRows(), delta);
@@ -1051,12 +1065,34 @@ void frmKeyEditor::PasteRows() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return;
     const PairRows rows = RowsFromMimeData(*mime);
+    // A text of one line that is no pair goes into the current cell, as into a spreadsheet's.
+    const QString text = mime->text();
+    if (rows.isEmpty() && !text.isEmpty() && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')) && tblPairs->currentIndex().isValid()) {
+        const QModelIndex cell = tblPairs->currentIndex();
+        model_->SetCell(cell.row(), cell.column(), text);
+        tblPairs->setFocus();
+        return;
+    }
     if (rows.isEmpty()) {
         statusBar()->showMessage(tr("The clipboard holds no pairs to paste."), 5000);
         return;
     }
-    const QList<int> selected = tblPairs->SelectedRows();
-    model_->InsertRows(selected.isEmpty() ? model_->rowCount() : selected.front(), rows,
-                       tr("Paste Rows"));
+    // Over the rows from the current one on, both sides, growing the table as far as they go,
+    // as a spreadsheet pastes two columns: one edit to undo.
+    const QModelIndex current = tblPairs->currentIndex();
+    const int first = current.isValid() ? current.row() : model_->rowCount();
+    undoStack_.beginMacro(tr("Paste"));
+    const int missing = first + static_cast<int>(rows.size()) - model_->rowCount();
+    if (missing > 0) model_->InsertRows(model_->rowCount(), PairRows(missing), tr("Paste"));
+    QList<int> pasted;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        model_->SetCell(row, KeyPairModel::PlainColumn, rows[i].Plain);
+        model_->SetCell(row, KeyPairModel::CodedColumn, rows[i].Coded);
+        pasted.append(row);
+    }
+    undoStack_.endMacro();
+    tblPairs->SelectRows(pasted, KeyPairModel::PlainColumn);
     tblPairs->setFocus();
 }

@@ -112,6 +112,7 @@ private:
     void AddRow();
     void InsertRow();
     void DeleteRows();
+    void ClearCells();
     void MoveRows(int delta);
     void CutRows();
     void CopyRows();

@@ -101,12 +101,20 @@ QString TextOfRows(const PairRows& rows) {
     return text;
 }
 
+QString TabSeparatedTextOfRows(const PairRows& rows) {
+    QString text;
+    for (const PairRow& row : rows)
+        text += row.Plain + QLatin1Char('\t') + row.Coded + QLatin1Char('\n');
+    return text;
+}
+
 QMimeData* MimeDataOfRows(const PairRows& rows) {
     QJsonArray exact;
     for (const PairRow& row : rows)
         exact.append(QJsonArray{row.Plain, row.Coded});
     auto* mime = new QMimeData;
-    mime->setText(TextOfRows(rows));
+    mime->setText(TabSeparatedTextOfRows(rows));
+    mime->setData(QString::fromLatin1(kKeyLinesMimeType), TextOfRows(rows).toUtf8());
     mime->setData(kRowsMimeType, QJsonDocument(exact).toJson(QJsonDocument::Compact));
     return mime;
 }

@@ -28,8 +28,17 @@ PairRows RowsFromText(const QString& text);
 // The rows as "plain,coded" lines, each ended by a line break, as a source key holds them.
 QString TextOfRows(const PairRows& rows);
 
-// What a copy of rows puts on the clipboard: the text above, and the rows exactly, in a format of
-// our own that the Key Editor pastes back as they were, commas, tabs and spaces included.
+// The rows as tab-separated columns, plain then coded, each line ended by a line break, as a
+// spreadsheet copies two columns.
+QString TabSeparatedTextOfRows(const PairRows& rows);
+
+// The format beside the text in which a copy gives the rows' "plain,coded" lines, as a source key
+// holds them.
+inline constexpr char kKeyLinesMimeType[] = "text/x-glyphix-key-lines";
+
+// What a copy of rows puts on the clipboard: the tab-separated text, which a spreadsheet takes as
+// two columns; the key's lines; and the rows exactly, in a format of our own that the Key Editor
+// pastes back as they were, commas, tabs and spaces included.
 QMimeData* MimeDataOfRows(const PairRows& rows);
 
 // The rows that a paste of mime inserts: ours exactly when it holds our format, else those of

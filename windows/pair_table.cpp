@@ -76,8 +76,22 @@ QWidget* PairCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     return editor;
 }
 
+bool PairCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+            // The base class commits and closes the editor; the table then moves on.
+            object->setProperty(kReturnMove, modifiers == Qt::ShiftModifier ? -1 : 1);
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 PairTable::PairTable(QWidget* parent) : QTableView(parent) {
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Cells, as in a spreadsheet; a click on a row's header selects the row.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -92,13 +106,18 @@ PairTable::PairTable(QWidget* parent) : QTableView(parent) {
 
 QList<int> PairTable::SelectedRows() const {
     QList<int> rows;
-    if (selectionModel()) {
-        for (const QModelIndex& index : selectionModel()->selectedRows())
-            rows.append(index.row());
-    }
-    if (rows.isEmpty() && currentIndex().isValid()) rows.append(currentIndex().row());
+    for (const QModelIndex& index : SelectedCells())
+        rows.append(index.row());
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+QModelIndexList PairTable::SelectedCells() const {
+    QModelIndexList cells;
+    if (selectionModel()) cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid()) cells.append(currentIndex());
+    return cells;
 }
 
 void PairTable::SelectRows(const QList<int>& rows, int column) {
@@ -175,7 +194,16 @@ void PairTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
             target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
     }
+    const int move = editor ? editor->property(PairCellDelegate::kReturnMove).toInt() : 0;
     QTableView::closeEditor(editor, hint);
+    // Return goes on down the column, Shift+Return up, as in a spreadsheet.
+    const QModelIndex current = currentIndex();
+    if (move != 0 && current.isValid()) {
+        const int row = std::clamp(current.row() + move, 0, model()->rowCount() - 1);
+        const QModelIndex below = model()->index(row, current.column());
+        selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect);
+        scrollTo(below);
+    }
 }
 
 QItemSelectionModel::SelectionFlags PairTable::selectionCommand(const QModelIndex& index,
@@ -203,6 +231,11 @@ void PairTable::keyPressEvent(QKeyEvent* event) {
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         state() != EditingState && currentIndex().isValid()) {
         edit(currentIndex());
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        state() != EditingState) {
+        emit ClearCellsWanted();
         return;
     }
     QTableView::keyPressEvent(event);

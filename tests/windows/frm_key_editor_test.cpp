@@ -156,6 +156,7 @@ private slots:
     void RowActionsActWhereTheCursorIs_data();
     void RowActionsActWhereTheCursorIs();
     void RowKeysStayInTheTable();
+    void ReturnGoesDownAndShiftReturnUp();
     void CopiedRowsPasteBackExactly();
     void PastedTextBecomesRows_data();
     void PastedTextBecomesRows();
@@ -232,7 +233,15 @@ void FrmKeyEditorTest::EachEditIsUndoneAndRedone_data() {
     }) << PairRows{{"elite", "l33t"}, {"E", "3"}, {"t", "7"}};
     QTest::newRow("Insert") << key(Qt::Key_Insert)
                             << PairRows{{"elite", "l33t"}, {}, {"e", "3"}, {"t", "7"}};
-    QTest::newRow("Delete") << key(Qt::Key_Delete) << PairRows{{"elite", "l33t"}, {"t", "7"}};
+    // Delete and Backspace empty the selected cells, Ctrl+minus takes the rows, as in a
+    // spreadsheet.
+    QTest::newRow("Delete") << key(Qt::Key_Delete) << PairRows{{"elite", "l33t"}, {}, {"t", "7"}};
+    QTest::newRow("Backspace on one cell") << std::function<void(Editor&)>([](Editor& e) {
+        e.Table->setCurrentIndex(e.Model->index(1, KeyPairModel::CodedColumn));
+        Press(Qt::Key_Backspace);
+    }) << PairRows{{"elite", "l33t"}, {"e", ""}, {"t", "7"}};
+    QTest::newRow("Ctrl+minus") << key(Qt::Key_Minus, Qt::ControlModifier)
+                                << PairRows{{"elite", "l33t"}, {"t", "7"}};
     QTest::newRow("Alt+Up") << key(Qt::Key_Up, Qt::AltModifier)
                             << PairRows{{"e", "3"}, {"elite", "l33t"}, {"t", "7"}};
     QTest::newRow("Alt+Down") << key(Qt::Key_Down, Qt::AltModifier)
@@ -253,6 +262,10 @@ void FrmKeyEditorTest::EachEditIsUndoneAndRedone_data() {
     QTest::newRow("Delete on every row") << std::function<void(Editor&)>([](Editor& e) {
         e.Table->SelectRows({0, 1, 2}, 0);
         Press(Qt::Key_Delete);
+    }) << PairRows{{}, {}, {}};
+    QTest::newRow("Ctrl+minus on every row") << std::function<void(Editor&)>([](Editor& e) {
+        e.Table->SelectRows({0, 1, 2}, 0);
+        Press(Qt::Key_Minus, Qt::ControlModifier);
     }) << PairRows{PairRow{}};
     QTest::newRow("Delete Rows button, two rows") << std::function<void(Editor&)>([](Editor& e) {
         e.Table->SelectRows({0, 2}, 0);
@@ -265,10 +278,19 @@ void FrmKeyEditorTest::EachEditIsUndoneAndRedone_data() {
     }) << PairRows{{"e", "3"}, {"elite", "l33t"}, {"t", "7"}};
     QTest::newRow("cut") << key(Qt::Key_X, Qt::ControlModifier)
                          << PairRows{{"elite", "l33t"}, {"t", "7"}};
+    // Paste writes over the rows from the current one on, growing the table as it must.
     QTest::newRow("paste") << std::function<void(Editor&)>([](Editor&) {
-        QGuiApplication::clipboard()->setText(QStringLiteral("x\tX\ny\tY\n"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\tX\ny\tY\nz\tZ\n"));
         Press(Qt::Key_V, Qt::ControlModifier);
-    }) << PairRows{{"elite", "l33t"}, {"x", "X"}, {"y", "Y"}, {"e", "3"}, {"t", "7"}};
+    }) << PairRows{{"elite", "l33t"}, {"x", "X"}, {"y", "Y"}, {"z", "Z"}};
+    QTest::newRow("paste a key's lines") << std::function<void(Editor&)>([](Editor&) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("[keyname=K]\r\nx,X\r\n"));
+        Press(Qt::Key_V, Qt::ControlModifier);
+    }) << PairRows{{"elite", "l33t"}, {"x", "X"}, {"t", "7"}};
+    QTest::newRow("paste a word into a cell") << std::function<void(Editor&)>([](Editor&) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("word"));
+        Press(Qt::Key_V, Qt::ControlModifier);
+    }) << PairRows{{"elite", "l33t"}, {"word", "3"}, {"t", "7"}};
 }
 
 void FrmKeyEditorTest::EachEditIsUndoneAndRedone() {
@@ -305,7 +327,8 @@ void FrmKeyEditorTest::RowActionsActWhereTheCursorIs_data() {
     QTest::addColumn<PairRows>("after");
     // Each starts on rows a to f with the cursor on d, where Down from c has taken it.
     const PairRow a{"a", "1"}, b{"b", "2"}, c{"c", "3"}, d{"d", "4"}, e{"e", "5"}, f{"f", "6"};
-    const QKeyCombination del(Qt::Key_Delete);
+    // Delete clears cells; Ctrl+minus takes the rows.
+    const QKeyCombination del(Qt::CTRL | Qt::Key_Minus);
     QTest::newRow("Ctrl+Home, Delete")
         << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Home, del} << PairRows{b, c, d, e, f};
     QTest::newRow("Ctrl+End, Delete")
@@ -324,7 +347,7 @@ void FrmKeyEditorTest::RowActionsActWhereTheCursorIs_data() {
         << PairRows{a, b, c, f};
     QTest::newRow("Ctrl+Home, Paste")
         << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Home, Qt::CTRL | Qt::Key_V}
-        << PairRows{{"x", "X"}, a, b, c, d, e, f};
+        << PairRows{{"x", "X"}, b, c, d, e, f};
 }
 
 void FrmKeyEditorTest::RowActionsActWhereTheCursorIs() {
@@ -342,8 +365,8 @@ void FrmKeyEditorTest::RowActionsActWhereTheCursorIs() {
         Press(key.key(), key.keyboardModifiers());
 
     QCOMPARE(editor.Rows(), after);
-    // The cursor stands on a row that is selected.
-    QVERIFY(editor.Table->selectionModel()->isRowSelected(editor.Table->currentIndex().row()));
+    // The cursor stands on a cell that is selected.
+    QVERIFY(editor.Table->selectionModel()->isSelected(editor.Table->currentIndex()));
 }
 
 void FrmKeyEditorTest::TypingInTheNameFieldUndoesAsOneEdit() {
@@ -397,6 +420,24 @@ void FrmKeyEditorTest::RowKeysStayInTheTable() {
     QCOMPARE(editor.Rows().size(), 4);
 }
 
+// In a cell's editor Return commits and goes down the column, Shift+Return up, as in a
+// spreadsheet.
+void FrmKeyEditorTest::ReturnGoesDownAndShiftReturnUp() {
+    ProgramDirectory dir;
+    Editor editor(dir);
+    QVERIFY(editor.Ok);
+    editor.Model->Reset(kLeetRows);
+    editor.Focus(1, KeyPairModel::CodedColumn);
+    Type(QStringLiteral("E"));
+    Press(Qt::Key_Return);
+    QCOMPARE(editor.Table->currentIndex(), editor.Model->index(2, KeyPairModel::CodedColumn));
+    Type(QStringLiteral("T"));
+    Press(Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(editor.Table->currentIndex(), editor.Model->index(1, KeyPairModel::CodedColumn));
+    QVERIFY(!editor.Table->IsEditing());
+    QCOMPARE(editor.Rows(), (PairRows{{"elite", "l33t"}, {"e", "E"}, {"t", "T"}}));
+}
+
 void FrmKeyEditorTest::CopiedRowsPasteBackExactly() {
     ProgramDirectory dir;
     Editor editor(dir);
@@ -408,11 +449,15 @@ void FrmKeyEditorTest::CopiedRowsPasteBackExactly() {
     editor.Table->setFocus();
     editor.Table->SelectRows({0, 1, 2}, 0);
     Press(Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a,b, x \n ,\t\n[,y\n"));
+    // Tab-separated columns for a spreadsheet, and the key's lines beside them.
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(copied->text(), QStringLiteral("a,b\t x \n \t\t\n[\ty\n"));
+    QCOMPARE(QString::fromUtf8(copied->data(QString::fromLatin1(kKeyLinesMimeType))),
+             QStringLiteral("a,b, x \n ,\t\n[,y\n"));
 
     editor.Focus(3, KeyPairModel::PlainColumn);
     Press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(editor.Rows(), tricky + tricky + PairRows{PairRow{}});
+    QCOMPARE(editor.Rows(), tricky + tricky);
     QCOMPARE(editor.Table->SelectedRows(), (QList<int>{3, 4, 5}));
 }
 
@@ -440,7 +485,8 @@ void FrmKeyEditorTest::PastedTextBecomesRows() {
     editor.Focus(0, 0);
     QGuiApplication::clipboard()->setText(text);
     Press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(editor.Rows(), rows + PairRows{PairRow{}});
+    // Over the empty row the editor opens with, and on from there.
+    QCOMPARE(editor.Rows(), rows.isEmpty() ? PairRows{PairRow{}} : rows);
 }
 
 void FrmKeyEditorTest::InvisibleCharactersAreShownAndSpoken() {
