@@ -27,14 +27,21 @@ std::optional<QString> TextOfFileBytes(std::string_view bytes) {
     return QStringFromCp1252(bytes);
 }
 
-glyphix::Result<QString> ReadDroppedFile(const QString& path) {
+const QString kTooLarge = QStringLiteral(" is larger than 100 MB, too large to put here.");
+
+glyphix::Result<void> CheckDroppedFile(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return Refusal(path, QStringLiteral(" is a folder, not a text file."));
     // Devices and pipes are no text files, and reading one could wait for ever.
     if (info.exists() && !info.isFile())
         return Refusal(path, QStringLiteral(" is not a text file."));
-    const QString tooLarge = QStringLiteral(" is larger than 100 MB, too large to put here.");
-    if (info.size() > kMaxDroppedFileBytes) return Refusal(path, tooLarge);
+    if (info.size() > kMaxDroppedFileBytes) return Refusal(path, kTooLarge);
+    return {};
+}
+
+glyphix::Result<QString> ReadDroppedFile(const QString& path) {
+    if (glyphix::Result<void> checked = CheckDroppedFile(path); !checked) return checked.error();
+    const QString& tooLarge = kTooLarge;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Refusal(path, QStringLiteral(" could not be read: %1.").arg(file.errorString()));

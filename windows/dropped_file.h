@@ -15,6 +15,10 @@ inline constexpr qint64 kMaxDroppedFileBytes = 100LL * 1024 * 1024;
 // and nearly every other file does.
 std::optional<QString> TextOfFileBytes(std::string_view bytes);
 
+// What the file system tells of path without reading it: why it can't be put in a text box (a
+// folder, no regular file, too large), or nothing against it.
+glyphix::Result<void> CheckDroppedFile(const QString& path);
+
 // The text of the file at path, or why it can't be put in a text box: it can't be read, isn't a
 // text file or is larger than kMaxDroppedFileBytes. The messages name the path.
 glyphix::Result<QString> ReadDroppedFile(const QString& path);

@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 
 #include "windows/dropped_file.h"
@@ -99,7 +101,23 @@ void SourceTextBox::insertFromMimeData(const QMimeData* source) {
                         [&] { QPlainTextEdit::insertFromMimeData(source); });
         return;
     }
-    // Reading a large file and laying out its text take a while.
+    // What the file system says without reading refuses the drop itself.
+    for (const QString& file : files) {
+        if (glyphix::Result<void> checked = CheckDroppedFile(file); !checked) {
+            refused_ = true;
+            messages.ShowMessage(checked.error().Message);
+            return;
+        }
+    }
+    // Reading a large file and laying out its text take a while: after the drop has ended, so
+    // that the program the file came from isn't kept waiting, at the place it was dropped,
+    // which the cursor keeps through any edit meanwhile.
+    const QTextCursor at = textCursor();
+    QTimer::singleShot(0, this, [this, files, at] { InsertFiles(files, at); });
+}
+
+void SourceTextBox::InsertFiles(const QStringList& files, QTextCursor at) {
+    DeferredMessages messages(*this);
     QtWaitPointer pointer;
     const glyphix::WaitPointerGuard wait(pointer);
     RunEventHandler(messages, glyphix::window_messages::kNoMemoryToReadFile, [&] {
@@ -108,12 +126,12 @@ void SourceTextBox::insertFromMimeData(const QMimeData* source) {
         for (const QString& file : files) {
             glyphix::Result<QString> read = ReadDroppedFile(file);
             if (!read) {
-                refused_ = true;
                 messages.ShowMessage(read.error().Message);
                 return;
             }
             text += *read;
         }
+        setTextCursor(at);
         insertPlainText(text);
         ensureCursorVisible();
     });

@@ -662,13 +662,20 @@ void FrmTranslateTest::DroppedFileGoesInAsItsText() {
     // File managers add the address as text too; the file's text is what counts. Shift makes
     // the drag propose a move, which must become a copy or, for a refused file, no drop at all.
     mime.setText(QUrl::fromLocalFile(path).toString());
+    // What the file system alone tells (a folder, the size) refuses the drop; the file is read
+    // only once the drop has ended, so that the program it came from isn't kept waiting, and a
+    // file that proves no text is refused after it.
+    const bool readAfterTheDrop =
+        message.isEmpty() ||
+        (!content.isNull() && message.endsWith(QStringLiteral(" is not a text file.")));
     QCOMPARE(DropOn(*target, mime, target->viewport()->rect().bottomRight(), Qt::ShiftModifier),
-             message.isEmpty() ? Qt::CopyAction : Qt::IgnoreAction);
+             readAfterTheDrop ? Qt::CopyAction : Qt::IgnoreAction);
+    QCOMPARE(target->toPlainText(), QStringLiteral("start "));
 
     QTRY_COMPARE(catcher.Texts(), message.isEmpty()
                                       ? QStringList{}
                                       : QStringList{QDir::toNativeSeparators(path) + message});
-    QCOMPARE(target->toPlainText(), QStringLiteral("start ") + inserted);
+    QTRY_COMPARE(target->toPlainText(), QStringLiteral("start ") + inserted);
     if (message.isEmpty() && target == main.Source) {
         // What went in is translated like typed text.
         QTest::mouseClick(main.EncodeButton, Qt::LeftButton);
