@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Glyphix!, then shows each of its windows under Xvfb, a display server without a
-# screen, and saves a picture of each in docs/, with one more of the main window and of the Key
-# Editor at a 12-point default font, and the first page of a key sheet.
+# screen, and saves a picture of each in docs/, with the main window and the Key Editor at 9-,
+# 12- and 16-point default fonts too, and the first page of a key sheet.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 

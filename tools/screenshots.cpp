@@ -162,13 +162,17 @@ int main(int argc, char* argv[]) {
         PathFromQString(QCoreApplication::applicationDirPath());
 
     bool saved = true;
-    // The same window at a 12-point default font: the whole layout grows with the font.
+    // The same windows at 9-, 12- and 16-point default fonts: the whole layout grows with the
+    // font, and a window too large for the screen keeps within it.
     const QFont defaultFont = QApplication::font();
-    QFont largeFont = defaultFont;
-    largeFont.setPointSize(12);
-    QApplication::setFont(largeFont);
-    saved &= SaveMainWindow(programDirectory, outputDir, QStringLiteral("main-window-12pt.png"));
-    saved &= SaveKeyEditor(programDirectory, outputDir, QStringLiteral("key-editor-12pt.png"));
+    for (const int points : {9, 12, 16}) {
+        QFont font = defaultFont;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        const QString size = QString::number(points) + QStringLiteral("pt.png");
+        saved &= SaveMainWindow(programDirectory, outputDir, QStringLiteral("main-window-") + size);
+        saved &= SaveKeyEditor(programDirectory, outputDir, QStringLiteral("key-editor-") + size);
+    }
     QApplication::setFont(defaultFont);
     saved &= SaveKeyEditor(programDirectory, outputDir, QStringLiteral("key-editor.png"));
 
