@@ -816,7 +816,8 @@ void frmKeyEditor::Compile() {
 
 void frmKeyEditor::UpdateTitle() {
     const QString name = path_.isEmpty() ? tr("New Key") : QFileInfo(path_).fileName();
-    setWindowTitle(tr("%1[*] - Key Editor").arg(name));
+    // The program's name too, as the desktop's window list and task switcher show titles alone.
+    setWindowTitle(tr("%1[*] - Key Editor - %2").arg(name, QStringFromUtf8(glyphix::kProgramName)));
     setWindowFilePath(path_);
     setWindowModified(!undoStack_.isClean());
 }

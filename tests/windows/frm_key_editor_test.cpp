@@ -192,7 +192,7 @@ void FrmKeyEditorTest::EveryControlIsNamedForScreenReaders() {
     ProgramDirectory dir;
     Editor editor(dir);
     QVERIFY(editor.Ok);
-    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("New Key[*] - Key Editor"));
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("New Key[*] - Key Editor - Glyphix!"));
     QVERIFY(editor.Window->minimumSize() != editor.Window->maximumSize());
     QCOMPARE(QApplication::focusWidget(), editor.Name);
     QStringList unnamed;
@@ -900,7 +900,7 @@ void FrmKeyEditorTest::SaveWritesTheSourceKeyBytes() {
     // The key folder and the key name are offered; ".eky" is added to a name without it.
     QCOMPARE(editor.SuggestedPaths, QStringList{dir.FilePath(name + QStringLiteral(".eky"))});
     QCOMPARE(FileBytes(dir.FilePath("Saved.eky")), bytes);
-    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Saved.eky[*] - Key Editor"));
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Saved.eky[*] - Key Editor - Glyphix!"));
     QVERIFY(!editor.Window->isWindowModified());
 
     // Saved again in place, without asking.
@@ -927,7 +927,7 @@ void FrmKeyEditorTest::OpenReadsAKeyAndSaveKeepsIt() {
     QCOMPARE(editor.Name->text(), QStringLiteral("Caf\u00E9"));
     QCOMPARE(editor.Version->text(), QStringLiteral("2"));
     QCOMPARE(editor.Rows(), (PairRows{{"\u00E9lite", "l33t"}, {"[", "x"}, {}}));
-    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Cafe.eky[*] - Key Editor"));
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Cafe.eky[*] - Key Editor - Glyphix!"));
     QVERIFY(!editor.Window->isWindowModified());
 
     // Saved unchanged, and compiled, which saves first: the file is not even written.
@@ -1111,7 +1111,7 @@ void FrmKeyEditorTest::OpenRefusesWhatItCantRead() {
 
     // A file not there yet is a new key that saves under that name.
     QVERIFY(editor.Window->Open(dir.FilePath("Later.eky"), messages));
-    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Later.eky[*] - Key Editor"));
+    QCOMPARE(editor.Window->windowTitle(), QStringLiteral("Later.eky[*] - Key Editor - Glyphix!"));
     QVERIFY(!dir.Exists("Later.eky"));
     editor.TypeKey(QStringLiteral("Later"), QStringLiteral("1"), {{"a", "b"}});
     QVERIFY(editor.Window->Save());
