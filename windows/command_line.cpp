@@ -40,6 +40,7 @@ std::string WindowHelpText() {
            "Opens the Glyphix! window, which encodes and decodes text with substitution keys.\n"
            "\n"
            "  FILE           a source key (.eky) to open in the Key Editor\n"
+           "  -n, --new-key  open the Key Editor on a new key\n"
            "  -h, --help     print this help and exit\n"
            "  -V, --version  print the version and exit\n"
            "\n"
@@ -56,8 +57,11 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
                                   QStringLiteral("print this help and exit"));
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                      QStringLiteral("print the version and exit"));
+    const QCommandLineOption newKey({QStringLiteral("n"), QStringLiteral("new-key")},
+                                    QStringLiteral("open the Key Editor on a new key"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(newKey);
     for (const QtOption& qtOption : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.Name));
         if (qtOption.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -89,8 +93,12 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     if (files.size() > 1) {
         return refuse(QStringLiteral("one FILE at most, not %1").arg(files.size()));
     }
+    commandLine.Options.NewKey = parser.isSet(newKey);
     if (files.size() == 1) {
         if (files.front().isEmpty()) return refuse(QStringLiteral("FILE is empty"));
+        if (commandLine.Options.NewKey) {
+            return refuse(QStringLiteral("--new-key opens a new key, not FILE"));
+        }
         std::error_code error;
         const std::filesystem::path given = PathFromQString(files.front());
         const std::filesystem::path absolute = std::filesystem::absolute(given, error);

@@ -10,6 +10,9 @@ struct StartOptions {
     // FILE: a source key to open in the Key Editor once the main window shows, made absolute
     // against the working directory at start; empty when the command line names none.
     std::filesystem::path KeyFileToEdit;
+    // --new-key: the Key Editor opens on a new key once the main window shows (the desktop
+    // entry's New Key action).
+    bool NewKey = false;
 };
 
 // The window's command line, read before there is a QApplication, so that --help, --version and

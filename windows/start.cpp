@@ -87,6 +87,8 @@ int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
     // over the main window; a file that can't be read is told, and the main window stays.
     if (!options.KeyFileToEdit.empty()) {
         window.Editors().EditFile(QStringFromPath(options.KeyFileToEdit));
+    } else if (options.NewKey) {
+        window.Editors().NewKey();
     }
     return QApplication::exec();
 }

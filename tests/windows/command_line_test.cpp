@@ -24,23 +24,31 @@ void CommandLineTest::ProgramStartsWithTheFileItNames_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("platformNamed");
+    QTest::addColumn<bool>("newKey");
 
     const QString here = QDir::currentPath() + QStringLiteral("/");
-    QTest::newRow("nothing") << QStringList{} << QString() << false;
-    QTest::newRow("relative file") << QStringList{"My Key.eky"} << here + "My Key.eky" << false;
-    QTest::newRow("absolute file") << QStringList{"/keys/a.eky"} << "/keys/a.eky" << false;
+    QTest::newRow("nothing") << QStringList{} << QString() << false << false;
+    QTest::newRow("relative file")
+        << QStringList{"My Key.eky"} << here + "My Key.eky" << false << false;
+    QTest::newRow("absolute file") << QStringList{"/keys/a.eky"} << "/keys/a.eky" << false << false;
     // The value of a Qt option is no FILE.
     QTest::newRow("Qt options around the file")
         << QStringList{"-platform", "offscreen", "a.eky", "-style", "Fusion", "-reverse"}
-        << here + "a.eky" << true;
-    QTest::newRow("Qt option with =") << QStringList{"--platform=xcb"} << QString() << true;
-    QTest::newRow("file after --") << QStringList{"--", "-odd.eky"} << here + "-odd.eky" << false;
+        << here + "a.eky" << true << false;
+    QTest::newRow("Qt option with =")
+        << QStringList{"--platform=xcb"} << QString() << true << false;
+    QTest::newRow("file after --")
+        << QStringList{"--", "-odd.eky"} << here + "-odd.eky" << false << false;
+    QTest::newRow("--new-key") << QStringList{"--new-key"} << QString() << false << true;
+    QTest::newRow("-n with a Qt option")
+        << QStringList{"-n", "-platform", "offscreen"} << QString() << true << true;
 }
 
 void CommandLineTest::ProgramStartsWithTheFileItNames() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, file);
     QFETCH(bool, platformNamed);
+    QFETCH(bool, newKey);
 
     arguments.prepend(QStringLiteral("glyphix"));
     const CommandLine commandLine = ReadCommandLine(arguments);
@@ -48,6 +56,7 @@ void CommandLineTest::ProgramStartsWithTheFileItNames() {
     QCOMPARE(QString::fromStdString(commandLine.Error), QString());
     QCOMPARE(QStringFromPath(commandLine.Options.KeyFileToEdit), file);
     QCOMPARE(commandLine.PlatformNamed, platformNamed);
+    QCOMPARE(commandLine.Options.NewKey, newKey);
     QVERIFY(!platformNamed || DisplayNamed(commandLine));
 }
 
@@ -92,6 +101,8 @@ void CommandLineTest::CommandLineItCantTakeEndsWithStatus2_data() {
         << QStringList{"-platform"} << "Missing value after '-platform'.";
     QTest::newRow("two files") << QStringList{"a.eky", "b.eky"} << "one FILE at most, not 2";
     QTest::newRow("empty file") << QStringList{""} << "FILE is empty";
+    QTest::newRow("a new key and a file")
+        << QStringList{"--new-key", "a.eky"} << "--new-key opens a new key, not FILE";
 }
 
 void CommandLineTest::CommandLineItCantTakeEndsWithStatus2() {
