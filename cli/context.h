@@ -14,6 +14,8 @@ struct Context {
     std::filesystem::path KeyFolder;
     // The read-only gallery of ready keys that ships with the program.
     std::filesystem::path Gallery;
+    // The read-only sample keys of the program's tree, which restore-samples brings back.
+    std::filesystem::path SampleFolder;
     bool Raw = false;
 
     // A key's name (or entry text, or check's line about it) in UTF-8 as it is written out,

@@ -20,6 +20,7 @@ SYNOPSIS
     glyphix-cli [-d DIR] [--raw] sheet (-k NAME | --file PATH) [-o FILE]
     glyphix-cli [--raw] gallery [--names]
     glyphix-cli [-d DIR] gallery add NAME... | gallery add NAME --as NEWNAME
+    glyphix-cli [-d DIR] [--raw] restore-samples
     glyphix-cli -h | --help | -V | --version
 
 DESCRIPTION
@@ -122,6 +123,13 @@ COMMANDS
         replaced: when the key folder already holds a key of that name, or a file of the
         key's file name, nothing is added and the error offers a free name, to be given with
         --as NEWNAME.
+
+    restore-samples
+        Copies back into the key folder the sample keys it lacks, from the program's own
+        copies in ../share/glyphix beside its folder (an installed glyphix-cli: /usr/share/
+        glyphix), one line each: "Sample Key Restored: Leet". A sample is left alone when the
+        key folder holds a file of its name or a compiled key of its key name, so no key of
+        yours is ever replaced; its line is then "Sample Key Kept: Leet", with the reason.
 
 OPTIONS
     -d DIR, --dir DIR

@@ -13,10 +13,15 @@ struct CommandName {
 };
 
 constexpr std::array kCommands{
-    CommandName{"list", CommandKind::List},       CommandName{"sources", CommandKind::Sources},
-    CommandName{"compile", CommandKind::Compile}, CommandName{"encode", CommandKind::Encode},
-    CommandName{"decode", CommandKind::Decode},   CommandName{"check", CommandKind::Check},
-    CommandName{"sheet", CommandKind::Sheet},     CommandName{"gallery", CommandKind::Gallery},
+    CommandName{"list", CommandKind::List},
+    CommandName{"sources", CommandKind::Sources},
+    CommandName{"compile", CommandKind::Compile},
+    CommandName{"encode", CommandKind::Encode},
+    CommandName{"decode", CommandKind::Decode},
+    CommandName{"check", CommandKind::Check},
+    CommandName{"sheet", CommandKind::Sheet},
+    CommandName{"gallery", CommandKind::Gallery},
+    CommandName{"restore-samples", CommandKind::RestoreSamples},
 };
 
 // One option: its names and the field it sets, a flag or a value.
@@ -82,6 +87,7 @@ Result<void> CheckCombination(const Options& options, std::string_view commandNa
             return Usage("no command given");
         case CommandKind::List:
         case CommandKind::Sources:
+        case CommandKind::RestoreSamples:
             if (!options.Operands.empty()) {
                 return Usage(std::string(commandName) + " takes no arguments, but got '" +
                              options.Operands.front() + "'");

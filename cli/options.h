@@ -8,7 +8,18 @@
 
 namespace glyphix::cli {
 
-enum class CommandKind { None, List, Sources, Compile, Encode, Decode, Check, Sheet, Gallery };
+enum class CommandKind {
+    None,
+    List,
+    Sources,
+    Compile,
+    Encode,
+    Decode,
+    Check,
+    Sheet,
+    Gallery,
+    RestoreSamples
+};
 
 // What the command line asks for, checked for consistency.
 struct Options {

@@ -33,6 +33,7 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
     Context context;
     context.Raw = options.Raw;
     context.Gallery = GalleryFolder(layout, ExecutableDirectory(argc > 0 ? argv[0] : nullptr));
+    context.SampleFolder = SampleKeyFolder(ExecutableDirectory(argc > 0 ? argv[0] : nullptr));
     if (options.Dir) {
         context.KeyFolder = *options.Dir;
         std::error_code error;
@@ -86,6 +87,8 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
             return RunSheet(context, options);
         case CommandKind::Gallery:
             return RunGallery(context, options);
+        case CommandKind::RestoreSamples:
+            return RunRestoreSamples(context);
         case CommandKind::None:
             break;
     }

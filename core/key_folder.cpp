@@ -70,9 +70,10 @@ Result<void> MakeFolders(const fs::path& folder) {
     return SystemError("create", folder, error);
 }
 
-// Copies the regular file source to target, which must not exist yet: a file already there is
-// never overwritten (O_EXCL), and a link in its place is never followed. The copy is synced, so
-// that the folder it is renamed into never holds an empty sample after a crash.
+}  // namespace
+
+// The copy is synced, so that the folder it is renamed into never holds an empty sample after a
+// crash.
 Result<void> CopyNewFile(const fs::path& source, const fs::path& target) {
     UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.IsOpen()) return Error{SystemReason(errno)};
@@ -95,6 +96,8 @@ Result<void> CopyNewFile(const fs::path& source, const fs::path& target) {
     if (::fsync(out.Get()) != 0 || out.Close() != 0) return Error{SystemReason(errno)};
     return {};
 }
+
+namespace {
 
 // Copies every sample key of sampleFolder into target. A missing sample folder gives no
 // samples: the key folder is then made empty.

@@ -63,6 +63,12 @@ std::filesystem::path SampleKeyFolder(const std::filesystem::path& executableDir
 // Every key folder is held to it, however it was named.
 [[nodiscard]] Result<void> CheckKeyFolderTrusted(const std::filesystem::path& folder);
 
+// Copies the regular file source to target, which must not exist yet: a file already there is
+// never overwritten (O_EXCL), and a link in its place is never followed. The error is the
+// system's reason alone.
+[[nodiscard]] Result<void> CopyNewFile(const std::filesystem::path& source,
+                                       const std::filesystem::path& target);
+
 // LocateKeyFolder, then PrepareKeyFolder with the samples of the executable's tree.
 [[nodiscard]] Result<KeyFolder> OpenKeyFolder(KeyFolderLayout layout,
                                               const KeyFolderEnvironment& environment);

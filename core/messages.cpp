@@ -136,6 +136,18 @@ std::string GalleryBadNameMessage() {
     return std::string(kGalleryBadNameText);
 }
 
+std::string NoSamplesToRestoreMessage(const std::string& folderText) {
+    return "there are no sample keys in " + folderText + " to restore";
+}
+
+std::string SampleRestoredMessage(const std::string& keyName) {
+    return "Sample Key Restored: " + keyName;
+}
+
+std::string SampleKeptMessage(const std::string& keyName) {
+    return "Sample Key Kept: " + keyName + " (the key folder has a key of that name)";
+}
+
 std::string SampleNotCopiedReason(const std::string& samplePathText, std::string_view reason) {
     return "can't copy the sample key " + samplePathText + ": " + std::string(reason);
 }

@@ -101,6 +101,14 @@ std::string KeyFolderNotCreatedMessage(const std::string& folderText, std::strin
 inline constexpr std::string_view kFileInTheWayReason = "a file of that name is in the way";
 // "<path> is not a folder", for a file where a folder above the key folder should be.
 std::string NotAFolderReason(const std::string& pathText);
+// "there are no sample keys in <folder> to restore"
+std::string NoSamplesToRestoreMessage(const std::string& folderText);
+
+// What restoring the sample keys did with one of them: "Sample Key Restored: Leet", or "Sample
+// Key Kept: Leet (the key folder has a key of that name)".
+std::string SampleRestoredMessage(const std::string& keyName);
+std::string SampleKeptMessage(const std::string& keyName);
+
 // "can't copy the sample key <path>: <reason>"
 std::string SampleNotCopiedReason(const std::string& samplePathText, std::string_view reason);
 

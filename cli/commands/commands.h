@@ -16,5 +16,6 @@ int RunCheck(const Context& context, const Options& options);
 int RunSheet(const Context& context, const Options& options);
 // gallery and gallery add.
 int RunGallery(const Context& context, const Options& options);
+int RunRestoreSamples(const Context& context);
 
 }  // namespace glyphix::cli

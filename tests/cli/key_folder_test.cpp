@@ -160,6 +160,40 @@ TEST_F(CliSystemLayout, KeysLiveInTheUsersFolderSeededWithTheSamples) {
     EXPECT_EQ(Tree(tree_), installed_);
 }
 
+TEST_F(CliSystemLayout, RestoreSamplesBringsBackWhatTheUserDeletedAndNothingElse) {
+    ASSERT_EQ(RunAsUser({"list"}).Status, 0);
+    fs::remove(keys_ / "Caesar.dek");
+    fs::remove(keys_ / "Caesar.eky");
+    // The user's own Leet, in a file of another name, and an edited sample.
+    fs::remove(keys_ / "Leet.dek");
+    fs::remove(keys_ / "Leet.eky");
+    WriteFileBytes(keys_ / "MyLeet.eky", "[keyname=Leet]\r\nx,y\r\n");
+    ASSERT_EQ(RunAsUser({"compile", "MyLeet.eky"}).Status, 0);
+    WriteFileBytes(keys_ / "Futhark.eky", "[keyname=Elder Futhark]\r\nf,g\r\n");
+
+    const Outcome restored = RunAsUser({"restore-samples"});
+    EXPECT_EQ(restored.Status, 0) << restored.Err;
+    EXPECT_EQ(restored.Out,
+              "Sample Key Restored: Caesar Shift\n"
+              "Sample Key Kept: Elder Futhark (the key folder has a key of that name)\n"
+              "Sample Key Kept: Leet (the key folder has a key of that name)\n");
+    EXPECT_EQ(ReadFileBytes(keys_ / "Caesar.dek"),
+              ReadFileBytes(tree_ / "share/glyphix/Caesar.dek"));
+    EXPECT_EQ(ReadFileBytes(keys_ / "Futhark.eky"), "[keyname=Elder Futhark]\r\nf,g\r\n");
+    EXPECT_FALSE(fs::exists(keys_ / "Leet.dek"));
+    EXPECT_EQ(RunAsUser({"list"}).Out,
+              "Caesar Shift v3\tCaesar.dek\nElder Futhark v1\tFuthark.dek\nLeet\tMyLeet.dek\n");
+    EXPECT_EQ(Tree(tree_), installed_);
+
+    // A tree without samples (a portable copy keeps them in its own folder) can't restore any.
+    fs::remove_all(tree_ / "share/glyphix");
+    const Outcome none = RunAsUser({"restore-samples"});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, "glyphix-cli: there are no sample keys in " +
+                            (tree_ / "share/glyphix").string() + " to restore\n");
+}
+
 TEST_F(CliSystemLayout, OtherPlacesForTheKeyFolder) {
     const fs::path data = root_ / "data";
     const Outcome listed = RunAsUser({"list"}, {{"XDG_DATA_HOME", data.string()}});
