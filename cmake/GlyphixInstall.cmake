@@ -8,7 +8,7 @@
 # executable, so it works wherever it is unpacked.
 #
 # Every file belongs to one of two install components, which are the two Debian packages
-# (cmake/GlyphixPackaging.cmake, docs/packaging.md): "cli", glyphix-cli with its manual page,
+# (debian/rules, docs/packaging.md): "cli", glyphix-cli with its manual page,
 # completion and the sample keys, which needs no Qt; and "window", the Qt program with its
 # desktop entry, icons, metainfo and manual page. The portable archive holds both.
 set(GLYPHIX_CLI_COMPONENT cli)

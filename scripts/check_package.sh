@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The package check: builds the two Debian packages and the portable archive
-# (scripts/package.sh), checks their metadata with lintian, desktop-file-validate and
+# The package check: builds the Debian packages (dpkg-buildpackage, with the -dbgsym packages
+# and the source package) and the portable archive with scripts/package.sh, which has lintian
+# check the source and binary packages; checks their metadata with desktop-file-validate and
 # appstreamcli, checks what apt would install for each, and then uses them as a user would.
 # The packages are unpacked with dpkg-deb -x into a temporary root, and as an unprivileged user
 # (uid 65534) with a fresh HOME its glyphix-cli lists the samples, compiles a key of the user's
 # own into the user's key folder and encodes with it, and its window starts offscreen with the
-# samples listed and no message box; nothing may be written into the unpacked tree. Then both
-# packages are installed with apt, and the installed window starts under a headless Wayland
-# compositor (weston) with the application id of its desktop file, keeping its settings in
-# ~/.config/glyphix/glyphix.conf. The portable archive is unpacked into a folder that user owns,
-# which is then its key folder, and it writes nothing into HOME. Last, a second package build
-# of the same sources in another folder must give byte-identical files.
+# samples listed and no message box; nothing may be written into the unpacked tree. gdb, with
+# the -dbgsym package's debug information, gives a backtrace of glyphix-cli with function
+# names, files and lines. Then both packages are installed with apt, and the installed window
+# starts under a headless Wayland compositor (weston) with the application id of its desktop
+# file, keeping its settings in ~/.config/glyphix/glyphix.conf; purged, they leave nothing
+# behind. The portable archive is unpacked into a folder that user owns, which is then its key
+# folder, and it writes nothing into HOME. Last, a second package build of the same sources in
+# another folder, by the unprivileged user under umask 077, must give byte-identical files.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
@@ -21,15 +24,21 @@ fi
 
 glyphix_install_packages "${GLYPHIX_PACKAGE_PACKAGES[@]}" "${GLYPHIX_PACKAGE_CHECK_PACKAGES[@]}"
 # One time for both builds of the packages, so that the second may be compared with the first.
-SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$GLYPHIX_ROOT" log -1 --format=%ct)}"
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$GLYPHIX_ROOT" log -1 --format=%ct 2>/dev/null \
+    || dpkg-parsechangelog -l "$GLYPHIX_ROOT/debian/changelog" -S Timestamp)}"
 export SOURCE_DATE_EPOCH
 rm -rf "$GLYPHIX_ROOT/dist"
 bash "$GLYPHIX_ROOT/scripts/package.sh"
 
-version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' \
-    "$GLYPHIX_ROOT/build-package-system/CPackConfig.cmake")"
-cli_deb="$GLYPHIX_ROOT/dist/glyphix-cli_${version}_$(dpkg --print-architecture).deb"
-window_deb="$GLYPHIX_ROOT/dist/glyphix_${version}_$(dpkg --print-architecture).deb"
+version="$(dpkg-parsechangelog -l "$GLYPHIX_ROOT/debian/changelog" -S Version)"
+arch="$(dpkg --print-architecture)"
+cli_deb="$GLYPHIX_ROOT/dist/glyphix-cli_${version}_$arch.deb"
+window_deb="$GLYPHIX_ROOT/dist/glyphix_${version}_$arch.deb"
+cli_dbgsym="$GLYPHIX_ROOT/dist/glyphix-cli-dbgsym_${version}_$arch.deb"
+window_dbgsym="$GLYPHIX_ROOT/dist/glyphix-dbgsym_${version}_$arch.deb"
+# Debian 13's debhelper names the -dbgsym packages .ddeb.
+[ -f "$cli_dbgsym" ] || cli_dbgsym="${cli_dbgsym%.deb}.ddeb"
+[ -f "$window_dbgsym" ] || window_dbgsym="${window_dbgsym%.deb}.ddeb"
 archive="$GLYPHIX_ROOT/dist/glyphix-${version}-linux-$(uname -m).tar.gz"
 
 work="$(mktemp -d)"
@@ -129,12 +138,12 @@ check_window() {
 }
 
 echo "=== The Debian packages: ${cli_deb##*/}, ${window_deb##*/}"
-if lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 \
-    "$cli_deb" "$window_deb"; then
-    pass "lintian reports no error and no warning"
-else
-    fail "lintian"
-fi
+# scripts/package.sh ran lintian on the source and binary packages and stops at any warning;
+# the packages are here, so it passed.
+for file in "$cli_deb" "$window_deb" "$cli_dbgsym" "$window_dbgsym" \
+    "$GLYPHIX_ROOT/dist/glyphix_$version.dsc" "$GLYPHIX_ROOT/dist/glyphix_$version.tar.xz"; do
+    if [ -s "$file" ]; then pass "dpkg-buildpackage made ${file##*/}"; else fail "${file##*/} is missing"; fi
+done
 
 # would_install DEB...: the packages apt would install with the DEBs on a system that has none
 # at all, recommendations included as apt installs them, one name a line.
@@ -167,20 +176,29 @@ dpkg-deb -x "$cli_deb" "$root"
 dpkg-deb -x "$window_deb" "$root"
 # Each file in the package docs/packaging.md puts it in.
 expect "glyphix-cli holds no file of the window" "" \
-    "$(dpkg-deb -c "$cli_deb" | grep -E 'bin/glyphix$|applications/|icons/|metainfo/|man1/glyphix\.1')"
+    "$(dpkg-deb -c "$cli_deb" \
+        | grep -E 'bin/glyphix$|applications/|icons/|Glyphix\.metainfo|man1/glyphix\.1|completions/glyphix$')"
 expect "glyphix holds no file of glyphix-cli" "" \
-    "$(dpkg-deb -c "$window_deb" | grep -E 'glyphix-cli|share/glyphix/|bash-completion')"
+    "$(dpkg-deb -c "$window_deb" | grep -E 'glyphix-cli|share/glyphix/')"
 app_id="$(basename "$(ls "$root"/usr/share/applications/*.desktop)" .desktop)"
 if desktop-file-validate "$root/usr/share/applications/$app_id.desktop"; then
     pass "desktop-file-validate $app_id.desktop"
 else
     fail "desktop-file-validate $app_id.desktop"
 fi
-if appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"; then
-    pass "appstreamcli validate --no-net $app_id.metainfo.xml"
-else
-    fail "appstreamcli validate $app_id.metainfo.xml"
-fi
+for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
+    if appstreamcli validate --no-net "$metainfo"; then
+        pass "appstreamcli validate --no-net ${metainfo##*/}"
+    else
+        fail "appstreamcli validate ${metainfo##*/}"
+    fi
+done
+# Each package's metainfo provides its own program only.
+expect "the window's metainfo provides glyphix" "<binary>glyphix</binary>" \
+    "$(grep -o '<binary>[^<]*</binary>' "$root/usr/share/metainfo/$app_id.metainfo.xml")"
+expect "glyphix-cli's metainfo provides glyphix-cli" "<binary>glyphix-cli</binary>" \
+    "$(dpkg-deb --fsys-tarfile "$cli_deb" | tar -xOf - --wildcards '*.metainfo.xml' \
+        | grep -o '<binary>[^<]*</binary>')"
 # The screenshots go into the metainfo only where a build names the address they are published
 # at; that form must validate too.
 screenshots="$work/screenshots"
@@ -197,6 +215,25 @@ expect "the desktop entry names the icon after the application id" "Icon=$app_id
 expect "the metainfo launches the desktop entry" \
     "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
     "$(grep -o '<launchable[^>]*>[^<]*</launchable>' "$root/usr/share/metainfo/$app_id.metainfo.xml")"
+# The key files' types by their content alone, as a file manager tells a key whose name lost its
+# extension: shared-mime-info's database of the package's MIME file, read by GIO.
+mime="$work/mime"
+mkdir -p "$mime/mime/packages"
+cp "$root"/usr/share/mime/packages/*.xml "$mime/mime/packages/"
+update-mime-database "$mime/mime"
+cp "$root/usr/share/glyphix/Leet.eky" "$mime/source-key"
+printf '\357\273\277[keyname=Mine]\r\nhello,olleh\r\n' >"$mime/source-key-with-bom"
+cp "$root/usr/share/glyphix/Leet.dek" "$mime/compiled-key"
+for file in source-key source-key-with-bom compiled-key; do
+    expected=text/x-glyphix-source-key
+    [ "$file" = compiled-key ] && expected=application/x-glyphix-compiled-key
+    expect "the type of a $file without its extension" "$expected" \
+        "$(XDG_DATA_DIRS="$mime" XDG_DATA_HOME="$mime/none" gio info -a standard::content-type \
+            "$mime/$file" | sed -n 's/^ *standard::content-type: //p')"
+done
+expect "the desktop entry's New Key action" "glyphix --new-key" \
+    "$(sed -n '/^\[Desktop Action NewKey\]/,/^\[/s/^Exec=//p' \
+        "$root/usr/share/applications/$app_id.desktop")"
 for size in 16 24 32 48 64 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
     expect "icon ${size}x$size" "PNG image data, $size x $size" \
@@ -233,6 +270,29 @@ for sample in "$root"/usr/share/glyphix/*; do
 done
 check_window "$(new_home)" "$root/usr/bin/glyphix" "package"
 expect "nothing is written into the unpacked tree" "$before" "$(snapshot "$root")"
+
+# A crash report made useful: gdb reads the -dbgsym package's debug information (found by the
+# program's build id) and names each frame's function, file and line; without it, there are no
+# files or lines to name.
+debug="$work/debug"
+dpkg-deb -x "$cli_dbgsym" "$debug"
+dpkg-deb -x "$window_dbgsym" "$debug"
+# backtrace DEBUG_DIR: glyphix-cli's stack where it writes its result.
+backtrace() {
+    (cd "$work" && HOME="$(new_home)" gdb -batch -nx -iex "set debug-file-directory $1" \
+        -ex 'catch syscall write' -ex run -ex bt \
+        --args "$root/usr/bin/glyphix-cli" --dir "$root/usr/share/glyphix" encode -k Leet elite \
+        2>&1)
+}
+with_symbols="$(backtrace "$debug/usr/lib/debug")"
+echo "$with_symbols" | sed -n "/^#/p" | cut -c1-160 | sed "s/^/  /"
+if grep -qE '^#[0-9]+ .* main \(.*\) at \./cli/main\.cpp:[0-9]+' <<<"$with_symbols"; then
+    pass "gdb with glyphix-cli-dbgsym: a backtrace with functions, files and lines"
+else
+    fail "gdb with glyphix-cli-dbgsym gives no symbolised backtrace"
+fi
+expect "gdb without glyphix-cli-dbgsym: no files or lines" "" \
+    "$(backtrace "$work/no-debug" | grep -E '^#[0-9]+ .* at \./')"
 
 # The start check must be able to fail: with a HOME the user can't write, the key folder can't
 # be made and the window has to say so.
@@ -325,6 +385,28 @@ expect "x11: StartupWMClass is the class of the window's WM_CLASS ($wm_class)" \
     "$(sed -n 's/^StartupWMClass=//p' "$desktop_file")" \
     "$(sed -n 's/^"[^"]*", "\([^"]*\)"$/\1/p' <<<"$wm_class")"
 
+echo "=== The packages purged"
+if [ "${#installed_here[@]}" -eq 2 ]; then
+    installed_files="$(dpkg -L glyphix-cli glyphix | LC_ALL=C sort -u)"
+    if glyphix_as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq glyphix glyphix-cli \
+        >"$work/purge.log" 2>&1; then
+        pass "apt-get purge glyphix glyphix-cli"
+        installed_here=()
+    else
+        cat "$work/purge.log" >&2
+        fail "apt-get can't purge the packages"
+    fi
+    expect "purged: dpkg keeps nothing of either package, not even their configuration" "" \
+        "$(dpkg-query -W -f='${binary:Package} ${Status}\n' glyphix glyphix-cli 2>/dev/null \
+            | grep -v ' not-installed$' || true)"
+    expect "purged: no file or folder of theirs is left" "" \
+        "$(while read -r path; do
+            case "$path" in /usr/share/glyphix* | */glyphix*) [ -e "$path" ] && echo "$path" ;; esac
+        done <<<"$installed_files")"
+else
+    echo "  glyphix or glyphix-cli was installed before this check: left installed"
+fi
+
 echo "=== The portable archive: $archive"
 portable="$work/portable"
 mkdir "$portable"
@@ -335,6 +417,14 @@ folder="${folders[0]}"
 expect "the folder holds the programs, the sample keys, the gallery, README and LICENSE" \
     "Caesar.dek Caesar.eky Futhark.dek Futhark.eky LICENSE Leet.dek Leet.eky README.md gallery glyphix glyphix-cli" \
     "$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ' | sed 's/ $//')"
+# As sudo tar -x leaves them: root's, readable by all, whoever built the archive.
+expect "every entry of the archive belongs to 0:0" "" \
+    "$(tar -tvzf "$archive" --numeric-owner | awk '$2 != "0/0"')"
+expect "the archive's folders are 755, its programs 755, its other files 644" "" \
+    "$(tar -tvzf "$archive" | awk '!($1 == "drwxr-xr-x" || $1 == "-rw-r--r--" ||
+        ($1 == "-rwxr-xr-x" && $6 ~ /\/glyphix(-cli)?$/))')"
+expect "the archive's glyphix-cli is the package's release" \
+    "$("$root/usr/bin/glyphix-cli" --version)" "$("$folder/glyphix-cli" --version)"
 glyphix_as_root chown -R "$user_id:$user_id" "$portable"
 # The window first, while the folder holds only the samples. It keeps its settings in its own
 # folder, taking over the key the user's former settings name, and leaves HOME as it was.
@@ -350,14 +440,17 @@ check_cli "$home" "$folder/glyphix-cli" "$folder" "portable"
 expect "portable: glyphix-cli writes nothing into HOME but the user's own key" \
     "$home/$own_key_name.eky" "$(find "$home" -mindepth 1)"
 
-echo "=== A second package build of the same sources in another folder"
-# The sources as they stand, committed or not, but nothing of the builds.
+echo "=== A second package build of the same sources in another folder, by uid $user_id under umask 077"
+# The sources as they stand, committed or not, but nothing of the builds, as that user's own
+# files: what a packager without root checks out.
 second="$work/second"
 mkdir "$second"
-(cd "$GLYPHIX_ROOT" && git ls-files -z --cached --others --exclude-standard \
-    | tar --null --files-from=- --ignore-failed-read -cf -) | tar -xf - -C "$second"
+glyphix_copy_sources "$second"
+second_home="$(new_home)"
+glyphix_as_root chown -R "$user_id:$user_id" "$second"
 start=$SECONDS
-if bash "$second/scripts/package.sh" >"$work/second.log" 2>&1; then
+if as_user "$second_home" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" GLYPHIX_JOBS="$(glyphix_jobs)" \
+    bash -c 'umask 077 && bash "$1/scripts/package.sh"' sh "$second" >"$work/second.log" 2>&1; then
     pass "the second build took $((SECONDS - start)) s"
 else
     tail -n 30 "$work/second.log" >&2
@@ -366,14 +459,15 @@ fi
 # That build compiled everything afresh.
 expect "the package build gives no compiler warning" "" \
     "$(grep -E 'warning:' "$work/second.log" | sort -u)"
-for file in "$cli_deb" "$window_deb" "$archive"; do
+for file in "$cli_deb" "$window_deb" "$cli_dbgsym" "$window_dbgsym" "$archive" \
+    "$GLYPHIX_ROOT/dist/glyphix_$version.dsc" "$GLYPHIX_ROOT/dist/glyphix_$version.tar.xz"; do
     name="${file##*/}"
     if cmp -s "$file" "$second/dist/$name"; then
         pass "$name is byte-identical"
     else
         fail "$name differs between the two builds"
         case "$name" in
-            *.deb)
+            *.deb | *.ddeb)
                 dpkg-deb -R "$file" "$work/first-$name"
                 dpkg-deb -R "$second/dist/$name" "$work/second-$name"
                 diff -rq "$work/first-$name" "$work/second-$name" >&2 || true

@@ -3,28 +3,52 @@
 
 GLYPHIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Everything a clean Debian 12 machine lacks for building, testing and benchmarking.
-GLYPHIX_PACKAGES=(
-    cmake ninja-build g++ pkg-config
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-    xvfb xauth fonts-dejavu-core fonts-noto-core fonts-wqy-microhei time bash-completion
-    poppler-utils
-)
+# glyphix_build_depends: the packages of debian/control's Build-Depends, one a line, the first
+# of each set of alternatives, without versions, architectures or build profiles. They are
+# what the build and the tests need, so the scripts install from this one list.
+glyphix_build_depends() {
+    awk '/^Build-Depends:/ { field = 1; sub(/^Build-Depends:/, ""); }
+         field && /^[^ ]/ && !/^Build-Depends:/ { field = 0 }
+         field { print }' "$GLYPHIX_ROOT/debian/control" \
+        | tr ',' '\n' | sed -e 's/|.*//' -e 's/[[(<].*//' -e 's/[[:space:]]//g' \
+        | sed -e '/^$/d' -e 's/^debhelper-compat$/debhelper/'
+}
 
-# scripts/package.sh and scripts/check_package.sh need these as well: dpkg-shlibdeps and file
-# for CPack's Debian package, and the checkers of the package and its desktop files.
+# Everything a clean Debian machine lacks for building and testing: the Build-Depends, the
+# compiler that Debian's packages take for granted (build-essential), and what the benchmarks
+# need, which the Debian package doesn't build.
+mapfile -t GLYPHIX_PACKAGES < <(glyphix_build_depends)
+GLYPHIX_PACKAGES+=(build-essential libbenchmark-dev time)
+
+# scripts/package.sh and scripts/check_package.sh need these as well: dpkg-buildpackage and
+# file, and the checkers of the packages and their desktop files.
 GLYPHIX_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 
 # scripts/check_package.sh starts the installed window under these: weston's headless Wayland
-# compositor, and Xvfb with the X11 tools that read a window's WM_CLASS.
-GLYPHIX_PACKAGE_CHECK_PACKAGES=(weston xvfb xauth x11-utils)
+# compositor, and Xvfb with the X11 tools that read a window's WM_CLASS; and gdb, which reads
+# the -dbgsym package's debug information; and GIO with shared-mime-info, which tell a key
+# file's type.
+GLYPHIX_PACKAGE_CHECK_PACKAGES=(weston xvfb xauth x11-utils gdb libglib2.0-bin shared-mime-info)
 
 # Only scripts/fuzz.sh needs these: clang with libFuzzer and the sanitizer runtimes.
 GLYPHIX_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 
 # Only scripts/check.sh needs these: Debian 12's clang-format and clang-tidy, both of LLVM 14.
 GLYPHIX_CHECK_PACKAGES=(clang-format-14 clang-tidy-14 clang-tools-14 python3)
+
+# glyphix_copy_sources DIR: copies the sources as they stand, committed or not, but nothing of
+# the builds, into DIR: git's own list in a clone, else every file but the build folders.
+glyphix_copy_sources() {
+    (
+        cd "$GLYPHIX_ROOT"
+        if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+            git ls-files -z --cached --others --exclude-standard
+        else
+            find . \( -path './build*' -o -path ./dist -o -path ./.cache -o -path './obj-*' \
+                -o -path ./fuzz/findings \) -prune -o ! -type d -printf '%P\0'
+        fi | tar --null --files-from=- --ignore-failed-read -cf -
+    ) | tar -xf - -C "$1"
+}
 
 glyphix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
