@@ -81,7 +81,7 @@ complete_line() {
 
 # A command line, then what it must offer, separated by '|'.
 cases=(
-    "$program |check|compile|decode|encode|list|restore-samples|sheet|sources"
+    "$program |check|compile|decode|encode|gallery|list|restore-samples|sheet|sources"
     "$program en|encode"
     "$program --r|--raw"
     "$program --|--dir|--help|--raw|--version"
