@@ -53,6 +53,8 @@ std::string_view CommandName(CommandKind command) {
             return "sheet";
         case CommandKind::Gallery:
             return "gallery";
+        case CommandKind::RestoreSamples:
+            return "restore-samples";
         case CommandKind::None:
             break;
     }
