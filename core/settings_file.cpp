@@ -24,6 +24,15 @@ fs::path ConfigHome(const SettingsEnvironment& environment) {
     return home / ".config";
 }
 
+// The base of the user's state files; empty when none can be told.
+fs::path StateHome(const SettingsEnvironment& environment) {
+    fs::path stateHome(environment.XdgStateHome);
+    if (stateHome.is_absolute()) return stateHome;
+    const fs::path home(environment.Home);
+    if (!home.is_absolute()) return {};
+    return home / ".local" / "state";
+}
+
 }  // namespace
 
 SettingsEnvironment ReadSettingsEnvironment(fs::path executableDirectory) {
@@ -31,6 +40,7 @@ SettingsEnvironment ReadSettingsEnvironment(fs::path executableDirectory) {
     if (const char* configHome = std::getenv("XDG_CONFIG_HOME")) {
         environment.XdgConfigHome = configHome;
     }
+    if (const char* stateHome = std::getenv("XDG_STATE_HOME")) environment.XdgStateHome = stateHome;
     environment.Home = HomeFolder();
     // The settings file is replaced through a new file beside it, so the folder must be
     // writable, not only the file.
@@ -59,6 +69,15 @@ fs::path SettingsFile(KeyFolderLayout layout, const SettingsEnvironment& environ
         return environment.ExecutableDirectory / kSettingsFileName;
     }
     return UserSettingsFile(environment);
+}
+
+fs::path StateFile(KeyFolderLayout layout, const SettingsEnvironment& environment) {
+    if (layout == KeyFolderLayout::Portable && environment.ExecutableDirectoryIsOurs) {
+        return SettingsFile(layout, environment);
+    }
+    const fs::path base = StateHome(environment);
+    if (base.empty()) return {};
+    return base / "glyphix" / "state.conf";
 }
 
 bool SettingsFileTrusted(const fs::path& path) {

@@ -16,6 +16,7 @@ struct SettingsEnvironment {
     // and replace files in it. A folder that others can write too but don't own (a shared
     // program folder) could hold a file that another user planted there.
     bool ExecutableDirectoryIsOurs = false;
+    std::string XdgStateHome;  // XDG_STATE_HOME
 };
 
 SettingsEnvironment ReadSettingsEnvironment(std::filesystem::path executableDirectory);
@@ -38,6 +39,13 @@ std::filesystem::path FormerSettingsFile(const SettingsEnvironment& environment)
 // folder that isn't the user's own or that the process can't write falls back to the user's
 // file. The system layout uses the user's file.
 std::filesystem::path SettingsFile(KeyFolderLayout layout, const SettingsEnvironment& environment);
+
+// Where the window keeps what it remembers rather than what the user set: the key used last.
+// The system layout keeps it apart from the settings, in $XDG_STATE_HOME/glyphix/state.conf
+// (~/.local/state standing in for an XDG_STATE_HOME that is empty or not absolute), as the
+// freedesktop base directories ask; a portable copy in a folder of its own keeps it in its
+// settings file, so that the folder stays all of the program. Empty like UserSettingsFile.
+std::filesystem::path StateFile(KeyFolderLayout layout, const SettingsEnvironment& environment);
 
 // Whether the settings file at path may be read and replaced: not when it is a symbolic link
 // that another user owns, which could lead a write into any file this user may write.

@@ -363,6 +363,8 @@ compositor=""
 # A user types the path of the settings at a bash prompt.
 expect "the user's settings are in ~/.config/glyphix/glyphix.conf, the former key taken over" \
     "LastKey=Leet" "$(as_user "$home" bash -c 'grep LastKey ~/.config/glyphix/glyphix.conf' 2>&1)"
+expect "the key used last is state, in ~/.local/state/glyphix/state.conf" \
+    "LastKey=Leet" "$(as_user "$home" bash -c 'grep LastKey ~/.local/state/glyphix/state.conf' 2>&1)"
 
 # X11: a dock matches the window to its desktop entry by the class of WM_CLASS.
 home="$(new_home)"

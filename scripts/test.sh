@@ -37,8 +37,9 @@ glyphix_build "$preset"
 # build tree (the presets choose it), so that none of them reaches the real user's key folder.
 export QT_QPA_PLATFORM=offscreen
 XDG_CONFIG_HOME="$(mktemp -d)"
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME XDG_STATE_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"' EXIT
 
 cd "$GLYPHIX_ROOT"
 ctest --preset "$preset" --parallel "$(glyphix_jobs)"

@@ -77,7 +77,7 @@ frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
 
     keyList_ = std::make_unique<QtComboList>(*cboTranslation);
     catalogue_ = std::make_unique<glyphix::KeyCatalogue>(keyFolder_.Path, *keyList_, messages_,
-                                                         settings_, waitPointer_);
+                                                         state_, waitPointer_);
     keyList_->OnClick([this] {
         RunEventHandler(messages_, kNoMemoryForKeys, [this] {
             catalogue_->KeyChoice();

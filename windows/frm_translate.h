@@ -136,6 +136,8 @@ private:
     std::unique_ptr<QtComboList> keyList_;
     QtMessageBox messages_{this};
     QtSettingsStore settings_;
+    // The key used last, which the catalogue remembers: state, not a setting.
+    QtSettingsStore state_{StateFileInUse()};
     QtWaitPointer waitPointer_;
     std::unique_ptr<glyphix::KeyCatalogue> catalogue_;
     std::unique_ptr<KeyEditors> keyEditors_;

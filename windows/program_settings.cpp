@@ -25,4 +25,8 @@ void ChooseProgramSettings(glyphix::KeyFolderLayout layout,
     const QString file = QStringFromPath(glyphix::SettingsFile(layout, environment));
     AdoptFormerLastKey(file, QStringFromPath(glyphix::FormerSettingsFile(environment)));
     UseSettingsFile(file);
+    // The key used last moves out of the settings into the state file, once.
+    const QString state = QStringFromPath(glyphix::StateFile(layout, environment));
+    if (state != file) AdoptFormerLastKey(state, file);
+    UseStateFile(state);
 }

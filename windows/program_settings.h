@@ -6,7 +6,8 @@
 
 // Chooses the program's settings file for the layout (glyphix::SettingsFile) and makes it the
 // one every QtSettingsStore uses, after AdoptFormerLastKey has brought over what earlier versions
-// remembered.
+// remembered; and the state file (glyphix::StateFile), which takes the settings' LastKey over
+// the first time it has none.
 void ChooseProgramSettings(glyphix::KeyFolderLayout layout,
                            const glyphix::SettingsEnvironment& environment);
 

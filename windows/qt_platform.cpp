@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/settings_file.h"
@@ -135,6 +136,11 @@ QString& ProgramSettingsFile() {
     return file;
 }
 
+std::optional<QString>& ProgramStateFile() {
+    static std::optional<QString> file;
+    return file;
+}
+
 }  // namespace
 
 void UseSettingsFile(const QString& file) {
@@ -143,6 +149,14 @@ void UseSettingsFile(const QString& file) {
 
 QString SettingsFileInUse() {
     return ProgramSettingsFile();
+}
+
+void UseStateFile(const QString& file) {
+    ProgramStateFile() = file;
+}
+
+QString StateFileInUse() {
+    return ProgramStateFile().value_or(ProgramSettingsFile());
 }
 
 QtSettingsStore::QtSettingsStore() : file_(ProgramSettingsFile()) {}

@@ -101,6 +101,10 @@ private:
 // chance.
 void UseSettingsFile(const QString& file);
 QString SettingsFileInUse();
+// The file that keeps the key used last (glyphix::StateFile); the settings file until one is
+// chosen.
+void UseStateFile(const QString& file);
+QString StateFileInUse();
 
 // The program-wide override cursor.
 class QtWaitPointer : public glyphix::WaitPointer {

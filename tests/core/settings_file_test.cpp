@@ -27,29 +27,29 @@ TEST(SettingsFile, PlaceByLayoutAndEnvironment) {
     } cases[] = {
         {"system: ~/.config",
          System,
-         {"", "/home/u", "/usr/bin", true},
+         {"", "/home/u", "/usr/bin", true, ""},
          "/home/u/.config/glyphix/glyphix.conf",
          "/home/u/.config/Glyphix!/Glyphix!.conf"},
         {"system: XDG_CONFIG_HOME",
          System,
-         {"/cfg", "/home/u", "/usr/bin", false},
+         {"/cfg", "/home/u", "/usr/bin", false, ""},
          "/cfg/glyphix/glyphix.conf",
          "/cfg/Glyphix!/Glyphix!.conf"},
         {"system: a relative XDG_CONFIG_HOME is ignored",
          System,
-         {"cfg", "/home/u", "/usr/bin", false},
+         {"cfg", "/home/u", "/usr/bin", false, ""},
          "/home/u/.config/glyphix/glyphix.conf",
          "/home/u/.config/Glyphix!/Glyphix!.conf"},
-        {"system: no home at all", System, {"", "", "/usr/bin", false}, "", ""},
-        {"system: a relative HOME", System, {"", "home/u", "/usr/bin", false}, "", ""},
+        {"system: no home at all", System, {"", "", "/usr/bin", false, ""}, "", ""},
+        {"system: a relative HOME", System, {"", "home/u", "/usr/bin", false, ""}, "", ""},
         {"portable: the program's folder",
          Portable,
-         {"/cfg", "/home/u", "/opt/g", true},
+         {"/cfg", "/home/u", "/opt/g", true, ""},
          "/opt/g/glyphix.conf",
          "/cfg/Glyphix!/Glyphix!.conf"},
         {"portable: a folder it can't write falls back to the user's file",
          Portable,
-         {"/cfg", "/home/u", "/opt/g", false},
+         {"/cfg", "/home/u", "/opt/g", false, ""},
          "/cfg/glyphix/glyphix.conf",
          "/cfg/Glyphix!/Glyphix!.conf"},
     };
@@ -57,6 +57,41 @@ TEST(SettingsFile, PlaceByLayoutAndEnvironment) {
         SCOPED_TRACE(c.What);
         EXPECT_EQ(SettingsFile(c.Layout, c.Environment), fs::path(c.File));
         EXPECT_EQ(FormerSettingsFile(c.Environment), fs::path(c.Former));
+    }
+}
+
+TEST(SettingsFile, TheKeyUsedLastIsKeptAsStateInTheSystemLayout) {
+    const struct {
+        const char* What;
+        KeyFolderLayout Layout;
+        SettingsEnvironment Environment;
+        const char* File;
+    } cases[] = {
+        {"system: ~/.local/state",
+         System,
+         {"/cfg", "/home/u", "/usr/bin", true, ""},
+         "/home/u/.local/state/glyphix/state.conf"},
+        {"system: XDG_STATE_HOME",
+         System,
+         {"", "/home/u", "/usr/bin", false, "/st"},
+         "/st/glyphix/state.conf"},
+        {"system: a relative XDG_STATE_HOME is ignored",
+         System,
+         {"", "/home/u", "/usr/bin", false, "st"},
+         "/home/u/.local/state/glyphix/state.conf"},
+        {"system: no home at all", System, {"", "", "/usr/bin", false, ""}, ""},
+        {"portable: the program's own settings file",
+         Portable,
+         {"/cfg", "/home/u", "/opt/g", true, "/st"},
+         "/opt/g/glyphix.conf"},
+        {"portable: a folder it can't write falls back to the user's state",
+         Portable,
+         {"/cfg", "/home/u", "/opt/g", false, "/st"},
+         "/st/glyphix/state.conf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(StateFile(c.Layout, c.Environment), fs::path(c.File));
     }
 }
 

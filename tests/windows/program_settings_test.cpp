@@ -78,17 +78,21 @@ void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt_data() {
     QTest::addColumn<bool>("portable");
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<QString>("expected");  // relative to the test's folder
+    QTest::addColumn<QString>("state");
 
-    QTest::newRow("system") << false << true << "config/glyphix/glyphix.conf";
-    QTest::newRow("portable") << true << true << "program/glyphix.conf";
-    QTest::newRow("portable, folder not writable")
-        << true << false << "config/glyphix/glyphix.conf";
+    QTest::newRow("system") << false << true << "config/glyphix/glyphix.conf"
+                            << "home/.local/state/glyphix/state.conf";
+    QTest::newRow("portable") << true << true << "program/glyphix.conf"
+                              << "program/glyphix.conf";
+    QTest::newRow("portable, folder not writable") << true << false << "config/glyphix/glyphix.conf"
+                                                   << "home/.local/state/glyphix/state.conf";
 }
 
 void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt() {
     QFETCH(bool, portable);
     QFETCH(bool, folderWritable);
     QFETCH(QString, expected);
+    QFETCH(QString, state);
 
     QTemporaryDir dir;
     glyphix::SettingsEnvironment environment;
@@ -105,11 +109,24 @@ void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt() {
     const QString file = dir.filePath(expected);
     QCOMPARE(SettingsFileInUse(), file);
     QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Leet"));
+    // The key used last is state: the former value, taken over through the settings file.
+    const QString stateFile = dir.filePath(state);
+    QCOMPARE(StateFileInUse(), stateFile);
+    QCOMPARE(LastKeyIn(stateFile).toString(), QStringLiteral("Leet"));
 
     QtSettingsStore store;
     store.WriteSetting("Glyphix!", "Settings", "LastKey", "Caesar Shift");
     QCOMPARE(LastKeyIn(file).toString(), QStringLiteral("Caesar Shift"));
     QCOMPARE(store.ReadSetting("Glyphix!", "Settings", "LastKey"), std::string("Caesar Shift"));
+
+    // Taken over once: from now on the state file's own value holds.
+    QtSettingsStore(stateFile).WriteSetting("Glyphix!", "Settings", "LastKey", "Morse");
+    WriteLastKey(file, QStringLiteral("Elder Futhark"));
+    ChooseProgramSettings(
+        portable ? glyphix::KeyFolderLayout::Portable : glyphix::KeyFolderLayout::System,
+        environment);
+    QCOMPARE(LastKeyIn(stateFile).toString(),
+             file == stateFile ? QStringLiteral("Elder Futhark") : QStringLiteral("Morse"));
 }
 
 // A portable copy in a folder that another user owns and anyone may write (a 1777 folder):

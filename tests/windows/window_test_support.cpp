@@ -112,6 +112,7 @@ void UseTemporarySettings() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     UseSettingsFile(settingsDir.filePath(QStringLiteral("glyphix.conf")));
+    UseStateFile(settingsDir.filePath(QStringLiteral("glyphix.conf")));
 }
 
 void ClearProgramSettings() {
