@@ -25,6 +25,7 @@
 #include "core/key_catalogue.h"
 #include "core/key_tables.h"
 #include "core/messages.h"
+#include "core/sample_keys.h"
 #include "core/translate.h"
 #include "glyphix/program_info.h"
 #include "keys/replace_file.h"
@@ -61,6 +62,8 @@ frmTranslate::frmTranslate(glyphix::KeyFolder keyFolder, QWidget* parent)
       keyFolder_(std::move(keyFolder)),
       galleryFolder_(glyphix::GalleryFolder(
           glyphix::BuildLayout(), PathFromQString(QCoreApplication::applicationDirPath()))),
+      sampleFolder_(
+          glyphix::SampleKeyFolder(PathFromQString(QCoreApplication::applicationDirPath()))),
       textFolder_(QDir::homePath()) {
     setObjectName(QStringLiteral("frmTranslate"));
     setWindowTitle(QStringFromUtf8(glyphix::kProgramName));
@@ -234,6 +237,8 @@ void frmTranslate::CreateMenus() {
     mnuKey_OpenKeyFile->setObjectName(QStringLiteral("mnuKey_OpenKeyFile"));
     mnuKey_Gallery = mnuKey->addAction(tr("Add Key from &Gallery…"));
     mnuKey_Gallery->setObjectName(QStringLiteral("mnuKey_Gallery"));
+    mnuKey_RestoreSamples = mnuKey->addAction(tr("&Restore Sample Keys"));
+    mnuKey_RestoreSamples->setObjectName(QStringLiteral("mnuKey_RestoreSamples"));
 
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -331,6 +336,9 @@ void frmTranslate::CreateConnections() {
     });
     connect(mnuKey_OpenKeyFile, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { keyEditors_->OpenKeyFile(); });
+    });
+    connect(mnuKey_RestoreSamples, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryForKeys, [this] { mnuKey_RestoreSamples_Click(); });
     });
     connect(mnuKey_Gallery, &QAction::triggered, this, [this] {
         RunEventHandler(messages_, kNoMemoryToOpen, [this] { mnuKey_Gallery_Click(); });
@@ -553,6 +561,25 @@ void frmTranslate::mnuKey_Compile_Click() {
         dialog.exec();
     }
     // Only the start tells the user that no keys were found; a rescan shows the list as it is.
+    static_cast<void>(catalogue_->LoadList());
+    liveTranslation_->KeyChanged();
+}
+
+// Says what came back and what was kept, one line a sample, and lists the keys again.
+void frmTranslate::mnuKey_RestoreSamples_Click() {
+    const glyphix::Result<glyphix::RestoredSamples> restored =
+        glyphix::RestoreSampleKeys(keyFolder_.Path, sampleFolder_);
+    if (!restored) {
+        messages_.ShowMessage(glyphix::FileErrorMessage(restored.error()));
+        return;
+    }
+    std::string lines;
+    for (const std::string& name : restored->Restored)
+        lines += glyphix::SampleRestoredMessage(name) + "\n";
+    for (const std::string& name : restored->Kept)
+        lines += glyphix::SampleKeptMessage(name) + "\n";
+    if (!lines.empty()) lines.pop_back();
+    messages_.ShowMessage(lines);
     static_cast<void>(catalogue_->LoadList());
     liveTranslation_->KeyChanged();
 }

@@ -47,6 +47,8 @@ public:
     void ShowCompiledKey(const QString& compiledFileName);
     // Where Add Key from Gallery finds the gallery: by default the one shipped with the program.
     void SetGalleryFolder(std::filesystem::path folder) { galleryFolder_ = std::move(folder); }
+    // Where Key > Restore Sample Keys finds the samples: by default the program's own copies.
+    void SetSampleFolder(std::filesystem::path folder) { sampleFolder_ = std::move(folder); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,11 +82,13 @@ private:
     void mnuKey_OpenFolder_Click();
     void mnuKey_EditKey_Click();
     void mnuKey_Gallery_Click();
+    void mnuKey_RestoreSamples_Click();
     void mnuHelp_MakingKeys_Click();
     void mnuHelp_About_Click();
 
     glyphix::KeyFolder keyFolder_;
     std::filesystem::path galleryFolder_;
+    std::filesystem::path sampleFolder_;
     // Where Open Text and Save Result As start: the folder used last, at first the home folder.
     QString textFolder_;
     QPlainTextEdit* lastTextBox_ = nullptr;
@@ -128,6 +132,7 @@ private:
     QAction* mnuKey_EditKey = nullptr;
     QAction* mnuKey_OpenKeyFile = nullptr;
     QAction* mnuKey_Gallery = nullptr;
+    QAction* mnuKey_RestoreSamples = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelp_MakingKeys = nullptr;
     QAction* mnuHelp_Line1 = nullptr;

@@ -55,6 +55,7 @@ private slots:
     void initTestCase() { UseTemporarySettings(); }
     void init() { ClearProgramSettings(); }
     void cleanup() { QVERIFY2(!QApplication::overrideCursor(), "the wait pointer was left on"); }
+    void RestoreSampleKeysBringsBackOnlyWhatIsMissing();
 
     void LayoutMatchesTheDesign_data();
     void LayoutMatchesTheDesign();
@@ -367,6 +368,33 @@ void FrmTranslateTest::RememberedKeyIsLoadedWhateverTheFileOrder() {
     QCOMPARE(LastKeySetting(), QStringLiteral("Extra"));
     editor->close();
     QCOMPARE(catcher.Texts(), (QStringList{"Key Created: Extra.dek, holding 2 pairs."}));
+}
+
+// Key > Restore Sample Keys brings back the sample a user deleted, keeps the sample whose key
+// name a key of theirs has, says so, and lists the keys again.
+void FrmTranslateTest::RestoreSampleKeysBringsBackOnlyWhatIsMissing() {
+    ProgramDirectory dir;
+    ProgramDirectory samples;
+    QVERIFY(samples.WriteCompiledKey("Leet.dek", "Leet", "", {{U"e", U"3"}}));
+    QVERIFY(samples.WriteText("Leet.eky", "[keyname=Leet]\r\ne,3\r\n"));
+    QVERIFY(samples.WriteCompiledKey("Caesar.dek", "Caesar Shift", "", {{U"a", U"d"}}));
+    QVERIFY(samples.WriteText("Caesar.eky", "[keyname=Caesar Shift]\r\na,d\r\n"));
+    QVERIFY(dir.WriteCompiledKey("Mine.dek", "Leet", "", {{U"e", U"x"}}));
+    MessageBoxCatcher catcher;
+    MainWindow main(dir);
+    QVERIFY(main.Ok);
+    main.Window->SetSampleFolder(samples.FsPath());
+
+    auto* restore = main.Window->findChild<QAction*>(QStringLiteral("mnuKey_RestoreSamples"));
+    QVERIFY(restore);
+    restore->trigger();
+    QCOMPARE(catcher.Texts(),
+             QStringList{
+                 QStringLiteral("Sample Key Restored: Caesar Shift\n"
+                                "Sample Key Kept: Leet (the key folder has a key of that name)")});
+    QCOMPARE(main.Entries(), (QStringList{"Caesar Shift", "Leet"}));
+    QVERIFY(QFile::exists(dir.FilePath(QStringLiteral("Caesar.eky"))));
+    QVERIFY(!QFile::exists(dir.FilePath(QStringLiteral("Leet.dek"))));
 }
 
 void FrmTranslateTest::EncodeAndDecodeByAccessKeys() {

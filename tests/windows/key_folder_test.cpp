@@ -139,7 +139,8 @@ void KeyFolderWindowsTest::OpenKeyFolderStandsBelowCompileAndOpensTheFolder() {
                                    "|mnuKey_Line1", "&New Key\u2026|mnuKey_NewKey",
                                    "&Edit Key\u2026|mnuKey_EditKey",
                                    "&Open Key File\u2026|mnuKey_OpenKeyFile",
-                                   "Add Key from &Gallery\u2026|mnuKey_Gallery"}));
+                                   "Add Key from &Gallery\u2026|mnuKey_Gallery",
+                                   "&Restore Sample Keys|mnuKey_RestoreSamples"}));
 
     UrlRecorder fileManager;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "Open");
