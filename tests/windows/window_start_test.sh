@@ -30,9 +30,11 @@ check() {
 }
 
 version="$("$program" --version)"
-# No display at all: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
+# No display at all: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM; a UTF-8 locale, as a
+# terminal has (Qt 6.8 warns on standard error without one).
 mkdir -m 700 "$work/runtime"
-bare=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" GLYPHIX_KEY_DIR="$work/keys")
+bare=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8
+    GLYPHIX_KEY_DIR="$work/keys")
 check "without a display the program says so in one line" 1 "" \
     "no display: set DISPLAY, or run glyphix-cli" -- "${bare[@]}" "$program"
 check "--version needs no display" 0 "$version" "" -- "${bare[@]}" "$program" --version
