@@ -45,7 +45,11 @@ void AcceptHandedFiles(InstanceServer& server, frmTranslate& window) {
         window.raise();
         window.activateWindow();
         // Opened as a file named at the start is: an editor that has it already comes forward.
-        if (!file.isEmpty()) window.Editors().EditFile(file);
+        if (file == kNewKeyHandedOver) {
+            window.Editors().NewKey();
+        } else if (!file.isEmpty()) {
+            window.Editors().EditFile(file);
+        }
     });
 }
 
@@ -55,8 +59,9 @@ int Main(glyphix::KeyFolderLayout layout, const StartOptions& options) {
     // The name of our desktop entry, by which Wayland shells find the window's icon and entry.
     QGuiApplication::setDesktopFileName(QStringFromUtf8(glyphix::kApplicationId));
     // A program already running in this session takes the file, and this one ends.
-    const QString file =
-        options.KeyFileToEdit.empty() ? QString() : QStringFromPath(options.KeyFileToEdit);
+    const QString file = !options.KeyFileToEdit.empty() ? QStringFromPath(options.KeyFileToEdit)
+                         : options.NewKey               ? kNewKeyHandedOver
+                                                        : QString();
     InstanceServer instance(InstanceSocketPath());
     if (HandToRunningProgram(InstanceSocketPath(), file)) return 0;
     ArmStartCheck();

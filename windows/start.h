@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "core/key_folder.h"
 #include "windows/command_line.h"
 
@@ -22,7 +24,11 @@ glyphix::KeyFolder StartKeyFolder(glyphix::KeyFolderLayout layout,
 // main window closes or File > Exit is chosen. Needs a QApplication; returns the event loop's
 // exit code. options carries what the command line asks for (ReadCommandLine).
 // A program started while this one runs hands its start over to it: a file it names opens in a
-// Key Editor of this window, and the window comes forward.
+// Key Editor of this window, --new-key opens one on a new key, and the window comes forward.
 void AcceptHandedFiles(InstanceServer& server, frmTranslate& window);
+
+// What a later start with --new-key hands over in place of a file: never a file's name, since the
+// files handed over are absolute.
+inline const QString kNewKeyHandedOver = QStringLiteral("--new-key");
 
 int Main(glyphix::KeyFolderLayout layout, const StartOptions& options);

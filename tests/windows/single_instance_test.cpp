@@ -93,7 +93,15 @@ void SingleInstanceTest::ALaterStartHandsItsFileToTheRunningProgram() {
              qPrintable(told));
     catcher = std::make_unique<MessageBoxCatcher>();
     QCOMPARE(catcher->Texts(), QStringList{});
-    editors.front()->close();
+
+    // The desktop entry's New Key action, while the program runs: a new key in an editor of its
+    // own.
+    QCOMPARE(startLater(QStringLiteral("--new-key")), 0);
+    QCOMPARE(main.Window->Editors().Editors().size(), 2);
+    QCOMPARE(main.Window->Editors().Editors().back()->FilePath(), QString());
+    QCOMPARE(catcher->Texts(), QStringList{});
+    for (frmKeyEditor* editor : main.Window->Editors().Editors())
+        editor->close();
 }
 
 void SingleInstanceTest::TheSocketIsOnlyInARuntimeFolderOfTheUsersOwn() {
