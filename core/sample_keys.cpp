@@ -51,4 +51,16 @@ Result<RestoredSamples> RestoreSampleKeys(const fs::path& keyFolder, const fs::p
     return outcome;
 }
 
+std::string RestoreSampleKeysMessage(const fs::path& keyFolder, const fs::path& sampleFolder) {
+    const Result<RestoredSamples> restored = RestoreSampleKeys(keyFolder, sampleFolder);
+    if (!restored) return FileErrorMessage(restored.error());
+    std::string lines;
+    for (const std::string& name : restored->Restored)
+        lines += SampleRestoredMessage(name) + "\n";
+    for (const std::string& name : restored->Kept)
+        lines += SampleKeptMessage(name) + "\n";
+    if (!lines.empty()) lines.pop_back();
+    return lines;
+}
+
 }  // namespace glyphix

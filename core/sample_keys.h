@@ -22,4 +22,9 @@ struct RestoredSamples {
 [[nodiscard]] Result<RestoredSamples> RestoreSampleKeys(const std::filesystem::path& keyFolder,
                                                         const std::filesystem::path& sampleFolder);
 
+// RestoreSampleKeys, told as the window tells it: one line a sample, those restored first
+// ("Sample Key Restored: Leet"), or why nothing could be restored, as a sentence.
+std::string RestoreSampleKeysMessage(const std::filesystem::path& keyFolder,
+                                     const std::filesystem::path& sampleFolder);
+
 }  // namespace glyphix

@@ -567,19 +567,7 @@ void frmTranslate::mnuKey_Compile_Click() {
 
 // Says what came back and what was kept, one line a sample, and lists the keys again.
 void frmTranslate::mnuKey_RestoreSamples_Click() {
-    const glyphix::Result<glyphix::RestoredSamples> restored =
-        glyphix::RestoreSampleKeys(keyFolder_.Path, sampleFolder_);
-    if (!restored) {
-        messages_.ShowMessage(glyphix::FileErrorMessage(restored.error()));
-        return;
-    }
-    std::string lines;
-    for (const std::string& name : restored->Restored)
-        lines += glyphix::SampleRestoredMessage(name) + "\n";
-    for (const std::string& name : restored->Kept)
-        lines += glyphix::SampleKeptMessage(name) + "\n";
-    if (!lines.empty()) lines.pop_back();
-    messages_.ShowMessage(lines);
+    messages_.ShowMessage(glyphix::RestoreSampleKeysMessage(keyFolder_.Path, sampleFolder_));
     static_cast<void>(catalogue_->LoadList());
     liveTranslation_->KeyChanged();
 }
