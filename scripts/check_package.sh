@@ -36,7 +36,7 @@ cli_deb="$GLYPHIX_ROOT/dist/glyphix-cli_${version}_$arch.deb"
 window_deb="$GLYPHIX_ROOT/dist/glyphix_${version}_$arch.deb"
 cli_dbgsym="$GLYPHIX_ROOT/dist/glyphix-cli-dbgsym_${version}_$arch.deb"
 window_dbgsym="$GLYPHIX_ROOT/dist/glyphix-dbgsym_${version}_$arch.deb"
-# Debian 13's debhelper names the -dbgsym packages .ddeb.
+# Some debhelper versions name the -dbgsym packages .ddeb.
 [ -f "$cli_dbgsym" ] || cli_dbgsym="${cli_dbgsym%.deb}.ddeb"
 [ -f "$window_dbgsym" ] || window_dbgsym="${window_dbgsym%.deb}.ddeb"
 archive="$GLYPHIX_ROOT/dist/glyphix-${version}-linux-$(uname -m).tar.gz"
