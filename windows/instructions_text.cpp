@@ -7,6 +7,22 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
+// How to write a key: in any editor, or in the Key Editor, or from the gallery.
+const QString kEditingKeys = QStringLiteral(
+    "Any text editor will do: a key file may be saved with any line ends, as "
+    "Windows-1252 or as UTF-8. A key may hold characters of any script, but one "
+    "holding a character outside Windows-1252 can't be read by a program that knows "
+    "only that set, so save such a key as UTF-8. Or use Glyphix!'s own Key Editor: "
+    "Key > New "
+    "Key\u2026 (Ctrl+N) starts a key, Key > Edit Key\u2026 (Ctrl+E) opens the one "
+    "chosen in the Encryption Key list. It shows, as you type, the pairs that "
+    "won't work and what the key does to a sample text, and its Compile "
+    "(Ctrl+Return) saves and compiles at once. To start from a ready key, such as "
+    "Morse code, Braille or a transliteration of Greek, use Key > Add Key from "
+    "Gallery\u2026: the gallery of keys that comes with Glyphix! is read-only, and Add "
+    "copies the key you pick into your key folder and compiles it, while Edit a Copy "
+    "opens the copy in the Key Editor, to change as you like.");
+
 // Sample lines of a key file, each on its own line.
 QString Lines(std::initializer_list<const char*> lines) {
     QStringList list;
@@ -20,32 +36,20 @@ QString Lines(std::initializer_list<const char*> lines) {
 QString BuildInstructionsText(const QString& keyFolder) {
     const QStringList blocks = {
         QStringLiteral("So you would like to make your own Encryption Keys? Then read on."),
-        keyFolder.isEmpty()
-            ? QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
-                             "eky. Save them in the same directory as Glyphix! so that the "
-                             "program offers to compile them: Key > Compile (Ctrl+K) lists "
-                             "them, and the one you compile joins the Encryption Key list.")
-            : QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
-                             "eky. Save them in your key folder, %1, so that Glyphix! offers to "
-                             "compile them; Key > Open Key Folder opens it. Key > Compile "
-                             "(Ctrl+K) lists them, and the one you compile joins the Encryption "
-                             "Key list.")
-                  .arg(keyFolder),
-        QStringLiteral(
-            "Any text editor will do: a key file may be saved with any line ends, as "
-            "Windows-1252 or as UTF-8. A key may hold characters of any script, but one "
-            "holding a character outside Windows-1252 can't be read by a program that knows "
-            "only that set, so save such a key as UTF-8. Or use Glyphix!'s own Key Editor: "
-            "Key > New "
-            "Key\u2026 (Ctrl+N) starts a key, Key > Edit Key\u2026 (Ctrl+E) opens the one "
-            "chosen in the Encryption Key list. It shows, as you type, the pairs that "
-            "won't work and what the key does to a sample text, and its Compile "
-            "(Ctrl+Return) saves and compiles at once. To start from a ready key, such as "
-            "Morse code, Braille or a transliteration of Greek, use Key > Add Key from "
-            "Gallery\u2026: the gallery of keys that comes with Glyphix! is read-only, and Add "
-            "copies the key you pick into your key folder and compiles it, while Edit a Copy "
-            "opens the copy in the Key Editor, to change as you like. A key file starts with a "
-            "header, and two fields should always be in it."),
+        (keyFolder.isEmpty()
+             ? QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
+                              "eky. Save them in the same directory as Glyphix! so that the "
+                              "program offers to compile them: Key > Compile (Ctrl+K) lists "
+                              "them, and the one you compile joins the Encryption Key list.")
+             : QStringLiteral("Source (\"uncompiled\") Encryption Key files have the extension "
+                              "eky. Save them in your key folder, %1, so that Glyphix! offers to "
+                              "compile them; Key > Open Key Folder opens it. Key > Compile "
+                              "(Ctrl+K) lists them, and the one you compile joins the Encryption "
+                              "Key list.")
+                   .arg(keyFolder)) +
+            QStringLiteral(" ") + kEditingKeys,
+        // The header's own paragraph, not the end of the one about editing keys.
+        QStringLiteral("A key file starts with a header, and two fields should always be in it."),
         Lines({"A standard header looks like this:", "[keyname=My Key]", "[version=1.0]"}),
         QStringLiteral("The keyname is different in every file: it is the name people see in "
                        "the drop-down list."),

@@ -79,10 +79,14 @@ void HelpWindowsTest::HelpTextHasFourteenBlocksEndingWithoutLineBreak() {
     }
     QVERIFY(blocks[1].contains(QStringLiteral("Glyphix!")));
     QVERIFY(blocks[1].contains(QStringLiteral("eky")));
-    QVERIFY(blocks[2].contains(QStringLiteral("any line ends, as Windows-1252 or as UTF-8")));
+    QVERIFY(blocks[1].contains(QStringLiteral("any line ends, as Windows-1252 or as UTF-8")));
     QVERIFY(
-        blocks[2].contains(QStringLiteral("outside Windows-1252 can't be read by a program that "
+        blocks[1].contains(QStringLiteral("outside Windows-1252 can't be read by a program that "
                                           "knows only that set, so save such a key as UTF-8")));
+    // The header's paragraph stands apart from the one about writing keys.
+    QCOMPARE(
+        blocks[2],
+        QStringLiteral("A key file starts with a header, and two fields should always be in it."));
     QVERIFY(blocks[5].contains(QStringLiteral("[comment=My Comments]")));
 }
 

@@ -185,7 +185,9 @@ void KeyFolderWindowsTest::InstructionsNameTheKeyFolderUnlessItIsTheProgramDirec
     main.Window->findChild<QAction*>(QStringLiteral("mnuHelp_MakingKeys"))->trigger();
 
     // The text box shows each CR LF as one line break.
-    const QString sentence = shown.split(QStringLiteral("\n\n")).value(1);
+    // The paragraph goes on about writing keys; its first sentences name the folder.
+    const QString paragraph = shown.split(QStringLiteral("\n\n")).value(1);
+    const QString sentence = paragraph.left(paragraph.indexOf(QStringLiteral(" Any text editor")));
     if (folderNamed) {
         QCOMPARE(sentence, QStringLiteral("Source (\"uncompiled\") Encryption Key files have the "
                                           "extension eky. Save them in your key folder, ") +
