@@ -137,11 +137,32 @@ PairRows RowsFromMimeData(const QMimeData& mime) {
     return {};
 }
 
+namespace {
+
+// Whether the invisible character at i is part of a picture the font draws as one: a zero-width
+// joiner between two visible characters (a family or a profession emoji), or a tag character
+// after a black flag or another tag (the flags of England, Scotland and Wales).
+bool JoinsAPicture(const QList<uint>& characters, qsizetype i) {
+    const char32_t character = characters[i];
+    if (i == 0) return false;
+    const char32_t before = characters[i - 1];
+    if (character == 0x200D) {
+        return i + 1 < characters.size() && MarkOf(before).isEmpty() &&
+               MarkOf(characters[i + 1]).isEmpty();
+    }
+    const bool tag = character >= 0xE0020 && character <= 0xE007F;
+    return tag && (before == 0x1F3F4 || (before >= 0xE0020 && before <= 0xE007F));
+}
+
+}  // namespace
+
 QList<ShownPiece> ShownPieces(const QString& text) {
     QList<ShownPiece> pieces;
     QString plain;
-    for (const char32_t character : text.toUcs4()) {
-        const QString mark = MarkOf(character);
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t character = characters[i];
+        const QString mark = JoinsAPicture(characters, i) ? QString() : MarkOf(character);
         if (mark.isEmpty()) {
             plain += QString::fromUcs4(&character, 1);
             continue;
@@ -157,8 +178,10 @@ QString SpokenText(const QString& text) {
     if (text.isEmpty()) return QStringLiteral("empty");
     QStringList words;
     QString plain;
-    for (const char32_t character : text.toUcs4()) {
-        if (MarkOf(character).isEmpty()) {
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t character = characters[i];
+        if (JoinsAPicture(characters, i) || MarkOf(character).isEmpty()) {
             plain += QString::fromUcs4(&character, 1);
             continue;
         }

@@ -501,16 +501,27 @@ void FrmKeyEditorTest::InvisibleCharactersAreShownAndSpoken() {
     QCOMPARE(shown(QStringLiteral("\r\u00A0\u200B\u00E9")),
              QStringLiteral("[\u240D][\u237D][U+200B]\u00E9"));
     QCOMPARE(shown(QStringLiteral("\U0001F600")), QStringLiteral("\U0001F600"));
+    // Pictures the font draws as one stay whole: a family joined by zero-width joiners, a
+    // country's flag, England's flag of tag characters. A joiner that joins nothing is marked.
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    QCOMPARE(shown(family), family);
+    QCOMPARE(shown(QStringLiteral("\U0001F1EB\U0001F1F7")), QStringLiteral("\U0001F1EB\U0001F1F7"));
+    const QString england =
+        QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    QCOMPARE(shown(england), england);
+    QCOMPARE(shown(QStringLiteral("a\u200D")), QStringLiteral("a[U+200D]"));
+    QCOMPARE(shown(QStringLiteral("\u200Da")), QStringLiteral("[U+200D]a"));
 
     ProgramDirectory dir;
     Editor editor(dir);
     QVERIFY(editor.Ok);
-    editor.Model->InsertRows(0, {{" ", "_"}, {"a\u200B", ""}}, {});
+    editor.Model->InsertRows(0, {{" ", "_"}, {"a\u200B", ""}, {family, "f"}}, {});
     const QAbstractItemModel& model = *editor.Table->model();
     QCOMPARE(model.index(0, 0).data(KeyPairModel::kSpokenRole).toString(), QStringLiteral("space"));
     QCOMPARE(model.index(1, 0).data(KeyPairModel::kSpokenRole).toString(),
              QStringLiteral("a U+200B"));
     QCOMPARE(model.index(1, 1).data(KeyPairModel::kSpokenRole).toString(), QStringLiteral("empty"));
+    QCOMPARE(model.index(2, 0).data(KeyPairModel::kSpokenRole).toString(), family);
 }
 
 namespace {
