@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/file_argument.h"
+#include "cli/report.h"
 #include "core/key_catalogue.h"
 #include "core/key_scan.h"
 #include "core/messages.h"
@@ -40,10 +41,12 @@ Result<std::string> KeyNameOf(const Context& context, const std::string& argumen
 }
 
 // The listed keys named name; failing that, those that list shows as argument, so that a name
-// with a control character can be given as list shows it ("Tab\tKey").
+// with a control character can be given as list shows it ("Tab\tKey"). When none is, the keys
+// that can't be read are noted as list notes them, since the key meant may be one of them.
 std::vector<KeyEntry> KeysNamed(const Context& context, const std::string& name,
                                 const std::string& argument) {
-    std::vector<KeyEntry> entries = ScanCompiledKeys(context.KeyFolder);
+    std::vector<LeftOutKeyFile> leftOut;
+    std::vector<KeyEntry> entries = ScanCompiledKeys(context.KeyFolder, &leftOut);
     std::vector<KeyEntry> exact;
     std::vector<KeyEntry> asShown;
     for (KeyEntry& entry : entries) {
@@ -53,7 +56,12 @@ std::vector<KeyEntry> KeysNamed(const Context& context, const std::string& name,
             asShown.push_back(std::move(entry));
         }
     }
-    return exact.empty() ? asShown : exact;
+    std::vector<KeyEntry>& named = exact.empty() ? asShown : exact;
+    if (named.empty()) {
+        for (const LeftOutKeyFile& file : leftOut)
+            Note(LeftOutKeyMessage(file.Reason));
+    }
+    return std::move(named);
 }
 
 }  // namespace

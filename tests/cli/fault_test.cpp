@@ -168,6 +168,13 @@ TEST_F(CliFault, UnreadableKeyFilesNameTheReason) {
     const Outcome listed = Run({"list"}, Start::Unprivileged);
     EXPECT_EQ(listed.Status, 0);
     EXPECT_EQ(listed.Out, "");
+    // Asked for by name, it is named as list names it, where "no compiled key is named" alone
+    // hid why.
+    ExpectFailure(Run({"encode", "-k", "Leet", "tee"}, Start::Unprivileged), "",
+                  "glyphix-cli: can't open " + Path("Leet.dek") +
+                      ": Permission denied; it is left out of the list\n"
+                      "glyphix-cli: no compiled key in " +
+                      dir_.string() + " is named 'Leet' (see 'glyphix-cli list')\n");
 }
 
 // A key folder that can't be read is an error in every command that looks through it, where
