@@ -160,13 +160,15 @@ const std::vector<std::string>& CodebookWords() {
     return kList;
 }
 
-BenchKey BuildWordCodebookKey(const std::string& name, std::string_view codeSigns) {
+BenchKey BuildWordCodebookKey(const std::string& name, std::string_view codeSigns,
+                              std::size_t codeLength) {
     std::vector<std::string> plain = CodebookWords();
     std::stable_sort(plain.begin(), plain.end(), [](const std::string& a, const std::string& b) {
         return a.size() > b.size();
     });
     Random random(name.size());
-    const std::vector<std::string> codes = DistinctCodes(random, plain.size(), codeSigns, 5, 5);
+    const std::vector<std::string> codes =
+        DistinctCodes(random, plain.size(), codeSigns, codeLength, codeLength);
     BenchKey key{name, {}};
     for (std::size_t i = 0; i < plain.size(); ++i)
         key.Pairs.push_back({Cp1252ToUtf32(plain[i]), Cp1252ToUtf32(codes[i])});
@@ -303,13 +305,47 @@ const BenchKey& CodebookKey() {
 }
 
 const BenchKey& WordCodebookKey() {
-    static const BenchKey kKey = BuildWordCodebookKey("Codebook26041", "0123456789");
+    static const BenchKey kKey = BuildWordCodebookKey("Codebook26041", "0123456789", 5);
     return kKey;
 }
 
 const BenchKey& WordCodebookSharedKey() {
-    static const BenchKey kKey = BuildWordCodebookKey("Codebook26041Shared", "0123456789abcdef");
+    static const BenchKey kKey = BuildWordCodebookKey("Codebook26041Shared", "0123456789abcdef", 5);
     return kKey;
+}
+
+const BenchKey& WordCodebookLettersKey() {
+    static const BenchKey kKey =
+        BuildWordCodebookKey("Codebook26041Letters", "abcdefghijklmnopqrstuvwxyz", 4);
+    return kKey;
+}
+
+const BenchKey& ThreeLetterKey() {
+    static const BenchKey kKey = [] {
+        Random random(1000);
+        std::vector<std::string> plain = DistinctCodes(random, 1'000, "abc", 2, 9);
+        std::stable_sort(
+            plain.begin(), plain.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        const std::vector<std::string> codes = DistinctCodes(random, plain.size(), "abcxyz", 2, 9);
+        BenchKey key{"ThreeLetters1000", {}};
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            key.Pairs.push_back({Cp1252ToUtf32(plain[i]), Cp1252ToUtf32(codes[i])});
+        return key;
+    }();
+    return kKey;
+}
+
+std::string ThreeLetterText(std::size_t bytes) {
+    Random random(3);
+    std::string text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes) {
+        text += RandomText(random, "abc", 1, 12);
+        text += ' ';
+    }
+    text.resize(bytes);
+    return text;
 }
 
 const BenchKey& CyrillicKey() {

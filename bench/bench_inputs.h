@@ -43,6 +43,15 @@ const BenchKey& WordCodebookKey();
 // a to f, which the words hold too: coded sides that share characters with plain sides, so that
 // a search text may meet produced text and be refused.
 const BenchKey& WordCodebookSharedKey();
+// The same words coded as distinct groups of four lower-case letters: the most natural codebook,
+// whose coded sides are made of the very letters the words are.
+const BenchKey& WordCodebookLettersKey();
+// 1,000 pairs over three letters: distinct plain sides of 2 to 9 letters from "abc", longest
+// first, coded as distinct sides of 2 to 9 letters from "abcxyz", so that nearly every coded
+// side holds plain sides and the replacements meet one another.
+const BenchKey& ThreeLetterKey();
+// Runs of 1 to 12 letters from "abc" between spaces: ThreeLetterKey's own text.
+std::string ThreeLetterText(std::size_t bytes);
 // Text of WordCodebookKey's words, the frequent ones often and the rare ones seldom (each word's
 // chance falls as one over its rank), between spaces, commas, full stops and line ends.
 std::string WordText(std::size_t bytes);

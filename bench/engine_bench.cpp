@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -287,6 +290,114 @@ void RunMemory(benchmark::State& state, Input input) {
     state.counters["text_bytes"] = static_cast<double>(narrow.size());
 }
 
+// Keys whose coded sides are made of the letters their plain sides are, each on its own text at
+// 1, 10 and 100 MB, beside the Leet key on the same text. A row that would take longer than
+// the budget (its tenfold smaller row's time times that row's own growth, where both ran) is left
+// out and says how long it would take; GLYPHIX_BENCH_SHARED_BUDGET (seconds) sets another budget,
+// for a "before" figure of the slow rows.
+constexpr std::array<std::size_t, 3> kSharedSizes = {1'000'000, 10'000'000, 100'000'000};
+
+double SharedBudgetSeconds() {
+    const char* set = std::getenv("GLYPHIX_BENCH_SHARED_BUDGET");
+    return set != nullptr ? std::strtod(set, nullptr) : 120.0;
+}
+
+struct SharedInput {
+    const BenchKey* Key;
+    const BenchKey* TextKey;  // the key whose text this is, and which encodes it for decoding
+    std::string (*Text)(std::size_t bytes);
+    const char* TextName;
+    std::size_t Size = 0;
+    bool Encode = true;
+};
+
+std::string SharedInputId(const SharedInput& input) {
+    return input.Key->Name + "/" + input.TextName + (input.Encode ? "/encode/" : "/decode/") +
+           SizeLabel(input.Size);
+}
+
+// The source text is the start of the largest one; the text decoded is the text key's encoding
+// of it, so that the Leet key decodes the same text as the key beside it.
+const std::string& SharedText(const SharedInput& input) {
+    static std::map<std::string, std::string> whole;
+    static std::map<std::string, std::string> texts;
+    const std::string id = input.TextKey->Name + "/" + input.TextName + "/" +
+                           (input.Encode ? "plain/" : "coded/") + SizeLabel(input.Size);
+    auto found = texts.find(id);
+    if (found != texts.end()) return found->second;
+    auto full = whole.find(input.TextName);
+    if (full == whole.end())
+        full = whole.emplace(input.TextName, input.Text(kSharedSizes.back())).first;
+    std::string text = full->second.substr(0, input.Size);
+    if (!input.Encode) text = TranslateWith(input.TextKey->Pairs, text, true);
+    return texts.emplace(id, std::move(text)).first->second;
+}
+
+void RunShared(benchmark::State& state, SharedInput input) {
+    const std::string id = SharedInputId(input);
+    if (input.Size != kSharedSizes.front()) {
+        SharedInput smaller = input;
+        smaller.Size = input.Size / 10;
+        const auto known = CallSeconds().find("shared/" + SharedInputId(smaller));
+        double growth = 10.0;
+        if (smaller.Size != kSharedSizes.front()) {
+            SharedInput smallest = smaller;
+            smallest.Size = smaller.Size / 10;
+            const auto before = CallSeconds().find("shared/" + SharedInputId(smallest));
+            if (known != CallSeconds().end() && before != CallSeconds().end() && before->second > 0)
+                growth = std::max(growth, known->second / before->second);
+        }
+        const double estimate = known == CallSeconds().end() ? 0 : known->second * growth;
+        if (estimate > SharedBudgetSeconds()) {
+            state.SkipWithError(
+                ("skipped: would take about " + std::to_string(static_cast<long>(estimate)) + " s")
+                    .c_str());
+            return;
+        }
+    }
+    const std::string& text = SharedText(input);
+    std::string result;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        result = TranslateWith(input.Key->Pairs, text, input.Encode);
+        benchmark::DoNotOptimize(result.data());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    CallSeconds()["shared/" + id] = elapsed.count() / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void RegisterShared() {
+    const struct {
+        const BenchKey* Key;
+        std::string (*Text)(std::size_t bytes);
+        const char* TextName;
+    } keys[] = {{&WordCodebookSharedKey(), WordText, "words"},
+                {&WordCodebookLettersKey(), WordText, "words"},
+                {&ThreeLetterKey(), ThreeLetterText, "abc"}};
+    for (const auto& key : keys) {
+        for (const std::size_t size : kSharedSizes) {
+            for (const bool encode : {true, false}) {
+                for (const BenchKey* measured : {key.Key, &LeetKey()}) {
+                    const SharedInput input{measured,     key.Key, key.Text,
+                                            key.TextName, size,    encode};
+                    // The Leet key on the words is measured once, beside the first codebook.
+                    if (measured == &LeetKey() && key.Key == &WordCodebookLettersKey()) continue;
+                    benchmark::RegisterBenchmark(
+                        ("shared/" + SharedInputId(input) +
+                         (measured == &LeetKey() ? "/of/" + key.Key->Name : ""))
+                            .c_str(),
+                        RunShared, input)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                }
+            }
+        }
+    }
+}
+
 void RegisterAll() {
     const BenchKey* keys[] = {&LeetKey(), &MixedKey(), &LargeKey(), &CodebookKey()};
     for (const BenchKey* key : keys) {
@@ -384,6 +495,7 @@ void RegisterAll() {
         }
     }
     // What the large key's summary of the text adds to a translation's memory.
+    RegisterShared();
     const Input large{&LargeKey(), false, kTextSizes.back(), true};
     benchmark::RegisterBenchmark(("memory/" + InputId(large)).c_str(), RunMemory<std::string>,
                                  large)
