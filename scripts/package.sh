@@ -40,16 +40,15 @@ normalize_modes() {
 }
 
 # The Debian packages, from a copy of the sources as they stand (committed or not, nothing of
-# the builds): dpkg-buildpackage writes its files beside the source folder. The test suite
-# runs in scripts/test.sh, so the package build leaves it out unless the caller's
-# DEB_BUILD_OPTIONS say otherwise.
+# the builds): dpkg-buildpackage writes its files beside the source folder. debian/rules leaves
+# the test suite to scripts/test.sh.
 source_copy="$work/glyphix-$version"
 mkdir "$source_copy"
 glyphix_copy_sources "$source_copy"
 normalize_modes "$source_copy"
 (
     cd "$source_copy"
-    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS-nocheck parallel=$(glyphix_jobs)}" \
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS-parallel=$(glyphix_jobs)}" \
         dpkg-buildpackage -us -uc --build=full
 )
 changes="$work/glyphix_${version}_$(dpkg --print-architecture).changes"
