@@ -47,6 +47,28 @@ public slots:
     void Open(const QUrl& url) { Opened << url; }
 };
 
+// Puts an xdg-mime first on PATH for as long as it lives, which answers every query with
+// answer.
+class FakeXdgMime {
+public:
+    explicit FakeXdgMime(const QString& answer) : path_(qgetenv("PATH")) {
+        QFile script(folder_.filePath(QStringLiteral("xdg-mime")));
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\necho '" + answer.toUtf8() + "'\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", folder_.path().toUtf8() + ':' + path_);
+    }
+    ~FakeXdgMime() { qputenv("PATH", path_); }
+    FakeXdgMime(const FakeXdgMime&) = delete;
+    FakeXdgMime& operator=(const FakeXdgMime&) = delete;
+
+private:
+    QTemporaryDir folder_;
+    QByteArray path_;
+};
+
 class KeyFolderWindowsTest : public QObject {
     Q_OBJECT
 
@@ -145,6 +167,15 @@ void KeyFolderWindowsTest::OpenKeyFolderStandsBelowCompileAndOpensTheFolder() {
     UrlRecorder fileManager;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "Open");
     auto* openFolder = main.Window->findChild<QAction*>(QStringLiteral("mnuKey_OpenFolder"));
+    // The desktop's default program for folders, as xdg-mime tells it: none, then one.
+    const FakeXdgMime noFileManager("");
+    openFolder->trigger();
+    QCOMPARE(fileManager.Opened, QList<QUrl>{});
+    QCOMPARE(catcher.Texts(),
+             QStringList{QStringLiteral("No file manager could open the key folder ") + dir.Path() +
+                         QStringLiteral(".")});
+    catcher.Forget();
+    const FakeXdgMime files("files.desktop");
     openFolder->trigger();
     QCOMPARE(fileManager.Opened, QList<QUrl>{QUrl::fromLocalFile(dir.Path())});
     QCOMPARE(catcher.Texts(), QStringList{});
