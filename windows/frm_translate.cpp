@@ -32,6 +32,7 @@
 #include "windows/controls.h"
 #include "windows/dropped_file.h"
 #include "windows/event_guard.h"
+#include "windows/file_manager.h"
 #include "windows/frm_about.h"
 #include "windows/frm_compile.h"
 #include "windows/frm_gallery.h"
@@ -595,7 +596,7 @@ void frmTranslate::mnuKey_OpenFolder_Click() {
                 .toStdString());
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+    if (!DesktopOpensFolders() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
         messages_.ShowMessage((QStringLiteral("No file manager could open the key folder ") +
                                shown + QStringLiteral("."))
                                   .toStdString());
