@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "keys/compiled_key.h"
 #include "keys/key_code.h"
+#include "keys/replace_file.h"
 #include "keys/source_key.h"
 
 namespace glyphix {
@@ -24,15 +25,15 @@ std::string CompiledFileName(const std::string& sourceFileName) {
     return sourceFileName.substr(0, sourceFileName.find('.')) + ".dek";
 }
 
-CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const KeyHeader& header,
-                                const std::filesystem::path& targetDirectory) {
+BuiltKey BuildSourceKey(const std::filesystem::path& sourcePath, const KeyHeader& header) {
     const std::string sourceText = sourcePath.string();
-    CompileOutcome outcome;
+    BuiltKey built;
+    CompileOutcome& outcome = built.Outcome;
     outcome.CompiledFileName = CompiledFileName(sourcePath.filename().string());
     const auto finish = [&](CompileStatus status, std::string message) {
         outcome.Status = status;
         outcome.Message = std::move(message);
-        return outcome;
+        return std::move(built);
     };
 
     if (!KeyFileExists(sourcePath)) {
@@ -78,10 +79,26 @@ CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const K
     const Result<CompiledKey> key = BuildCompiledKey(header.KeyName, header.Version, pairs);
     if (!key) return finish(CompileStatus::NotCoded, NotCompiledMessage(sourceText, key.error()));
 
-    const Result<void> written = WriteCompiledKey(targetDirectory / outcome.CompiledFileName, *key);
-    if (!written) return finish(CompileStatus::NotWritten, FileErrorMessage(written.error()));
+    built.Bytes = SerializeCompiledKey(*key);
     outcome.PairCount = pairs.size();
     return finish(CompileStatus::Created, KeyCreatedMessage(outcome.CompiledFileName));
+}
+
+CompileOutcome WrittenOutcome(CompileOutcome built, const Result<void>& written) {
+    if (!built.Created() || written) return built;
+    built.Status = CompileStatus::NotWritten;
+    built.Message = FileErrorMessage(written.error());
+    built.PairCount = 0;
+    return built;
+}
+
+CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const KeyHeader& header,
+                                const std::filesystem::path& targetDirectory) {
+    BuiltKey built = BuildSourceKey(sourcePath, header);
+    if (!built.Outcome.Created()) return std::move(built.Outcome);
+    const Result<void> written =
+        ReplaceFile(targetDirectory / built.Outcome.CompiledFileName, built.Bytes);
+    return WrittenOutcome(std::move(built.Outcome), written);
 }
 
 KeyCompiler::KeyCompiler(std::filesystem::path programDirectory, ListControl& lstKeyList,

@@ -8,6 +8,7 @@
 
 #include "core/key_entry.h"
 #include "keys/code_pair.h"
+#include "keys/result.h"
 
 namespace glyphix {
 
@@ -52,6 +53,21 @@ struct [[nodiscard]] CompileOutcome {
 
     bool Created() const { return Status == CompileStatus::Created; }
 };
+
+// A compiled key's file made from a source key but not yet written: Bytes, with the outcome of
+// writing them (a Created outcome), or the outcome that kept the key from being made, and no
+// bytes.
+struct BuiltKey {
+    CompileOutcome Outcome;
+    std::string Bytes;
+};
+
+// The first half of CompileSourceKey: reads and checks the source key and makes the compiled
+// key's bytes, writing nothing.
+BuiltKey BuildSourceKey(const std::filesystem::path& sourcePath, const KeyHeader& header);
+
+// The outcome of a built key once its bytes were written, or failed to be.
+CompileOutcome WrittenOutcome(CompileOutcome built, const Result<void>& written);
 
 // Compiles the pairs of the source key file at sourcePath, under the key name and version of
 // header, into targetDirectory, named after sourcePath by CompiledFileName. Shows nothing.

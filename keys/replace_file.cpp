@@ -55,21 +55,41 @@ bool IsSuffix(std::string_view suffix) {
            });
 }
 
-// The temporary that a ReplaceFile in progress is writing, for a signal handler to remove: its
-// folder's descriptor and its name while Live is set.
-char gTemporaryInProgress[kMaxFileName + 1];
-std::atomic<int> gTemporaryFolder{-1};
-std::atomic<bool> gTemporaryLive{false};
+// The temporaries that replacements in progress are writing, for a signal handler to remove:
+// one slot for each that a batch may hold unsynced at once, and one for a replacement outside
+// it. A slot is Claimed by one writer; its folder's descriptor and name count while Live is set.
+struct TemporarySlot {
+    char Name[kMaxFileName + 1];
+    std::atomic<int> Folder{-1};
+    std::atomic<bool> Live{false};
+    std::atomic<bool> Claimed{false};
+};
+TemporarySlot gTemporariesInProgress[ReplacementBatch::kGroupSize + 1];
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
-// Marks the temporary as being written; a name too long for the buffer is not marked.
-void MarkTemporaryInProgress(int folder, const std::string& name) {
-    gTemporaryLive.store(false);
-    if (name.size() >= sizeof gTemporaryInProgress) return;
-    std::memcpy(gTemporaryInProgress, name.c_str(), name.size() + 1);
-    gTemporaryFolder.store(folder);
-    gTemporaryLive.store(true);
+// Marks the temporary as being written and returns its slot, or -1 when every slot is taken
+// (more writers at once than a batch holds) or the name is too long for one.
+int MarkTemporaryInProgress(int folder, const std::string& name) {
+    if (name.size() >= kMaxFileName + 1) return -1;
+    for (int index = 0; index < static_cast<int>(std::size(gTemporariesInProgress)); ++index) {
+        TemporarySlot& slot = gTemporariesInProgress[index];
+        bool free = false;
+        if (!slot.Claimed.compare_exchange_strong(free, true)) continue;
+        std::memcpy(slot.Name, name.c_str(), name.size() + 1);
+        slot.Folder.store(folder);
+        slot.Live.store(true);
+        return index;
+    }
+    return -1;
+}
+
+// The temporary of slot is no longer ours to remove: it has its final name, or is gone.
+void UnmarkTemporary(int& slot) {
+    if (slot < 0) return;
+    gTemporariesInProgress[slot].Live.store(false);
+    gTemporariesInProgress[slot].Claimed.store(false);
+    slot = -1;
 }
 
 // The signals that end the program unless caught, bar those that only a fault of the program
@@ -384,8 +404,8 @@ bool IsReplacementTemporary(std::string_view name, std::string_view targetName) 
 }
 
 void RemoveTemporaryInProgress() noexcept {
-    if (gTemporaryLive.exchange(false)) {
-        ::unlinkat(gTemporaryFolder.load(), gTemporaryInProgress, 0);
+    for (TemporarySlot& slot : gTemporariesInProgress) {
+        if (slot.Live.exchange(false)) ::unlinkat(slot.Folder.load(), slot.Name, 0);
     }
 }
 
@@ -409,11 +429,46 @@ ReplacementBatch::ReplacementBatch() {
 }
 
 ReplacementBatch::~ReplacementBatch() {
+    // What was added and not committed is abandoned, its temporaries removed.
+    pending_.clear();
     const std::lock_guard<std::mutex> lock(gBatchMutex);
     if (--gBatches > 0) return;
     for (const BatchFolder& folder : gBatchFolders)
         ::fsync(folder.Pin.Get());
     gBatchFolders.clear();
+}
+
+Result<void> ReplacementBatch::Add(const fs::path& path, std::string_view bytes) {
+    if (pending_.size() >= kGroupSize) return SystemError("open", path, EMFILE);
+    Result<FileReplacement> replacement = FileReplacement::Begin(path);
+    if (!replacement) return replacement.error();
+    if (Result<void> written = replacement->Write(bytes); !written) return written;
+    // The file system may start writing it out now, so that the syncs at Commit mostly wait
+    // for writes already under way rather than start one each.
+    if (!replacement->inPlace_) {
+        ::sync_file_range(replacement->fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    pending_.push_back(std::move(*replacement));
+    return {};
+}
+
+std::vector<Result<void>> ReplacementBatch::Commit() {
+    std::vector<Result<void>> results;
+    results.reserve(pending_.size());
+    // Every file is synced before any takes its name, so that each rename follows its own
+    // contents to the disk; a file that fails its sync is removed and keeps its old key.
+    std::vector<bool> synced;
+    synced.reserve(pending_.size());
+    for (FileReplacement& replacement : pending_) {
+        const bool sound = replacement.inPlace_ || ::fsync(replacement.fd_) == 0;
+        results.emplace_back(sound ? Result<void>{} : replacement.Fail("write", errno));
+        synced.push_back(sound);
+    }
+    for (std::size_t index = 0; index < pending_.size(); ++index) {
+        if (synced[index]) results[index] = pending_[index].PutInPlace();
+    }
+    pending_.clear();
+    return results;
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
@@ -422,7 +477,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       temporaryName_(std::move(other.temporaryName_)),
       targetName_(std::move(other.targetName_)),
-      inPlace_(other.inPlace_) {}
+      inPlace_(other.inPlace_),
+      slot_(std::exchange(other.slot_, -1)) {}
 
 FileReplacement::~FileReplacement() {
     Abandon();
@@ -430,7 +486,7 @@ FileReplacement::~FileReplacement() {
 
 void FileReplacement::Abandon() {
     if (fd_ >= 0 && !inPlace_) {
-        gTemporaryLive.store(false);
+        UnmarkTemporary(slot_);
         ::unlinkat(folder_, temporaryName_.c_str(), 0);
     }
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
@@ -511,7 +567,7 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
     ::pthread_sigmask(SIG_BLOCK, &endingSignals, &before);
     Result<Temporary> created =
         CreateTemporary(folder, targetName, old ? S_IRUSR | S_IWUSR : 0666, path);
-    if (created) MarkTemporaryInProgress(folder, created->Name);
+    if (created) replacement.slot_ = MarkTemporaryInProgress(folder, created->Name);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!created) return created.error();
     replacement.fd_ = created->Fd;
@@ -536,16 +592,21 @@ Result<void> FileReplacement::Write(std::string_view bytes, std::size_t* written
 
 Result<void> FileReplacement::Commit() {
     if (fd_ < 0) return SystemError("write", path_, EBADF);
+    if (!inPlace_ && ::fsync(fd_) != 0) return Fail("write", errno);
+    return PutInPlace();
+}
+
+Result<void> FileReplacement::PutInPlace() {
+    if (fd_ < 0) return SystemError("write", path_, EBADF);
     if (inPlace_) {
         ::close(std::exchange(fd_, -1));
         if (folder_ >= 0) ::close(std::exchange(folder_, -1));
         return {};
     }
-    if (::fsync(fd_) != 0) return Fail("write", errno);
     if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) {
         return Fail("write", errno);
     }
-    gTemporaryLive.store(false);
+    UnmarkTemporary(slot_);
     ::close(std::exchange(fd_, -1));
     // The new file is in place whatever the folder's sync says; it only makes the rename last
     // through a power cut, and some file systems can't sync a folder at all. Until it does, a

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "keys/result.h"
 
@@ -49,7 +50,11 @@ public:
     [[nodiscard]] Result<void> Commit();
 
 private:
+    friend class ReplacementBatch;
+
     FileReplacement() = default;
+    // Commit without the file's own sync, for a batch that has synced it.
+    [[nodiscard]] Result<void> PutInPlace();
     void Abandon();
     Error Fail(const char* action, int error);
 
@@ -59,6 +64,8 @@ private:
     std::string temporaryName_;
     std::string targetName_;
     bool inPlace_ = false;
+    // Where a signal handler finds the temporary, or -1.
+    int slot_ = -1;
 };
 
 // Many replacements, in one or a few folders (compile --all). While one lives, each folder is
@@ -67,12 +74,32 @@ private:
 // folder of 40,000 files 20,000 times, and the folder syncs took a third of the time of a run
 // of 3,000 keys (17.9 s against 12.1 s, on a shared disk). Each file is still synced before it
 // takes its name, so a power cut leaves every key whole, old or new.
+//
+// ReplaceFile and FileReplacement sync each file on its own, which cost 20,000 keys 88 s of a
+// disk's waits. Add and Commit sync a group together instead: Add writes a file's temporary,
+// which the file system may start writing out; Commit syncs every temporary added since the
+// last Commit, and only then renames each one that synced over its target. A file whose sync
+// fails is removed and its old file kept. What is added and not committed when the batch ends
+// is removed. At most kGroupSize files wait at once, each holding two descriptors.
 class ReplacementBatch {
 public:
+    static constexpr std::size_t kGroupSize = 256;
+
     ReplacementBatch();
     ~ReplacementBatch();
     ReplacementBatch(const ReplacementBatch&) = delete;
     ReplacementBatch& operator=(const ReplacementBatch&) = delete;
+
+    // The first half of ReplaceFile(path, bytes), with its errors; a full group is refused.
+    [[nodiscard]] Result<void> Add(const std::filesystem::path& path, std::string_view bytes);
+    // How many files wait for Commit.
+    std::size_t Pending() const { return pending_.size(); }
+    // Puts the files added since the last Commit in place, with one outcome for each, in the
+    // order they were added, as ReplaceFile would give it.
+    [[nodiscard]] std::vector<Result<void>> Commit();
+
+private:
+    std::vector<FileReplacement> pending_;
 };
 
 // Whether name is a temporary that ReplaceFile makes, for any file.

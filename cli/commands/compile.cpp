@@ -56,6 +56,75 @@ Result<Target> SourceKeyOf(const Context& context, const std::string& argument) 
     return Target{std::move(*path), std::move(read->Header), argument};
 }
 
+// One key too large for the memory there is keeps none of the others from compiling.
+std::string NotEnoughMemoryMessage(const Target& target) {
+    return target.ShownName + " was not compiled: not enough memory to compile it";
+}
+
+// Tells the outcome of one key: a failure is noted in status, and a created key printed; what
+// printing it returns unless it succeeded.
+int Report(const Target& target, const CompileOutcome& outcome, int& status) {
+    if (!outcome.Created()) {
+        status = Fail(target.ShownName + " was not compiled: " + outcome.Message);
+        return kSuccess;
+    }
+    // "Key Created: <file name>", the name escaped as in every message.
+    return WriteOutput(EscapedFileName(outcome.Message) + "\n");
+}
+
+// Compiles every target as a single compile would and tells the same, in the same order, but
+// writes a group of keys at a time and syncs them together: one sync a key was most of the time
+// of a folder of small keys.
+int CompileInGroups(const std::vector<Target>& targets, const fs::path& keyFolder,
+                    ReplacementBatch& batch, int status) {
+    // A key's outcome, waiting for its group's Commit when Added.
+    struct Compiled {
+        const Target* Of = nullptr;
+        std::optional<CompileOutcome> Outcome;  // none when out of memory
+        bool Added = false;
+    };
+    std::vector<Compiled> group;
+    group.reserve(ReplacementBatch::kGroupSize);
+    const auto finishGroup = [&]() {
+        std::vector<Result<void>> written = batch.Commit();
+        std::size_t next = 0;
+        int reported = kSuccess;
+        for (Compiled& key : group) {
+            if (key.Added) *key.Outcome = WrittenOutcome(std::move(*key.Outcome), written[next++]);
+            if (reported != kSuccess) continue;
+            if (!key.Outcome) {
+                status = Fail(NotEnoughMemoryMessage(*key.Of));
+                continue;
+            }
+            reported = Report(*key.Of, *key.Outcome, status);
+        }
+        group.clear();
+        return reported;
+    };
+    for (const Target& target : targets) {
+        Compiled key{&target, std::nullopt, false};
+        try {
+            BuiltKey built = BuildSourceKey(target.Source, target.Header);
+            if (built.Outcome.Created()) {
+                const Result<void> added =
+                    batch.Add(keyFolder / built.Outcome.CompiledFileName, built.Bytes);
+                key.Outcome = WrittenOutcome(std::move(built.Outcome), added);
+                key.Added = key.Outcome->Created();
+            } else {
+                key.Outcome = std::move(built.Outcome);
+            }
+        } catch (const std::bad_alloc&) {
+            key.Outcome.reset();
+        }
+        group.push_back(std::move(key));
+        if (group.size() == ReplacementBatch::kGroupSize) {
+            if (const int reported = finishGroup(); reported != kSuccess) return reported;
+        }
+    }
+    if (const int reported = finishGroup(); reported != kSuccess) return reported;
+    return status;
+}
+
 }  // namespace
 
 int RunCompile(const Context& context, const Options& options) {
@@ -85,24 +154,18 @@ int RunCompile(const Context& context, const Options& options) {
 
     // Compiled keys go into the key folder, wherever their sources lie, since that is where
     // both front ends look for them.
-    const ReplacementBatch batch;
+    ReplacementBatch batch;
+    if (options.All) return CompileInGroups(targets, context.KeyFolder, batch, status);
     for (const Target& target : targets) {
         CompileOutcome outcome;
         try {
             outcome = CompileSourceKey(target.Source, target.Header, context.KeyFolder);
         } catch (const std::bad_alloc&) {
-            // One key too large for the memory there is keeps none of the others from compiling.
-            status = Fail(target.ShownName + " was not compiled: not enough memory to compile it");
+            status = Fail(NotEnoughMemoryMessage(target));
             continue;
         }
-        if (!outcome.Created()) {
-            status = Fail(target.ShownName + " was not compiled: " + outcome.Message);
-            continue;
-        }
-        // "Key Created: <file name>", the name escaped as in every message.
-        if (const int written = WriteOutput(EscapedFileName(outcome.Message) + "\n");
-            written != kSuccess) {
-            return written;
+        if (const int reported = Report(target, outcome, status); reported != kSuccess) {
+            return reported;
         }
     }
     return status;

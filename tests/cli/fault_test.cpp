@@ -251,6 +251,32 @@ TEST_F(CliFault, CompileAllNamesWhatItCantCompileAndGoesOn) {
                   "glyphix-cli: C.eky is saved as UTF-32; save it as UTF-8 or Windows-1252\n", 2);
 }
 
+// compile --all writes its keys a group at a time: a key it can't write, in a folder of more keys
+// than a group holds, is named in its place, and every other key is created and told in order.
+TEST_F(CliFault, CompileAllOfManyKeysNamesTheOneItCantWrite) {
+    constexpr int kKeys = 300;
+    std::string created;
+    for (int number = 1000; number < 1000 + kKeys; ++number) {
+        const std::string name = "K" + std::to_string(number);
+        AddSource(name + ".eky", name);
+        if (number == 1150) {
+            fs::create_directory(dir_ / (name + ".dek"));
+        } else {
+            created += "Key Created: " + name + ".dek\n";
+        }
+    }
+    ExpectFailure(Run({"compile", "--all"}), created,
+                  "glyphix-cli: K1150.eky was not compiled: Can't open " + Path("K1150.dek") +
+                      ": Is a directory.\n");
+    int keys = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.front(), '.') << name;
+        keys += entry.is_regular_file() && name.ends_with(".dek") ? 1 : 0;
+    }
+    EXPECT_EQ(keys, kKeys - 1);
+}
+
 // The output file lies in the key directory, which the program can't write: the earlier file
 // stays as it was and no temporary is left.
 TEST_F(CliFault, OutputFileInAFolderThatCantBeWrittenIsLeftAsItWas) {

@@ -151,6 +151,63 @@ TEST_F(ReplaceFileTest, ABatchOfWritesListsTheFolderOnce) {
     EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
 }
 
+// A batch puts nothing in place before Commit, and then every file that was written and synced;
+// a file that can't be begun, or can't take its name at Commit, fails alone, keeping what was
+// there. No temporary is left, after Commit or when the batch ends without one.
+TEST_F(ReplaceFileTest, ABatchPutsEachFileInPlaceWholeOrLeavesItAsItWas) {
+    WriteFile("A.dek", "old a");
+    WriteFile("C.dek", std::string(5000, 'o'));
+    const fs::path late = WriteFile("Late.dek", "old late");
+    fs::create_directory(Path("Folder.dek"));
+    {
+        ReplacementBatch batch;
+        ASSERT_TRUE(batch.Add(Path("A.dek"), "new a"));
+        const Result<void> folder = batch.Add(Path("Folder.dek"), "x");
+        ASSERT_FALSE(folder);
+        EXPECT_EQ(folder.error().Message,
+                  "can't open " + Path("Folder.dek").string() + ": Is a directory");
+        ASSERT_TRUE(batch.Add(Path("B.dek"), "new b"));
+        ASSERT_TRUE(batch.Add(late, "new late"));
+        ASSERT_TRUE(batch.Add(Path("C.dek"), "c"));
+        EXPECT_EQ(batch.Pending(), 4u);
+        EXPECT_EQ(ReadFile(Path("A.dek")), "old a");
+        EXPECT_FALSE(fs::exists(Path("B.dek")));
+        // A folder that takes the name meanwhile makes that one rename fail.
+        fs::remove(late);
+        fs::create_directory(late);
+
+        const std::vector<Result<void>> written = batch.Commit();
+        ASSERT_EQ(written.size(), 4u);
+        EXPECT_TRUE(written[0]);
+        EXPECT_TRUE(written[1]);
+        ASSERT_FALSE(written[2]);
+        EXPECT_EQ(written[2].error().Message, "can't write " + late.string() + ": Is a directory");
+        EXPECT_TRUE(written[3]);
+        EXPECT_EQ(batch.Pending(), 0u);
+        EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+
+        ASSERT_TRUE(batch.Add(Path("A.dek"), "never"));
+        ASSERT_TRUE(batch.Add(Path("D.dek"), "never"));
+    }
+    EXPECT_EQ(ReadFile(Path("A.dek")), "new a");
+    EXPECT_EQ(ReadFile(Path("B.dek")), "new b");
+    EXPECT_EQ(ReadFile(Path("C.dek")), "c");
+    EXPECT_TRUE(fs::is_directory(late));
+    EXPECT_FALSE(fs::exists(Path("D.dek")));
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+}
+
+// A signal that ends the program while a batch holds a group unsynced removes every temporary
+// of the group, not only the last one made.
+TEST_F(ReplaceFileTest, EndingWhileABatchWaitsRemovesEveryTemporary) {
+    ReplacementBatch batch;
+    for (const char* name : {"A.dek", "B.dek", "C.dek"})
+        ASSERT_TRUE(batch.Add(Path(name), "new"));
+    ASSERT_EQ(HiddenNames().size(), 3u);
+    RemoveTemporaryInProgress();
+    EXPECT_EQ(HiddenNames(), std::vector<std::string>{});
+}
+
 // The kernel follows a link in a sticky folder that anyone can write only when we or the
 // folder's owner own it (fs.protected_symlinks); our own following keeps the same rule, so a
 // link planted there by another user can't make us replace a file of ours it points to.
