@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "keys/charset.h"
 #include "keys/file_handle.h"
@@ -89,19 +91,41 @@ private:
     std::size_t position_ = 0;
 };
 
-// The bytes of a record in an open file, read no further than the record asks for.
+// The bytes of a record in an open file, read no further than the record asks for, or, when
+// the whole record is to be read, a block at a time: one read a block instead of four a pair.
 class FileSource {
 public:
-    FileSource(std::FILE* file, std::uint64_t size) : file_(file), remaining_(size) {}
+    FileSource(std::FILE* file, std::uint64_t size, bool readAhead = false)
+        : file_(file), remaining_(size) {
+        if (readAhead) {
+            block_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size)));
+        }
+    }
 
     std::uint64_t Remaining() const { return remaining_; }
 
     bool Take(std::size_t count, char* out) {
         if (count > remaining_) return false;
-        if (std::fread(out, 1, count, file_) != count) {
-            if (std::ferror(file_)) readError_ = errno != 0 ? errno : EIO;
-            remaining_ = 0;
-            return false;
+        const std::size_t held = blockEnd_ - blockPosition_;
+        if (count <= held) {
+            std::memcpy(out, block_.data() + blockPosition_, count);
+            blockPosition_ += count;
+            remaining_ -= count;
+            return true;
+        }
+        if (held > 0) std::memcpy(out, block_.data() + blockPosition_, held);
+        blockPosition_ = blockEnd_ = 0;
+        const std::size_t rest = count - held;
+        if (rest >= block_.size()) {
+            if (!ReadExactly(rest, out + held)) return Fail();
+        } else {
+            // A file that ends early leaves its bytes here, and the read that needs more fails.
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), remaining_ - held));
+            blockEnd_ = std::fread(block_.data(), 1, want, file_);
+            if (blockEnd_ < rest) return Fail();
+            std::memcpy(out + held, block_.data(), rest);
+            blockPosition_ = rest;
         }
         remaining_ -= count;
         return true;
@@ -111,9 +135,25 @@ public:
     int ReadError() const { return readError_; }
 
 private:
+    static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+    bool ReadExactly(std::size_t count, char* out) {
+        return std::fread(out, 1, count, file_) == count;
+    }
+
+    bool Fail() {
+        if (std::ferror(file_)) readError_ = errno != 0 ? errno : EIO;
+        remaining_ = 0;
+        blockPosition_ = blockEnd_ = 0;
+        return false;
+    }
+
     std::FILE* file_;
     std::uint64_t remaining_;
     int readError_ = 0;
+    std::vector<char> block_;
+    std::size_t blockPosition_ = 0;
+    std::size_t blockEnd_ = 0;
 };
 
 template <class Source>
@@ -212,14 +252,23 @@ private:
             return Error{"it claims " + std::to_string(head.Count) + " codes for " + what() +
                          " but only " + std::to_string(source_.Remaining()) + " bytes follow"};
         }
-        codeBytes_.resize(static_cast<std::size_t>(size));
-        if (!source_.Take(codeBytes_.size(), codeBytes_.data())) {
-            return Error{"it ends inside " + where()};
-        }
         array.LowerBound = head.LowerBound;
         array.Codes.resize(head.Count);
-        for (std::size_t k = 0; k < array.Codes.size(); ++k) {
-            array.Codes[k] = static_cast<std::int32_t>(GetU32(codeBytes_.data() + 4 * k));
+        if (size == 0) return {};
+        if constexpr (std::endian::native == std::endian::little) {
+            // The record's codes are little-endian 32-bit, as the host keeps them.
+            if (!source_.Take(static_cast<std::size_t>(size),
+                              reinterpret_cast<char*>(array.Codes.data()))) {
+                return Error{"it ends inside " + where()};
+            }
+        } else {
+            codeBytes_.resize(static_cast<std::size_t>(size));
+            if (!source_.Take(codeBytes_.size(), codeBytes_.data())) {
+                return Error{"it ends inside " + where()};
+            }
+            for (std::size_t k = 0; k < array.Codes.size(); ++k) {
+                array.Codes[k] = static_cast<std::int32_t>(GetU32(codeBytes_.data() + 4 * k));
+            }
         }
         return {};
     }
@@ -354,12 +403,12 @@ Result<FileHandle> OpenCompiledKey(const std::filesystem::path& path, std::uint6
 
 // Reads through the record of the file at path with read(reader), which stops where it needs.
 template <class Read>
-Result<CompiledKey> ReadRecord(const std::filesystem::path& path, Read read) {
+Result<CompiledKey> ReadRecord(const std::filesystem::path& path, bool whole, Read read) {
     std::uint64_t size = 0;
     Result<FileHandle> file = OpenCompiledKey(path, size);
     if (!file) return file.error();
     // The size bounds every count the record claims; nothing past the record is read.
-    FileSource source(file->get(), size);
+    FileSource source(file->get(), size, whole);
     RecordReader<FileSource> reader(source);
     Result<CompiledKey> key = read(reader);
     if (source.ReadError() != 0) return SystemError("read", path, source.ReadError());
@@ -370,11 +419,11 @@ Result<CompiledKey> ReadRecord(const std::filesystem::path& path, Read read) {
 }  // namespace
 
 Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
-    return ReadRecord(path, [](RecordReader<FileSource>& reader) { return reader.Read(); });
+    return ReadRecord(path, true, [](RecordReader<FileSource>& reader) { return reader.Read(); });
 }
 
 Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path) {
-    return ReadRecord(path, [](RecordReader<FileSource>& reader) {
+    return ReadRecord(path, false, [](RecordReader<FileSource>& reader) {
         std::uint32_t pairCount = 0;
         return reader.ReadHeader(pairCount);
     });

@@ -446,6 +446,31 @@ TEST_F(CompiledKeyFile, WritersRacingForOneKeyLeaveOneWholeKey) {
     EXPECT_EQ(TemporariesIn(Path("")), 0u);
 }
 
+// A file's record is read a block at a time: a cut anywhere, the edges of blocks among them,
+// reads as the same bytes parsed in memory do.
+TEST_F(CompiledKeyFile, ACutFileReadsAsItsBytesParse) {
+    std::vector<CodePair> pairs(6000, CodePair{U"plain", U"coded"});
+    const std::string bytes = SerializeCompiledKey(Built("Big", "2", pairs));
+    ASSERT_GT(bytes.size(), std::size_t{3} * 65536);
+    std::vector<std::size_t> cuts;
+    for (std::size_t edge : {std::size_t{65536}, std::size_t{131072}, bytes.size()}) {
+        for (std::size_t k = edge - 25; k <= edge + 25 && k < bytes.size(); ++k)
+            cuts.push_back(k);
+    }
+    for (std::size_t cut : cuts) {
+        const std::filesystem::path path = WriteFile("cut.dek", bytes.substr(0, cut));
+        const Result<CompiledKey> read = ReadCompiledKey(path);
+        ASSERT_FALSE(read) << "cut at " << cut;
+        EXPECT_EQ(read.error().Message, path.string() + " is damaged: " +
+                                            ParseCompiledKey(bytes.substr(0, cut)).error().Message)
+            << "cut at " << cut;
+    }
+    const std::filesystem::path whole = WriteFile("whole.dek", bytes);
+    const Result<CompiledKey> read = ReadCompiledKey(whole);
+    ASSERT_TRUE(read) << read.error().Message;
+    EXPECT_EQ(*read, *ParseCompiledKey(bytes));
+}
+
 TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
     const struct {
         const char* Name;
