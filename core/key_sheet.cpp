@@ -1,50 +1,25 @@
 #include "core/key_sheet.h"
 
-#include <cstdio>
-
+#include "core/listed_key_text.h"
+#include "keys/charset.h"
 #include "keys/utf8_conversion.h"
 
 namespace glyphix {
 
 namespace {
 
-// Characters that take no room of their own or look like nothing on paper: the controls, the
-// spaces that aren't the ordinary one, the joiners and the marks that steer the direction of
-// text. Each is shown by its code point.
+// What looks like nothing on paper: what shows nothing anywhere (ShowsNothing), and the spaces
+// other than the ordinary one, which print as a gap that can't be told from it. Each is shown by
+// its code point.
 bool PrintsNothing(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0xA0)) return true;
-    switch (c) {
-        case 0x00AD:  // soft hyphen
-        case 0x034F:  // combining grapheme joiner
-        case 0x061C:  // Arabic letter mark
-        case 0x115F:
-        case 0x1160:  // Hangul fillers
-        case 0x1680:  // Ogham space mark
-        case 0x180E:  // Mongolian vowel separator
-        case 0x2028:
-        case 0x2029:  // line and paragraph separators
-        case 0x202F:  // narrow no-break space
-        case 0x205F:  // medium mathematical space
-        case 0x3000:  // ideographic space
-        case 0x3164:  // Hangul filler
-        case 0xFEFF:  // byte order mark
-        case 0xFFA0:  // halfwidth Hangul filler
-            return true;
-        default:
-            break;
-    }
-    return (c >= 0x2000 && c <= 0x200F) ||  // the typographic spaces, joiners, direction marks
-           (c >= 0x202A && c <= 0x202E) ||  // direction embeddings and overrides
-           (c >= 0x2060 && c <= 0x206F) ||  // word joiner, invisible operators, isolates
-           (c >= 0xFE00 && c <= 0xFE0F) ||  // variation selectors
-           (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0xE0000 && c <= 0xE0FFF);
+    const bool otherSpace = c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+                            c == 0x202F || c == 0x205F || c == 0x3000;
+    return otherSpace || ShowsNothing(c);
 }
 
 void AppendCodePointMark(char32_t c, std::string& out) {
-    char mark[16];
-    std::snprintf(mark, sizeof mark, "U+%04X", static_cast<unsigned>(c));
     out += "\u27E8";  // ⟨
-    out += mark;
+    out += CodePointName(c);
     out += "\u27E9";  // ⟩
 }
 

@@ -39,6 +39,10 @@ constexpr std::string_view kEllipsis = "\u2026";
 
 }  // namespace
 
+bool ShowsNothing(char32_t character) {
+    return InRanges(character, kInvisibleRanges);
+}
+
 namespace {
 
 // The well-formed characters of utf8 in turn, a byte that isn't UTF-8 as U+FFFD.
@@ -67,7 +71,7 @@ std::string ListedKeyText(std::string_view utf8) {
         if (taken == kept) return false;
         ++taken;
         rightToLeft = rightToLeft || InRanges(character, kRightToLeftRanges);
-        if (InRanges(character, kInvisibleRanges)) {
+        if (ShowsNothing(character)) {
             shown += "\u2039" + CodePointName(character) + "\u203A";
         } else {
             shown += Utf8Of(character);

@@ -10,6 +10,11 @@ namespace glyphix {
 // and ends in "…", so that a name of any length leaves the list as wide as the window.
 inline constexpr std::size_t kMaxListedCharacters = 64;
 
+// Whether a character shows nothing where it stands: a control, or one of the characters that
+// Unicode makes default-ignorable (the bidirectional controls, zero-width characters, the
+// byte-order mark, variation selectors and the rest), which a renderer may draw as nothing.
+bool ShowsNothing(char32_t character);
+
 // A key name or version (UTF-8, from a file anyone may have written) as a window's list shows
 // it: each control character and each character that shows nothing (the bidirectional controls,
 // zero-width characters, the byte-order mark and the rest of Unicode's default-ignorable
