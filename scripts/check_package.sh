@@ -94,7 +94,16 @@ new_home() {
     printf '%s' "$home"
 }
 # snapshot DIR: every path with its type, size, mode, owner and modification time.
-snapshot() { find "$1" -printf '%p %y %s %m %u %T@\n' | LC_ALL=C sort; }
+# fontconfig keeps its own cache under ~/.cache/fontconfig when the system's is older than the
+# fonts (Debian 13 after the check installs the recommended fonts): that is the font library's
+# file, not ours, so it is left out (and with it the home folder's own time, which it changes).
+snapshot() {
+    {
+        find "$1" -mindepth 1 -path "$1/.cache" -prune -o -printf '%p %y %s %m %u %T@\n'
+        find "$1/.cache" -mindepth 1 -path "$1/.cache/fontconfig" -prune -o \
+            -printf '%p %y %s %m %u %T@\n' 2>/dev/null || true
+    } | LC_ALL=C sort
+}
 
 # The user's own key, written as a Windows editor saves it, and what it makes of a phrase.
 own_key_name="Mine"
