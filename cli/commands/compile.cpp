@@ -61,11 +61,21 @@ std::string NotEnoughMemoryMessage(const Target& target) {
     return target.ShownName + " was not compiled: not enough memory to compile it";
 }
 
+// Why the key shown as shownName was not compiled. A reason that starts with the key's path
+// ("<path> has 40,000 pairs, too many to compile") already says so: it is told with the name the
+// user knows in place of the path, not wrapped in a second sentence that names the key again.
+std::string NotCompiledText(const std::string& shownName, const fs::path& source,
+                            const std::string& reason) {
+    const std::string sourceText = source.string();
+    if (reason.starts_with(sourceText + " ")) return shownName + reason.substr(sourceText.size());
+    return shownName + " was not compiled: " + reason;
+}
+
 // Tells the outcome of one key: a failure is noted in status, and a created key printed; what
 // printing it returns unless it succeeded.
 int Report(const Target& target, const CompileOutcome& outcome, int& status) {
     if (!outcome.Created()) {
-        status = Fail(target.ShownName + " was not compiled: " + outcome.Message);
+        status = Fail(NotCompiledText(target.ShownName, target.Source, outcome.Message));
         return kSuccess;
     }
     // "Key Created: <file name>", the name escaped as in every message.
@@ -138,7 +148,8 @@ int RunCompile(const Context& context, const Options& options) {
         std::vector<LeftOutKeyFile> leftOut;
         std::vector<KeyEntry> entries = ScanSourceKeys(context.KeyFolder, &leftOut);
         for (const LeftOutKeyFile& key : leftOut)
-            status = Fail(key.FileName + " was not compiled: " + key.Reason);
+            status =
+                Fail(NotCompiledText(key.FileName, context.KeyFolder / key.FileName, key.Reason));
         for (KeyEntry& entry : entries) {
             targets.push_back({context.KeyFolder / entry.FileName,
                                KeyHeader{std::move(entry.KeyName), std::move(entry.Version)},

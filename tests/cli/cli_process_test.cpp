@@ -670,9 +670,8 @@ TEST_F(CliProcess, TenMillionPairsAreRefusedWithinAHundredMegabytes) {
     const Outcome compiled = RunInDir({"compile", "Huge.eky"});
     EXPECT_EQ(compiled.Status, 1);
     EXPECT_EQ(compiled.Err,
-              "glyphix-cli: Huge.eky was not compiled: " + (dir_ / "Huge.eky").string() +
-                  " has 10,000,000 pairs, too many to compile: a key holds at most "
-                  "32,768 pairs.\n");
+              "glyphix-cli: Huge.eky has 10,000,000 pairs, too many to compile: a key holds at "
+              "most 32,768 pairs.\n");
     const Outcome checked = RunInDir({"check", "Huge.eky"});
     EXPECT_EQ(checked.Status, 1) << checked.Err;
     EXPECT_TRUE(checked.Out.starts_with(

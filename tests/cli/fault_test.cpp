@@ -238,12 +238,10 @@ TEST_F(CliFault, CompileAllNamesWhatItCantCompileAndGoesOn) {
     EXPECT_EQ(all.Out, "Key Created: D.dek\n");
     EXPECT_EQ(all.Err, "glyphix-cli: A.eky was not compiled: Can't open " + Path("A.eky") +
                            ": Permission denied.\n"
-                           "glyphix-cli: B.eky was not compiled: " +
-                           Path("B.eky") +
-                           " is saved as UTF-16; save it as UTF-8 or Windows-1252\n"
-                           "glyphix-cli: C.eky was not compiled: " +
-                           Path("C.eky") +
-                           " is saved as UTF-32; save it as UTF-8 or Windows-1252\n");
+                           "glyphix-cli: B.eky is saved as UTF-16; save it as UTF-8 or "
+                           "Windows-1252\n"
+                           "glyphix-cli: C.eky is saved as UTF-32; save it as UTF-8 or "
+                           "Windows-1252\n");
 
     ExpectFailure(Run({"compile", "B.eky"}, Start::WithoutRoot), "",
                   "glyphix-cli: B.eky is saved as UTF-16; save it as UTF-8 or Windows-1252\n");
