@@ -30,9 +30,9 @@ std::string CatalogueEntryText(const KeyEntry& entry) {
 }
 
 Result<std::vector<CodePair>> ReadKeyPairs(const std::filesystem::path& path) {
-    const Result<CompiledKey> key = ReadCompiledKey(path);
-    if (!key) return Error{FileErrorMessage(key.error())};
-    Result<std::vector<CodePair>> pairs = DecodeKeyPairs(*key);
+    Result<Result<std::vector<CodePair>>> read = ReadDecodedKeyPairs(path);
+    if (!read) return Error{FileErrorMessage(read.error())};
+    Result<std::vector<CodePair>>& pairs = *read;
     if (!pairs) return Error{NotLoadedMessage(path.string(), pairs.error())};
     // A pair without a plain side applies neither way, and left in front it would make the
     // active key look unloaded: such pairs go, so every key translates alike everywhere.
@@ -40,7 +40,7 @@ Result<std::vector<CodePair>> ReadKeyPairs(const std::filesystem::path& path) {
     if (pairs->empty()) {
         return Error{NotLoadedMessage(path.string(), Error{"none of its pairs has a plain side"})};
     }
-    return pairs;
+    return std::move(pairs);
 }
 
 KeyCatalogue::KeyCatalogue(std::filesystem::path programDirectory, ListControl& cboTranslation,

@@ -223,6 +223,51 @@ public:
         return header;
     }
 
+    // The pairs after the header, each text decoded under the key's pair factor as soon as its
+    // codes are read, through one code array used again for each: no array is kept. The first
+    // text that doesn't decode ends the decoding, its error (DecodeKeyPairs') left in
+    // decodeError, but not the reading: a record damaged further on is refused as Read refuses
+    // it, whatever its texts.
+    Result<void> ReadDecodedPairs(std::uint32_t pairCount, std::vector<CodePair>& pairs,
+                                  std::optional<Error>& decodeError) {
+        if (pairCount == 0) {
+            decodeError = Error{"it holds no pairs"};
+        } else if (pairCount > kMaxPairsPerKey) {
+            decodeError = Error{"it holds " + GroupedNumber(pairCount) + " pairs, more than the " +
+                                GroupedNumber(kMaxPairsPerKey) + " a key can hold"};
+        }
+        const std::int16_t factor = PairFactor(pairCount);
+        if (!decodeError) pairs.reserve(pairCount);
+        CodeArray codes;
+        const auto decode = [&](const char* side, std::size_t i, std::u32string& out) {
+            if (decodeError) return;
+            Result<std::u32string> text = DecodeString(codes, factor);
+            if (!text) {
+                decodeError = Error{PairSide(side, i) + " doesn't decode: " + text.error().Message};
+                return;
+            }
+            out = std::move(*text);
+        };
+        for (std::size_t i = 0; i < pairCount; ++i) {
+            const auto pair = [i] { return "pair " + GroupedNumber(i + 1); };
+            CodePair decoded;
+            if (Result<void> done = ReadCodes(
+                    pair, [i] { return PairSide("plain", i); }, codes);
+                !done) {
+                return done.error();
+            }
+            decode("plain", i, decoded.FromText);
+            if (Result<void> done = ReadCodes(
+                    pair, [i] { return PairSide("coded", i); }, codes);
+                !done) {
+                return done.error();
+            }
+            decode("coded", i, decoded.ToText);
+            if (!decodeError) pairs.push_back(std::move(decoded));
+        }
+        return {};
+    }
+
 private:
     // where names the place for "it ends inside ...", what the text the array holds; a text
     // has at most maxCodes codes when that is given.
@@ -420,6 +465,23 @@ Result<CompiledKey> ReadRecord(const std::filesystem::path& path, bool whole, Re
 
 Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path) {
     return ReadRecord(path, true, [](RecordReader<FileSource>& reader) { return reader.Read(); });
+}
+
+Result<Result<std::vector<CodePair>>> ReadDecodedKeyPairs(const std::filesystem::path& path) {
+    std::vector<CodePair> pairs;
+    std::optional<Error> decodeError;
+    const Result<CompiledKey> read =
+        ReadRecord(path, true, [&](RecordReader<FileSource>& reader) -> Result<CompiledKey> {
+            std::uint32_t pairCount = 0;
+            Result<CompiledKey> header = reader.ReadHeader(pairCount);
+            if (!header) return header;
+            if (Result<void> done = reader.ReadDecodedPairs(pairCount, pairs, decodeError); !done)
+                return done.error();
+            return header;
+        });
+    if (!read) return read.error();
+    if (decodeError) return Result<std::vector<CodePair>>(std::move(*decodeError));
+    return Result<std::vector<CodePair>>(std::move(pairs));
 }
 
 Result<CompiledKey> ReadCompiledKeyHeader(const std::filesystem::path& path) {

@@ -91,6 +91,13 @@ std::string SerializeCompiledKey(const CompiledKey& key);
 // without being read ("<path> is not a file", "<path> is damaged: ...").
 [[nodiscard]] Result<CompiledKey> ReadCompiledKey(const std::filesystem::path& path);
 
+// The pairs of an existing file, as DecodeKeyPairs(ReadCompiledKey(path)) gives them, but decoded
+// as they are read, so that no code array is kept: a key of thousands of pairs costs one text
+// a side. The outer error is ReadCompiledKey's (the file can't be read, or isn't a whole
+// record); for a whole record, the inner one is DecodeKeyPairs'.
+[[nodiscard]] Result<Result<std::vector<CodePair>>> ReadDecodedKeyPairs(
+    const std::filesystem::path& path);
+
 // The key name and version of an existing file, and the head of its pair table, checked as
 // ReadCompiledKey checks them; the pairs are neither read nor checked, and Pairs stays empty.
 // What a listing needs, at the cost of the header whatever the file's size.

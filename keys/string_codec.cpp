@@ -74,8 +74,24 @@ Result<std::u32string> DecodeString(const CodeArray& codes, std::int16_t factor)
 
     std::u32string text;
     text.reserve(static_cast<std::size_t>(highest + 1));
-    for (std::int64_t k = 0; k <= highest; ++k) {
-        const std::int32_t element = codes.Codes[static_cast<std::size_t>(k - codes.LowerBound)];
+    const std::int32_t* const elements = codes.Codes.data() - codes.LowerBound;
+    // Our own writer's codes are exact multiples of the factor, whose quotient needs no
+    // rounding: the common case, in 32-bit integers (a positive factor can't overflow them),
+    // for as long as it lasts. Anything else goes on below, from the first code that isn't so.
+    std::int64_t k = 0;
+    if (factor > 0) {
+        const std::int32_t divisor = factor;
+        for (; k <= highest; ++k) {
+            const std::int32_t element = elements[k];
+            const std::int32_t quotient = element / divisor;
+            if (quotient * divisor != element) break;
+            const std::int64_t exact = std::int64_t{quotient} + highest - k;
+            if (exact < 0 || exact > 255) break;
+            text.push_back(Cp1252ToUnicode(static_cast<unsigned char>(exact)));
+        }
+    }
+    for (; k <= highest; ++k) {
+        const std::int32_t element = elements[k];
         const auto fail = [&](const std::string& decoded, const std::string& why) {
             std::string message = "the code " + std::to_string(element);
             message += " at index " + std::to_string(k);
@@ -83,8 +99,6 @@ Result<std::u32string> DecodeString(const CodeArray& codes, std::int16_t factor)
             message += ", " + why;
             return Error{std::move(message)};
         };
-        // Our own writer's codes are exact multiples of the factor, whose quotient needs no
-        // rounding: the common case, in integers. Anything else takes the rounding below.
         if (std::int64_t{element} % factor == 0) {
             const std::int64_t exact = std::int64_t{element} / factor + highest - k;
             if (exact >= 0 && exact <= 255) {

@@ -1,17 +1,53 @@
 #include "engine/internal/search_text_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace glyphix {
 namespace {
 
 constexpr std::size_t kMostClasses = std::numeric_limits<std::uint16_t>::max();
 
+#if defined(__linux__)
+// The size of the pages that the system gives a table on request; below it, a table takes the
+// ordinary pages.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+#endif
+
 }  // namespace
+
+void* AllocateTable(std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kLargePage) {
+        // Whole large pages, aligned to them, so that the system can back every byte with them.
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void* p = std::aligned_alloc(kLargePage, rounded);
+        if (p == nullptr) throw std::bad_alloc();
+        // Only advice: where the system refuses it, the table takes ordinary pages.
+        ::madvise(p, rounded, MADV_HUGEPAGE);
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreeTable(void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kLargePage) {
+        std::free(p);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 bool CharacterClasses<char>::Add(char c) {
     std::uint16_t& cls = classOf_[static_cast<unsigned char>(c)];
@@ -44,10 +80,13 @@ std::optional<SearchTextSet<Char>> SearchTextSet<Char>::Build(const std::vector<
     // The fail links, the endings and the numbering are made on the trie, and the table, where
     // it fits, is laid out once in the final numbering.
     if (!set.MakeSparse(texts, characters, tableUpTo)) return std::nullopt;
+    // Each state's transitions in a row of their own, for the breadth-first walk of the linking
+    // and for the table's rows.
+    const Children children = set.ChildrenByState();
     std::vector<std::uint32_t> breadthFirst;
-    set.LinkSparse(breadthFirst);
+    set.LinkSparse(children, breadthFirst);
     if (!set.GatherEndings(texts, breadthFirst)) return std::nullopt;
-    set.NumberEndingStatesLast(breadthFirst,
+    set.NumberEndingStatesLast(breadthFirst, children,
                                set.firstText_.size() * set.classes_.Count() <= tableUpTo);
     set.reached_.assign(set.firstText_.size(), 0);
     return set;
@@ -81,26 +120,24 @@ std::uint32_t SearchTextSet<Char>::NewState() {
     return static_cast<std::uint32_t>(firstText_.size() - 1);
 }
 
-// The sparse trie's transitions as the table, in the numbering that state order[n] takes as n
-// (numberOf the other way), every missing transition made the one its fail state has, the
-// sparse form given up. fail_ is numbered so already. A state's fail state comes before it in
-// the numbering (it is nearer the root, and the texts that end there end at the state too, so it
-// is of the same kind or one with fewer endings), so its row is whole by the time the state's
-// copies it.
+// The sparse trie's transitions as the table, in the numbering that state old takes as
+// numberOf[old], every missing transition made the one its fail state has, the sparse form given
+// up. fail_ is numbered so already. The rows are written breadth first: a state's fail state is
+// nearer the root, so its row is whole by the time the state's copies it.
 template <typename Char>
-void SearchTextSet<Char>::LayOutTable(const std::vector<std::uint32_t>& order,
-                                      const std::vector<std::uint32_t>& numberOf) {
+void SearchTextSet<Char>::LayOutTable(const std::vector<std::uint32_t>& numberOf,
+                                      const Children& children,
+                                      const std::vector<std::uint32_t>& breadthFirst) {
     const std::size_t classes = classes_.Count();
     const std::size_t states = firstText_.size();
-    const Children children = ChildrenByState();
     next_.resize(states * classes);
     // The root's row: 0 where it has no transition, so that the walk stays at the root.
     for (std::size_t cls = 0; cls < classes; ++cls)
         next_[cls] = numberOf[root_[cls]];
-    for (std::size_t state = 1; state < states; ++state) {
+    for (const std::uint32_t old : breadthFirst) {
+        const std::size_t state = numberOf[old];
         std::uint32_t* const row = next_.data() + state * classes;
         std::copy_n(next_.data() + std::size_t{fail_[state]} * classes, classes, row);
-        const std::uint32_t old = order[state];
         for (std::uint32_t c = children.First[old]; c != children.First[old + 1]; ++c)
             row[children.Of[c].first] = numberOf[children.Of[c].second];
     }
@@ -157,12 +194,10 @@ bool SearchTextSet<Char>::MakeSparse(const std::vector<View>& texts, std::size_t
 
 // Fail links, breadth first; the transitions stay the trie's.
 template <typename Char>
-void SearchTextSet<Char>::LinkSparse(std::vector<std::uint32_t>& breadthFirst) {
+void SearchTextSet<Char>::LinkSparse(const Children& children,
+                                     std::vector<std::uint32_t>& breadthFirst) {
     const std::size_t states = firstText_.size();
     fail_.assign(states, 0);
-    // Each state's transitions in a row of their own, so that the breadth-first order can be
-    // walked.
-    const Children children = ChildrenByState();
     breadthFirst.reserve(states);
     for (const std::uint32_t to : root_) {
         if (to != 0) breadthFirst.push_back(to);
@@ -206,7 +241,7 @@ bool SearchTextSet<Char>::GatherEndings(const std::vector<View>& texts,
 // together. asTable: the transitions go into the table, laid out in that numbering.
 template <typename Char>
 void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst,
-                                                 bool asTable) {
+                                                 const Children& children, bool asTable) {
     const std::size_t states = firstText_.size();
     const auto endingCount = [this](std::uint32_t state) {
         return endingsAt_[state].End - endingsAt_[state].Begin;
@@ -243,7 +278,7 @@ void SearchTextSet<Char>::NumberEndingStatesLast(const std::vector<std::uint32_t
     // The table is laid out in the new numbering straight from the trie; else the trie is
     // renumbered.
     if (asTable) {
-        LayOutTable(order, numberOf);
+        LayOutTable(numberOf, children, breadthFirst);
         return;
     }
     for (std::uint32_t& to : root_)

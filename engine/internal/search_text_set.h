@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,44 @@
 #include "keys/unicode.h"
 
 namespace glyphix {
+
+// The memory of a large table that is written whole before it is read, and then read at random:
+// its elements are left uninitialised (the table writes each of them once, so zeroing them first
+// would write it twice), and on Linux a table of a few megabytes takes pages of 2 MiB where the
+// system gives them on request, so that its first writes fault a page in a few times instead of
+// hundreds, and a walk that reads rows at random misses the address cache far less often.
+void* AllocateTable(std::size_t bytes);
+void FreeTable(void* p, std::size_t bytes);
+
+// NOLINTBEGIN(readability-identifier-naming): the names the standard's containers look for
+template <typename T>
+class TableAllocator {
+public:
+    using value_type = T;
+
+    TableAllocator() = default;
+    template <typename U>
+    explicit TableAllocator(const TableAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateTable(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) { FreeTable(p, n * sizeof(T)); }
+
+    // Default-initialised: nothing is written until the table writes its element.
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+
+    friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
+};
+// NOLINTEND(readability-identifier-naming)
 
 // A value for every code point, in blocks of 256: every block that holds no value of its own is
 // the one block of the fallback, so that a table for the characters of a few scripts costs a few
@@ -178,7 +217,7 @@ private:
 
     // slots is a power of two.
     void Rehash(std::size_t slots) {
-        std::vector<Slot> old(slots, Slot{});
+        std::vector<Slot, TableAllocator<Slot>> old(slots, Slot{});
         old.swap(slots_);
         shift_ = 64;
         for (std::size_t s = slots; s > 1; s /= 2)
@@ -188,7 +227,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, TableAllocator<Slot>> slots_;
     unsigned shift_ = 64;
     std::size_t count_ = 0;
 };
@@ -252,17 +291,18 @@ private:
     bool AddTexts(const std::vector<View>& texts, Follow follow);
     std::uint32_t NewState();
     bool MakeSparse(const std::vector<View>& texts, std::size_t characters, std::size_t tableUpTo);
-    void LayOutTable(const std::vector<std::uint32_t>& order,
-                     const std::vector<std::uint32_t>& numberOf);
-    void LinkSparse(std::vector<std::uint32_t>& breadthFirst);
     struct Children {
         std::vector<std::uint32_t> First;  // state's children from First[state] to First[state+1]
         std::vector<std::pair<std::uint32_t, std::uint32_t>> Of;  // class and state
     };
     Children ChildrenByState() const;
+    void LayOutTable(const std::vector<std::uint32_t>& numberOf, const Children& children,
+                     const std::vector<std::uint32_t>& breadthFirst);
+    void LinkSparse(const Children& children, std::vector<std::uint32_t>& breadthFirst);
     bool GatherEndings(const std::vector<View>& texts,
                        const std::vector<std::uint32_t>& breadthFirst);
-    void NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst, bool asTable);
+    void NumberEndingStatesLast(const std::vector<std::uint32_t>& breadthFirst,
+                                const Children& children, bool asTable);
     template <typename Step>
     void Mark(View text, std::vector<std::uint32_t>& stamps, std::uint32_t stamp, Step step);
 
@@ -330,7 +370,7 @@ private:
     bool sparse_ = false;
     // The table: next_[state * classes + class], classes being classes_.Count(); state 0 is the
     // root.
-    std::vector<std::uint32_t> next_;
+    std::vector<std::uint32_t, TableAllocator<std::uint32_t>> next_;
     // The sparse form: the root's transitions by class (0 where it has none, so the walk stays
     // at the root), and the trie's other transitions, without those of the fail links.
     std::vector<std::uint32_t> root_;

@@ -64,13 +64,22 @@ std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
     // The key's distinct characters, given up on as soon as there are too many: a key of more
     // (a codebook of ideographs, say) is never read through.
     std::vector<char32_t> characters;
-    std::vector<bool> seen(std::size_t{kLastCodePoint} + 1, false);
+    // Most keys' characters are below 256, told apart by a small table; the rest take one of a
+    // bit a code point, made only when a key holds such a character.
+    std::array<bool, 256> seenBelow256{};
+    std::vector<bool> seen;
     for (const CodePair& pair : pairs) {
         for (const std::u32string* text : {&pair.FromText, &pair.ToText}) {
             for (const char32_t c : *text) {
-                if (c > kLastCodePoint) return std::nullopt;
-                if (seen[c]) continue;
-                seen[c] = true;
+                if (c < 256) {
+                    if (seenBelow256[c]) continue;
+                    seenBelow256[c] = true;
+                } else {
+                    if (c > kLastCodePoint) return std::nullopt;
+                    if (seen.empty()) seen.assign(std::size_t{kLastCodePoint} + 1, false);
+                    if (seen[c]) continue;
+                    seen[c] = true;
+                }
                 characters.push_back(c);
                 // One byte stays for the placeholder.
                 if (characters.size() >= 256) return std::nullopt;

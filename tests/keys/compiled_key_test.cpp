@@ -471,6 +471,64 @@ TEST_F(CompiledKeyFile, ACutFileReadsAsItsBytesParse) {
     EXPECT_EQ(*read, *ParseCompiledKey(bytes));
 }
 
+// The pairs decoded as they are read give exactly what the record read whole and then decoded
+// gives: the same pairs, the same read error, the same decode error, and a read error ahead of a
+// decode error wherever the record holds both.
+TEST_F(CompiledKeyFile, PairsDecodedAsReadAreThoseOfTheWholeRecord) {
+    const auto twoSteps = [](const std::filesystem::path& path) {
+        const Result<CompiledKey> key = ReadCompiledKey(path);
+        return key ? Result<Result<std::vector<CodePair>>>(DecodeKeyPairs(*key))
+                   : Result<Result<std::vector<CodePair>>>(key.error());
+    };
+    const auto withCode = [](std::string bytes, std::size_t at, std::uint32_t code) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(code >> (8 * i));
+        return bytes;
+    };
+    std::mt19937 rng(20270103);
+    std::vector<CodePair> wide;
+    wide.reserve(300);
+    for (int i = 0; i < 300; ++i)
+        wide.push_back(
+            {RandomWideText(rng, 1, 6, 0x10FFFF / 299), RandomWideText(rng, 0, 6, 0x10FFFF / 299)});
+    // Pair 2's plain side ("hi" under factor 2) has its codes at bytes 96 and 100.
+    const struct {
+        const char* Label;
+        std::string Bytes;
+    } cases[] = {
+        {"the demo key", kDemoBytes},
+        {"a key of any script", SerializeCompiledKey(Built("Wide", "", wide))},
+        {"a code that rounds, as foreign writers' may", withCode(kDemoBytes, 96, 207)},
+        {"a code that is no character", withCode(kDemoBytes, 100, static_cast<std::uint32_t>(-10))},
+        {"a code between two wide characters", withCode(kDemoBytes, 96, 2 * (0x436 - 1) + 1)},
+        {"a code that is no character, then a cut",
+         withCode(kDemoBytes, 96, static_cast<std::uint32_t>(-10)).substr(0, 140)},
+        {"no pairs", kDemoBytes.substr(0, 48) + FromHex("01 00 00 00 00 00 00 00 00 00")},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& c : cases)
+        files.emplace_back(c.Label, c.Bytes);
+    for (std::size_t length = 0; length < kDemoBytes.size(); ++length)
+        files.emplace_back("cut at " + std::to_string(length), kDemoBytes.substr(0, length));
+    for (const auto& [label, bytes] : files) {
+        SCOPED_TRACE(label);
+        const std::filesystem::path path = WriteFile("key.dek", bytes);
+        const Result<Result<std::vector<CodePair>>> read = ReadDecodedKeyPairs(path);
+        const Result<Result<std::vector<CodePair>>> expected = twoSteps(path);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (!read) {
+            EXPECT_EQ(read.error().Message, expected.error().Message);
+            continue;
+        }
+        ASSERT_EQ(read->has_value(), expected->has_value());
+        if (*read) {
+            EXPECT_EQ(**read, **expected);
+        } else {
+            EXPECT_EQ(read->error().Message, expected->error().Message);
+        }
+    }
+}
+
 TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
     const struct {
         const char* Name;
