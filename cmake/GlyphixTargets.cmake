@@ -1,5 +1,13 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Which side of the platform layer a build takes: the files named <unit>_posix.cpp or
+# <unit>_windows.cpp in keys/, core/ and cli/.
+if(WIN32)
+    set(GLYPHIX_SYSTEM windows)
+else()
+    set(GLYPHIX_SYSTEM posix)
+endif()
+
 # The warnings of our own code. Qt, GoogleTest and Google Benchmark come in as imported targets,
 # whose include directories are system directories, so their headers stay out of this list's
 # reach.

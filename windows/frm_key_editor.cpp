@@ -1,7 +1,5 @@
 #include "windows/frm_key_editor.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -554,15 +552,15 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
         case glyphix::KeyFileKind::SourceKey:
             break;
         case glyphix::KeyFileKind::CompiledKey:
-            messages.ShowMessage(glyphix::CompiledKeyNotEditableMessage(file.string()));
+            messages.ShowMessage(glyphix::CompiledKeyNotEditableMessage(Utf8FromPath(file)));
             return false;
         case glyphix::KeyFileKind::Binary:
             messages.ShowMessage(
-                glyphix::NotASourceKeyMessage(file.string(), glyphix::kNotATextFileReason));
+                glyphix::NotASourceKeyMessage(Utf8FromPath(file), glyphix::kNotATextFileReason));
             return false;
         case glyphix::KeyFileKind::NoHeader:
             messages.ShowMessage(
-                glyphix::NotASourceKeyMessage(file.string(), glyphix::kNoKeyHeaderReason));
+                glyphix::NotASourceKeyMessage(Utf8FromPath(file), glyphix::kNoKeyHeaderReason));
             return false;
     }
     glyphix::SourceKeyLines lines = glyphix::ReadSourceKeyLines(*bytes);
@@ -570,12 +568,13 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     // The reader keeps no more pairs than a key holds; the editor would save the file without
     // the rest.
     if (read->PairCount > read->Pairs.size()) {
-        messages.ShowMessage(glyphix::TooManyPairsMessage(file.string(), read->PairCount));
+        messages.ShowMessage(glyphix::TooManyPairsMessage(Utf8FromPath(file), read->PairCount));
         return false;
     }
     // Read as it stands, the character would become '?' and be saved so.
     if (read->Unstorable) {
-        messages.ShowMessage(glyphix::UnstorableCharacterMessage(file.string(), *read->Unstorable));
+        messages.ShowMessage(
+            glyphix::UnstorableCharacterMessage(Utf8FromPath(file), *read->Unstorable));
         return false;
     }
 
@@ -595,7 +594,7 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     model_->Reset(rows);
     lines_ = std::move(lines);
     savedBytes_ = *bytes;
-    diskStamp_ = StampOf(path_);
+    diskStamp_ = DiskStampOf(path_);
     UpdateTitle();
     UpdateNow();
     tblPairs->setFocus();
@@ -603,17 +602,9 @@ bool frmKeyEditor::Open(const QString& path, glyphix::MessageBox& messages) {
     return true;
 }
 
-frmKeyEditor::DiskStamp frmKeyEditor::StampOf(const QString& path) const {
-    struct stat status {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
-    return {true, static_cast<unsigned long long>(status.st_ino),
-            static_cast<long long>(status.st_size),
-            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
-}
-
 bool frmKeyEditor::CheckFileOnDisk(bool saving) {
     if (path_.isEmpty() || !diskStamp_.Known || checkingDisk_) return true;
-    const DiskStamp now = StampOf(path_);
+    const DiskStamp now = DiskStampOf(path_);
     // A file that is gone is written again by the next save.
     if (!now.Known || now == diskStamp_) return true;
     const glyphix::Result<std::string> bytes = ReadKeyFileBytes(path_);
@@ -752,7 +743,7 @@ bool frmKeyEditor::WriteTo(const QString& path) {
     lines_ = glyphix::ReadSourceKeyLines(bytes.Bytes);
     savedBytes_ = std::move(bytes.Bytes);
     path_ = absolute;
-    diskStamp_ = StampOf(path_);
+    diskStamp_ = DiskStampOf(path_);
     undoStack_.setClean();
     UpdateTitle();
     if (bytes.Encoding == glyphix::SourceEncoding::Windows1252) {

@@ -11,6 +11,7 @@
 
 #include "core/key_sheet.h"
 #include "core/source_key_lines.h"
+#include "windows/disk_stamp.h"
 #include "windows/pair_rows.h"
 #include "windows/qt_platform.h"
 
@@ -125,15 +126,7 @@ private:
     glyphix::SourceKeyLines lines_ = glyphix::ReadSourceKeyLines({});
     std::string savedBytes_;
     // What the file on disk was when it was read or saved here, to notice another program's
-    // change: its inode, size and time of change.
-    struct DiskStamp {
-        bool Known = false;
-        unsigned long long Inode = 0;
-        long long Size = 0;
-        long long ChangedNs = 0;
-        friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
-    };
-    DiskStamp StampOf(const QString& path) const;
+    // change.
     DiskStamp diskStamp_;
     bool checkingDisk_ = false;
     OtherEditorOf otherEditorOf_;

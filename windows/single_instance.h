@@ -11,7 +11,7 @@ class QLocalServer;
 
 // The socket of this user's program: glyphix-<uid> in $XDG_RUNTIME_DIR. Empty when there is no
 // runtime folder that is this user's alone (owned by the user, closed to everyone else): the
-// program then runs on its own.
+// program then runs on its own. On Windows a named pipe of the user's session.
 QString InstanceSocketPath();
 
 // Hands file (absolute, or empty to bring the running program forward) to the program

@@ -36,10 +36,24 @@ QString QStringFromCodePoints(std::u32string_view text) {
     return QStringFromUtf16(glyphix::Utf32ToUtf16(text));
 }
 
+// A Windows path is UTF-16 as a QString is; a POSIX path is bytes, which Qt's file name encoding
+// turns into text.
 std::filesystem::path PathFromQString(const QString& path) {
+#if defined(_WIN32)
+    return {path.toStdWString()};
+#else
     return {QFile::encodeName(path).toStdString()};
+#endif
 }
 
 QString QStringFromPath(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return QString::fromStdWString(path.native());
+#else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    return QStringFromPath(path).toStdString();
 }

@@ -25,6 +25,11 @@ QString QStringFromUtf16(std::u16string_view text);
 std::u32string CodePointsOf(const QString& text);
 QString QStringFromCodePoints(std::u32string_view text);
 
-// Paths as the file system spells them: Qt's local 8-bit file name encoding.
+// Paths as the file system spells them: Qt's local 8-bit file name encoding, or UTF-16 on
+// Windows.
 std::filesystem::path PathFromQString(const QString& path);
 QString QStringFromPath(const std::filesystem::path& path);
+
+// The path as the core's messages take it, in UTF-8: a Windows path's own string() would be in
+// the system's code page, and fail on a name the code page can't spell.
+std::string Utf8FromPath(const std::filesystem::path& path);

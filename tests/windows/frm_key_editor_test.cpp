@@ -1,7 +1,5 @@
 #include "windows/frm_key_editor.h"
 
-#include <sys/stat.h>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
@@ -26,6 +24,7 @@
 #include "keys/compiled_key.h"
 #include "keys/source_key.h"
 #include "window_test_support.h"
+#include "windows/disk_stamp.h"
 #include "windows/frm_choose_key.h"
 #include "windows/key_editors.h"
 #include "windows/key_pair_model.h"
@@ -929,7 +928,6 @@ void FrmKeyEditorTest::OpenReadsAKeyAndSaveKeepsIt() {
         "[keyname=Caf\xC3\xA9]\n[comment=My Comments]\n[author=me]\n\n"
         "[version=2]\n\xC3\xA9lite,l33t\nno pair\n [,x\n");
     QVERIFY(dir.WriteText("Cafe.eky", written));
-    const std::filesystem::path file = dir.FsPath() / "Cafe.eky";
     MessageBoxCatcher catcher;
     Editor editor(dir);
     QVERIFY(editor.Ok);
@@ -942,14 +940,14 @@ void FrmKeyEditorTest::OpenReadsAKeyAndSaveKeepsIt() {
     QVERIFY(!editor.Window->isWindowModified());
 
     // Saved unchanged, and compiled, which saves first: the file is not even written.
-    struct stat before {};
-    QCOMPARE(::stat(file.c_str(), &before), 0);
+    const DiskStamp before = DiskStampOf(dir.FilePath("Cafe.eky"));
+    QVERIFY(before.Known);
     editor.Window->setFocus();
     Press(Qt::Key_S, Qt::ControlModifier);
     editor.Window->Compile();
-    struct stat after {};
-    QCOMPARE(::stat(file.c_str(), &after), 0);
-    QCOMPARE(after.st_ino, before.st_ino);
+    const DiskStamp after = DiskStampOf(dir.FilePath("Cafe.eky"));
+    QVERIFY(after.Known);
+    QCOMPARE(after.Inode, before.Inode);
     QCOMPARE(FileBytes(dir.FilePath("Cafe.eky")), written);
     QCOMPARE(catcher.Texts(), QStringList{"Key Created: Cafe.dek, holding 2 pairs."});
 

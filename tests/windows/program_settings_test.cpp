@@ -3,8 +3,10 @@
 
 #include "windows/program_settings.h"
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +135,9 @@ void ProgramSettingsTest::TheLayoutChoosesTheFileAndTheStoreUsesIt() {
 // that user plants glyphix.conf there as a link to one of ours. Choosing a key must not write
 // through it, there or in the user's own config folder.
 void ProgramSettingsTest::ALinkPlantedByAnotherUserIsNeverWrittenThrough() {
+#if defined(_WIN32)
+    QSKIP("folders and links of another user, and the sticky bit, are POSIX's");
+#else
     if (::geteuid() != 0) QSKIP("only root can make a folder and a link of another user");
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("program"));
@@ -170,6 +175,7 @@ void ProgramSettingsTest::ALinkPlantedByAnotherUserIsNeverWrittenThrough() {
     QFile file(notes);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), mine);
+#endif
 }
 
 QTEST_MAIN(ProgramSettingsTest)

@@ -2,7 +2,10 @@
 
 #include "windows/single_instance.h"
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <QMessageBox>
 #include <QProcess>
@@ -31,10 +34,13 @@ private:
 
 void SingleInstanceTest::initTestCase() {
     UseTemporarySettings();
-    // A runtime folder of this test's own, so that no other program of the session answers.
+    // A runtime folder of this test's own, so that no other program of the session answers. On
+    // Windows the pipe is the session's; a Wine prefix of the test run's own keeps it apart.
     QVERIFY(runtime_.isValid());
+#if !defined(_WIN32)
     QVERIFY(::chmod(runtime_.path().toLocal8Bit().constData(), 0700) == 0);
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+#endif
 }
 
 void SingleInstanceTest::ALaterStartHandsItsFileToTheRunningProgram() {
@@ -105,6 +111,9 @@ void SingleInstanceTest::ALaterStartHandsItsFileToTheRunningProgram() {
 }
 
 void SingleInstanceTest::TheSocketIsOnlyInARuntimeFolderOfTheUsersOwn() {
+#if defined(_WIN32)
+    QSKIP("Windows has no runtime folder: the pipe admits only its user");
+#else
     QCOMPARE(InstanceSocketPath(),
              runtime_.filePath(QStringLiteral("glyphix-%1").arg(::geteuid())));
     // One that others may enter could hold a socket of theirs under the program's name.
@@ -115,6 +124,7 @@ void SingleInstanceTest::TheSocketIsOnlyInARuntimeFolderOfTheUsersOwn() {
     QCOMPARE(InstanceSocketPath(), QString());
     QVERIFY(!HandToRunningProgram(QString(), QString()));
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+#endif
 }
 
 QTEST_MAIN(SingleInstanceTest)
