@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/setup.sh"
 
-glyphix_install_packages librsvg2-bin imagemagick
+glyphix_install_packages librsvg2-bin imagemagick icoutils
 assets="$GLYPHIX_ROOT/assets"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +22,11 @@ for size in 16 24 32 48 64 128 256; do
     esac
 done
 
+# The Windows icon of the programs and their key files, from the same images: the small sizes
+# as bitmaps, which every version of Windows reads, 128 and 256 as PNG, which keeps it small.
+icotool -c -o "$assets/glyphix.ico" "$assets"/icon-{16,24,32,48,64}.png \
+    -r "$assets/icon-128.png" -r "$assets/icon-256.png"
+
 # The emblem is 34 by 35 at 1x: the square drawing at 34, centred on a transparent canvas one row
 # taller. The @2x and @3x images are the same layout drawn at two and three times the pixels.
 for scale in 1 2 3; do
@@ -33,5 +38,5 @@ for scale in 1 2 3; do
         -extent "${side}x$((35 * scale))" "PNG32:$assets/emblem$suffix.png"
 done
 
-echo "Rendered icon-{16,24,32,48,64,128,256}.png and emblem.png, emblem@2x.png, emblem@3x.png" \
+echo "Rendered icon-{16,24,32,48,64,128,256}.png, glyphix.ico and emblem.png, emblem@2x.png, emblem@3x.png" \
     "in $assets"
