@@ -8,13 +8,15 @@
 //                               [--wrap anywhere|none] [--as-you-type]
 //
 // --lines cuts the text into lines of about 70 characters, the case that never stalled.
-// --phases runs only some of idle,type,encode,decode,copy (all by default), for a profiler.
+// --phases runs only some of paste,idle,type,encode,decode,copy (all by default), for a
+// profiler; without paste the text is put in the box as Open Text puts it.
 // --wrap sets the source box's wrapping other than at words, to compare what typing costs.
 // --as-you-type turns Edit > Translate as You Type on first; typing then also reports when the
 // result box shows the typed character.
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@
 #include "process_memory.h"
 #include "windows/frm_translate.h"
 #include "windows/qt_platform.h"
+#include "windows/text_box.h"
 #include "windows/text_convert.h"
 
 namespace {
@@ -203,6 +207,45 @@ void MeasureClick(const char* phase, QPushButton* button, qint64 settleMs) {
     Report(phase, pinger, AnsweredAfterMs(clicked), LongestUntoldMs(clicked));
 }
 
+// Sends key (with modifiers and the text it types) to box as the keyboard would and measures
+// until the window answers again: the first ping after the key's events were handled.
+void MeasureKey(const char* phase, QPlainTextEdit* box, int key, Qt::KeyboardModifiers modifiers,
+                const QString& typed, const QPlainTextEdit* result, bool asYouType,
+                const std::function<bool()>& arrived) {
+    Pinger pinger;
+    App()->Record(true);
+    pinger.Start();
+    RunFor(200);
+    const qint64 pressed = App()->Now();
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, modifiers, typed));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, key, modifiers, typed));
+    // With translate as you type, the first moment the result shows the typed character.
+    qint64 shown = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        if (asYouType && shown < 0 && !typed.isEmpty() &&
+            result->document()->lastBlock().text().endsWith(typed)) {
+            shown = App()->Now() - pressed;
+        }
+    }
+    if (asYouType && !typed.isEmpty()) {
+        std::printf("the result showed the typed character after %lld ms\n",
+                    static_cast<long long>(shown));
+    }
+    pinger.Stop();
+    App()->Record(false);
+    qint64 handled = pressed;
+    for (const auto& slice : App()->Slices())
+        if (slice.StartMs >= pressed &&
+            (slice.Type == QEvent::KeyPress || slice.Type == QEvent::KeyRelease))
+            handled = std::max(handled, slice.EndMs);
+    const qint64 tick = pinger.FirstTickFrom(handled);
+    const std::string name = arrived() ? std::string(phase) : std::string(phase) + "(?)";
+    Report(name.c_str(), pinger, tick < 0 ? -1 : tick - pressed, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,7 +256,7 @@ int main(int argc, char** argv) {
     bool lines = false;
     bool asYouType = false;
     QString wrap;
-    QStringList phases = {"idle", "type", "encode", "decode", "copy"};
+    QStringList phases = {"paste", "idle", "type", "encode", "decode", "copy"};
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--megabytes") && i + 1 < arguments.size())
@@ -279,13 +322,22 @@ int main(int argc, char** argv) {
                 asYouType ? ", translate as you type on" : "");
     if (wrap == QLatin1String("anywhere")) source->setWordWrapMode(QTextOption::WrapAnywhere);
     if (wrap == QLatin1String("none")) source->setLineWrapMode(QPlainTextEdit::NoWrap);
-    const qint64 set = App()->Now();
-    source->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    const QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     source->setFocus();
+    if (phases.contains(QLatin1String("paste"))) {
+        QGuiApplication::clipboard()->setText(line);
+        RunFor(500);
+        MeasureKey("paste", source, Qt::Key_V, Qt::ControlModifier, QString(), result, false,
+                   [&] { return TextBoxText(*source) == line; });
+    } else {
+        const qint64 set = App()->Now();
+        ReplaceAllText(*source, line);
+        source->moveCursor(QTextCursor::End);
+        RunFor(100);
+        std::printf("setting the text and its first paint: %lld ms\n",
+                    static_cast<long long>(App()->Now() - set));
+    }
     source->moveCursor(QTextCursor::End);
-    RunFor(100);
-    std::printf("setting the text and its first paint: %lld ms\n",
-                static_cast<long long>(App()->Now() - set));
     RunFor(3000);
 
     if (phases.contains(QLatin1String("idle"))) {
@@ -298,41 +350,8 @@ int main(int argc, char** argv) {
         Report("idle", pinger, 0, 0);
     }
     if (phases.contains(QLatin1String("type"))) {
-        Pinger pinger;
-        App()->Record(true);
-        pinger.Start();
-        RunFor(200);
-        const qint64 typed = App()->Now();
-        QCoreApplication::postEvent(source, new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
-                                                          Qt::NoModifier, QStringLiteral("x")));
-        QCoreApplication::postEvent(source, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X,
-                                                          Qt::NoModifier, QStringLiteral("x")));
-        // With translate as you type, the first moment the result shows the typed character.
-        qint64 shown = -1;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-            if (asYouType && shown < 0 &&
-                result->document()->lastBlock().text().endsWith(QLatin1Char('x'))) {
-                shown = App()->Now() - typed;
-            }
-        }
-        if (asYouType) {
-            std::printf("the result showed the typed character after %lld ms\n",
-                        static_cast<long long>(shown));
-        }
-        pinger.Stop();
-        App()->Record(false);
-        const bool arrived = source->document()->lastBlock().text().endsWith(QLatin1Char('x'));
-        // The first ping after the typed character's events ran: the window answers the user.
-        qint64 handled = typed;
-        for (const auto& slice : App()->Slices())
-            if (slice.StartMs >= typed &&
-                (slice.Type == QEvent::KeyPress || slice.Type == QEvent::KeyRelease))
-                handled = std::max(handled, slice.EndMs);
-        const qint64 tick = pinger.FirstTickFrom(handled);
-        Report(arrived ? "type" : "type(?)", pinger, tick < 0 ? -1 : tick - typed, 0);
+        MeasureKey("type", source, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), result,
+                   asYouType, [&] { return TextBoxText(*source).endsWith(QLatin1Char('x')); });
     }
     if (phases.contains(QLatin1String("encode"))) {
         glyphix::bench::ResetPeakResident();

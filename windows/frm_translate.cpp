@@ -41,6 +41,7 @@
 #include "windows/key_sheet_output.h"
 #include "windows/labelled_combo_box.h"
 #include "windows/live_translation.h"
+#include "windows/long_lines.h"
 #include "windows/program_icon.h"
 #include "windows/screen_fit.h"
 #include "windows/source_text_box.h"
@@ -423,7 +424,7 @@ void frmTranslate::cmdTranslate_Click(int Index) {
     }
     const glyphix::WaitPointerGuard wait(waitPointer_);
     const std::u16string result = glyphix::Translate(Utf16View(source), Index != 0);
-    txtTranslatedPhrase->setPlainText(QStringFromUtf16(result));
+    SetBoxText(*txtTranslatedPhrase, QStringFromUtf16(result));
 }
 
 void frmTranslate::cmdClear_Click() {

@@ -9,6 +9,7 @@
 
 #include "core/key_tables.h"
 #include "engine/substitution_engine.h"
+#include "windows/long_lines.h"
 #include "windows/text_box.h"
 #include "windows/text_convert.h"
 
@@ -26,7 +27,7 @@ QString Translated(const std::vector<glyphix::CodePair>& pairs, const QString& s
 // would no longer agree: such a text is put in whole.
 void ShowChangedPart(QPlainTextEdit& box, const QString& shown, const QString& now) {
     if (now.contains(u'\r')) {
-        box.setPlainText(now);
+        SetBoxText(box, now);
         return;
     }
     const qsizetype shorter = std::min(shown.size(), now.size());
@@ -42,7 +43,7 @@ void ShowChangedPart(QPlainTextEdit& box, const QString& shown, const QString& n
     QTextCursor cursor(document);
     cursor.setPosition(static_cast<int>(front));
     cursor.setPosition(static_cast<int>(shown.size() - back), QTextCursor::KeepAnchor);
-    cursor.insertText(now.mid(front, now.size() - back - front));
+    InsertText(cursor, now.mid(front, now.size() - back - front));
     document->setUndoRedoEnabled(true);
 }
 

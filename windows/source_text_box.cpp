@@ -11,6 +11,7 @@
 
 #include "windows/dropped_file.h"
 #include "windows/event_guard.h"
+#include "windows/long_lines.h"
 #include "windows/qt_platform.h"
 #include "windows/text_convert.h"
 #include "windows/window_messages.h"
@@ -45,24 +46,24 @@ private:
 
 }  // namespace
 
-SourceTextBox::SourceTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+SourceTextBox::SourceTextBox(QWidget* parent) : LongLineTextBox(parent) {}
 
 void SourceTextBox::dragEnterEvent(QDragEnterEvent* event) {
     const QScopedValueRollback rollback(dragging_, true);
-    QPlainTextEdit::dragEnterEvent(event);
+    LongLineTextBox::dragEnterEvent(event);
     TakeAsCopy(*event);
 }
 
 void SourceTextBox::dragMoveEvent(QDragMoveEvent* event) {
     const QScopedValueRollback rollback(dragging_, true);
-    QPlainTextEdit::dragMoveEvent(event);
+    LongLineTextBox::dragMoveEvent(event);
     TakeAsCopy(*event);
 }
 
 void SourceTextBox::dropEvent(QDropEvent* event) {
     const QScopedValueRollback rollback(dragging_, true);
     const QScopedValueRollback refusal(refused_, false);
-    QPlainTextEdit::dropEvent(event);
+    LongLineTextBox::dropEvent(event);
     if (refused_) {
         // Nothing went in: the program the drop came from must not take it as done.
         event->setDropAction(Qt::IgnoreAction);
@@ -88,7 +89,7 @@ void SourceTextBox::TakeAsCopy(QDropEvent& event) const {
 
 bool SourceTextBox::canInsertFromMimeData(const QMimeData* source) const {
     return (dragging_ && !LocalFiles(source).isEmpty()) ||
-           QPlainTextEdit::canInsertFromMimeData(source);
+           LongLineTextBox::canInsertFromMimeData(source);
 }
 
 void SourceTextBox::insertFromMimeData(const QMimeData* source) {
@@ -98,7 +99,7 @@ void SourceTextBox::insertFromMimeData(const QMimeData* source) {
         // A paste or a dropped text: Qt copies it whole before it goes in, so a text too large
         // for memory leaves the box as it was.
         RunEventHandler(messages, glyphix::window_messages::kNoMemoryToPaste,
-                        [&] { QPlainTextEdit::insertFromMimeData(source); });
+                        [&] { LongLineTextBox::insertFromMimeData(source); });
         return;
     }
     // What the file system says without reading refuses the drop itself.
@@ -131,8 +132,8 @@ void SourceTextBox::InsertFiles(const QStringList& files, QTextCursor at) {
             }
             text += *read;
         }
+        InsertText(at, text);
         setTextCursor(at);
-        insertPlainText(text);
         ensureCursorVisible();
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextCursor>
+
+#include "windows/long_line_text_box.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -16,7 +17,7 @@ class QMimeData;
 // large for memory, is refused through InsertRefused, raised after the event has ended so that the
 // message never holds up the program the file or text came from. A drop from elsewhere is taken as
 // a copy, never a move, and a refused one as no drop at all.
-class SourceTextBox : public QPlainTextEdit {
+class SourceTextBox : public LongLineTextBox {
     Q_OBJECT
 
 public:

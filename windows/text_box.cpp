@@ -4,23 +4,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "windows/long_lines.h"
+
 QString TextBoxText(const QPlainTextEdit& box) {
-    QString text = box.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    // Shift+Enter breaks a line inside a paragraph with U+2028; it means a new line all the same,
-    // and no key could match it, since the 8-bit character set has no such character.
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
+    return DocumentText(*box.document());
 }
 
 void ReplaceAllText(QPlainTextEdit& box, const QString& text) {
     QTextCursor all(box.document());
     all.select(QTextCursor::Document);
-    if (text.isEmpty()) {
-        all.removeSelectedText();
-    } else {
-        all.insertText(text);
-    }
+    InsertText(all, text);
     all.movePosition(QTextCursor::Start);
     box.setTextCursor(all);
 }

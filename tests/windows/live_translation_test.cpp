@@ -12,7 +12,9 @@
 
 #include "core/key_catalogue.h"
 #include "window_test_support.h"
+#include "windows/long_lines.h"
 #include "windows/qt_platform.h"
+#include "windows/text_box.h"
 
 namespace {
 
@@ -143,6 +145,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(main.Result->toPlainText(), expected, 20000);
         QVERIFY(live->BackgroundTranslations() > 0);
         QVERIFY(!live->IsTranslatingInBackground());
+    }
+
+    // The result box holds a long line in chunks; changes at its front, in its middle and at its
+    // end, over chunk breaks too, leave it reading as the translation.
+    void ALongResultLineFollowsEditsAtItsChunks() {
+        ProgramDirectory dir;
+        QVERIFY(WriteTwoKeys(dir));
+        MainWindow main(dir);
+        QVERIFY(main.Ok);
+        SetLineChunking(*main.Source->document(), LineChunking{6});
+        SetLineChunking(*main.Result->document(), LineChunking{6});
+        TranslateAsYouType(*main.Window)->trigger();
+        const QString words = QStringLiteral("elite tea ").repeated(20);
+        const QString coded = QStringLiteral("l33t 73a ").repeated(20);
+        ReplaceAllText(*main.Source, words);
+        QTRY_COMPARE(TextBoxText(*main.Result), coded);
+        QVERIFY(main.Result->document()->blockCount() > 10);
+        main.Source->moveCursor(QTextCursor::End);
+        main.Type(QStringLiteral("e"));
+        QTRY_COMPARE(TextBoxText(*main.Result), coded + "3");
+        // "tea elite" across a break of the source: the space between them taken out.
+        QTextCursor cursor = main.Source->textCursor();
+        cursor.setPosition(100);
+        QCOMPARE(cursor.positionInBlock(), 0);
+        main.Source->setTextCursor(cursor);
+        QTest::keyClick(main.Source, Qt::Key_Backspace);
+        const QString joined = coded.left(89) + coded.mid(90) + "3";
+        QTRY_COMPARE(TextBoxText(*main.Result), joined);
+        main.Source->moveCursor(QTextCursor::Start);
+        main.Type(QStringLiteral("tee "));
+        QTRY_COMPARE(TextBoxText(*main.Result), "733 " + joined);
     }
 
     void TheSettingIsKeptForTheNextStart() {

@@ -1,0 +1,254 @@
+// Long lines held in a text box as chunks: the text read back exactly, and editing, selection,
+// copy, paste, drop and undo at the chunk breaks as on one line. Chunks of a few characters here,
+// so that short texts cross many breaks.
+#include "windows/long_lines.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "window_test_support.h"
+#include "windows/long_line_text_box.h"
+#include "windows/text_box.h"
+
+namespace {
+
+constexpr int kTinyChunk = 4;
+// Cut (chunks of 4): "one|two|three|four|five|six|seven|eight|nine ten".
+const QString kWords = QStringLiteral("one two three four five six seven eight nine ten");
+
+// A box as the main window's are, its chunks tiny.
+struct ChunkedBox {
+    ChunkedBox() {
+        SetLineChunking(*Box.document(), LineChunking{kTinyChunk});
+        Box.resize(300, 200);
+        Box.show();
+        Box.setFocus();
+    }
+    void SetText(const QString& text) {
+        ReplaceAllText(Box, text);
+        Box.document()->clearUndoRedoStacks();
+    }
+    void Select(int from, int to) {
+        QTextCursor cursor(Box.document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        Box.setTextCursor(cursor);
+    }
+    QString Text() const { return TextBoxText(Box); }
+    LongLineTextBox Box;
+};
+
+QString Join(const QStringList& blocks) {
+    return blocks.join(QLatin1Char('|'));
+}
+
+// The box's paragraphs, "|" between them.
+QString Blocks(const QTextDocument& document) {
+    QStringList blocks;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next())
+        blocks << block.text();
+    return Join(blocks);
+}
+
+}  // namespace
+
+class LongLinesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void LinesAreCutAtSpaces_data();
+    void LinesAreCutAtSpaces();
+    void TextReadsBackExactly_data();
+    void TextReadsBackExactly();
+    void EditsAtChunkBreaksActOnTheSpace_data();
+    void EditsAtChunkBreaksActOnTheSpace();
+    void CopyAndCutAcrossChunksGiveTheText();
+    void PasteIntoAChunkKeepsItsLineBreaks();
+    void PasteIsCutIntoChunksAndUndoneAtOnce();
+    void DropGoesInCut();
+    void WholeBoxTextHasNoUndo();
+};
+
+void LongLinesTest::LinesAreCutAtSpaces_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("blocks");
+    QTest::newRow("up to twice a chunk stays whole") << "abc defg"
+                                                     << "abc defg";
+    QTest::newRow("last space in the chunk's second half") << kWords
+                                                           << "one|two|three|four|five|six|seven|"
+                                                              "eight|nine ten";
+    QTest::newRow("else the first space after it") << "abcdefgh ijklmnop"
+                                                   << "abcdefgh|ijklmnop";
+    QTest::newRow("no space: left long") << "abcdefghijklmnop"
+                                         << "abcdefghijklmnop";
+    QTest::newRow("spaces side by side") << "ab    cd    efgh"
+                                         << "ab  | cd |  efgh";
+    QTest::newRow("a break where the line ends") << "abcdefghi "
+                                                 << "abcdefghi|";
+}
+
+void LongLinesTest::LinesAreCutAtSpaces() {
+    QFETCH(QString, line);
+    QFETCH(QString, blocks);
+    ChunkedBox box;
+    box.SetText(line);
+    QCOMPARE(Blocks(*box.Box.document()), blocks);
+    QCOMPARE(box.Text(), line);
+}
+
+void LongLinesTest::TextReadsBackExactly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("lines of every length")
+        << "ab\n" + kWords + "\n\nx y\n" + kWords << "ab\n" + kWords + "\n\nx y\n" + kWords;
+    // As a text box has always taken them: each of these one line break.
+    QTest::newRow("CR LF, CR and U+2029")
+        << kWords + "\r\n" + kWords + "\r" + kWords + QChar::ParagraphSeparator + "end"
+        << kWords + "\n" + kWords + "\n" + kWords + "\nend";
+    QTest::newRow("U+2028 a line feed")
+        << kWords + QChar::LineSeparator + kWords << kWords + "\n" + kWords;
+    const QString others = QStringLiteral(
+        "caf\u00e9 \u00a0x \U0001F600\U0001F600 \u05e9\u05dc\u05d5"
+        "\u05dd \u0434\u0430 \t\u0434\u0430 ");
+    QTest::newRow("no-break spaces, emoji, other scripts")
+        << others.repeated(3) << others.repeated(3);
+    QTest::newRow("line breaks at the start and the end") << "\n" + kWords + "\n"
+                                                          << "\n" + kWords + "\n";
+}
+
+void LongLinesTest::TextReadsBackExactly() {
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    ChunkedBox box;
+    box.SetText(text);
+    QCOMPARE(box.Text(), read);
+    // A chunk break takes the place of the space it stands for.
+    QCOMPARE(box.Box.document()->characterCount() - 1, read.size());
+    box.Box.selectAll();
+    box.Box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), read);
+}
+
+void LongLinesTest::EditsAtChunkBreaksActOnTheSpace_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<int>("cursor");
+    // kWords: "one two three ...", breaks at 3, 7, 13, 18, ...
+    const QString rest = kWords.mid(8);  // "three four ..."
+    QTest::newRow("typed at a chunk's start")
+        << 4 << 4 << QKeySequence(Qt::Key_X) << "one xtwo " + rest << 5;
+    QTest::newRow("right arrow crosses the break as a space")
+        << 3 << 3 << QKeySequence(Qt::Key_Right, Qt::Key_X) << "one xtwo " + rest << 5;
+    QTest::newRow("left arrow too")
+        << 4 << 4 << QKeySequence(Qt::Key_Left, Qt::Key_X) << "onex two " + rest << 4;
+    QTest::newRow("backspace at a chunk's start removes the space")
+        << 4 << 4 << QKeySequence(Qt::Key_Backspace) << "onetwo " + rest << 3;
+    QTest::newRow("delete at a chunk's end removes the space")
+        << 3 << 3 << QKeySequence(Qt::Key_Delete) << "onetwo " + rest << 3;
+    QTest::newRow("return inside a chunk is a line break")
+        << 6 << 6 << QKeySequence(Qt::Key_Return) << "one tw\no " + rest << 7;
+    QTest::newRow("return at a chunk's start")
+        << 4 << 4 << QKeySequence(Qt::Key_Return) << "one \ntwo " + rest << 5;
+    QTest::newRow("shift+return inside a chunk")
+        << 6 << 6 << QKeySequence(Qt::SHIFT | Qt::Key_Return) << "one tw\no " + rest << 7;
+    QTest::newRow("typing over a selection across breaks")
+        << 2 << 9 << QKeySequence(Qt::Key_X) << "onxhree " + kWords.mid(14) << 3;
+    QTest::newRow("return over a selection across breaks")
+        << 2 << 9 << QKeySequence(Qt::Key_Return) << "on\nhree " + kWords.mid(14) << 3;
+    QTest::newRow("shift+end selects to the end of the chunk, typed over")
+        << 8 << 8 << QKeySequence(Qt::SHIFT | Qt::Key_End, QKeyCombination(Qt::Key_X))
+        << "one two x " + kWords.mid(14) << 9;
+}
+
+void LongLinesTest::EditsAtChunkBreaksActOnTheSpace() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, edited);
+    QFETCH(int, cursor);
+    ChunkedBox box;
+    box.SetText(kWords);
+    QVERIFY(box.Box.document()->blockCount() > 2);
+    box.Select(from, to);
+    QTest::keySequence(&box.Box, keys);
+    QCOMPARE(box.Text(), edited);
+    QCOMPARE(box.Box.textCursor().position(), cursor);
+    box.Box.undo();
+    QCOMPARE(box.Text(), kWords);
+    QCOMPARE(box.Box.document()->isUndoAvailable(), false);
+    box.Box.redo();
+    QCOMPARE(box.Text(), edited);
+}
+
+void LongLinesTest::CopyAndCutAcrossChunksGiveTheText() {
+    ChunkedBox box;
+    box.SetText(kWords);
+    box.Select(2, 15);
+    box.Box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), kWords.mid(2, 13));
+    // Only plain text: the box has no formatting to give.
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+    box.Box.cut();
+    QCOMPARE(QGuiApplication::clipboard()->text(), kWords.mid(2, 13));
+    QCOMPARE(box.Text(), kWords.left(2) + kWords.mid(15));
+    box.Box.undo();
+    QCOMPARE(box.Text(), kWords);
+}
+
+void LongLinesTest::PasteIntoAChunkKeepsItsLineBreaks() {
+    ChunkedBox box;
+    box.SetText(kWords);
+    // Inside "three", a chunk after a chunk break: the pasted breaks are line breaks.
+    box.Select(10, 10);
+    QGuiApplication::clipboard()->setText(QStringLiteral("A\nB\r\nC"));
+    box.Box.paste();
+    QCOMPARE(box.Text(), kWords.left(10) + "A\nB\nC" + kWords.mid(10));
+    QCOMPARE(box.Box.textCursor().position(), 15);
+}
+
+void LongLinesTest::PasteIsCutIntoChunksAndUndoneAtOnce() {
+    ChunkedBox box;
+    box.SetText(QStringLiteral("[]"));
+    box.Select(1, 1);
+    const QString pasted = kWords + "\n" + kWords;
+    QGuiApplication::clipboard()->setText(pasted);
+    box.Box.paste();
+    QCOMPARE(box.Text(), "[" + pasted + "]");
+    QVERIFY(box.Box.document()->blockCount() > 10);
+    for (QTextBlock block = box.Box.document()->firstBlock(); block.isValid(); block = block.next())
+        QVERIFY2(block.length() <= 2 * kTinyChunk + 2, qPrintable(block.text()));
+    box.Box.undo();
+    QCOMPARE(box.Text(), QStringLiteral("[]"));
+    QCOMPARE(box.Box.document()->blockCount(), 1);
+}
+
+void LongLinesTest::DropGoesInCut() {
+    ChunkedBox box;
+    QMimeData mime;
+    mime.setText(kWords);
+    QCOMPARE(DropOn(box.Box, mime, QPoint(5, 5)), Qt::CopyAction);
+    QCOMPARE(box.Text(), kWords);
+    QVERIFY(box.Box.document()->blockCount() > 2);
+}
+
+void LongLinesTest::WholeBoxTextHasNoUndo() {
+    ChunkedBox box;
+    box.SetText(QStringLiteral("typed"));
+    QTest::keyClick(&box.Box, Qt::Key_X);
+    SetBoxText(box.Box, kWords);
+    QCOMPARE(box.Text(), kWords);
+    QCOMPARE(box.Box.textCursor().position(), 0);
+    QCOMPARE(box.Box.document()->isUndoAvailable(), false);
+    SetBoxText(box.Box, QString());
+    QCOMPARE(box.Text(), QString());
+    QCOMPARE(box.Box.document()->blockCount(), 1);
+}
+
+QTEST_MAIN(LongLinesTest)
+#include "long_lines_test.moc"
