@@ -15,11 +15,20 @@ for tool in Xvfb openbox; do
     }
 done
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+# A display number of its own, which Xvfb picks and tells: a guessed one may be another's.
+numberFile="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" &
 xvfb=$!
-trap 'kill "$wm" "$xvfb" 2>/dev/null || true' EXIT
-sleep 1
+trap 'kill "${wm:-}" "$xvfb" 2>/dev/null || true; rm -f "$numberFile"' EXIT
+for _ in $(seq 50); do
+    [[ -s "$numberFile" ]] && break
+    sleep 0.1
+done
+display=":$(head -n 1 "$numberFile")"
+[[ "$display" != ":" ]] || {
+    echo "Xvfb did not start" >&2
+    exit 1
+}
 DISPLAY="$display" openbox &
 wm=$!
 sleep 1

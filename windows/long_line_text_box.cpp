@@ -2,9 +2,39 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "windows/long_lines.h"
+
+namespace {
+
+// Qt's word moves stop at the end of a paragraph and again at the start of the next, so at a
+// chunk break they would stop where on one line they don't: a move back from a chunk's start
+// that only crossed the break, or a move on that ended just before one.
+bool StoppedAtChunkBreak(const QTextDocument& document, int from, int to) {
+    if (to < from) {
+        const QTextBlock block = document.findBlock(from);
+        return to == from - 1 && block.position() == from && StartsAfterChunkBreak(block);
+    }
+    if (to > from) {
+        const QTextBlock block = document.findBlock(to);
+        const QTextBlock next = block.next();
+        return to == block.position() + block.length() - 1 && next.isValid() &&
+               StartsAfterChunkBreak(next);
+    }
+    return false;
+}
+
+bool IsWordMove(const QKeyEvent& event) {
+    return event.matches(QKeySequence::MoveToPreviousWord) ||
+           event.matches(QKeySequence::MoveToNextWord) ||
+           event.matches(QKeySequence::SelectPreviousWord) ||
+           event.matches(QKeySequence::SelectNextWord);
+}
+
+}  // namespace
 
 LongLineTextBox::LongLineTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
@@ -19,7 +49,27 @@ void LongLineTextBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool deletesBack = event->matches(QKeySequence::DeleteStartOfWord);
+    if ((deletesBack || event->matches(QKeySequence::DeleteEndOfWord)) && !isReadOnly() &&
+        !textCursor().hasSelection()) {
+        const QTextCursor::MoveOperation move =
+            deletesBack ? QTextCursor::PreviousWord : QTextCursor::NextWord;
+        QTextCursor cursor = textCursor();
+        const int from = cursor.position();
+        cursor.movePosition(move, QTextCursor::KeepAnchor);
+        if (StoppedAtChunkBreak(*document(), from, cursor.position()))
+            cursor.movePosition(move, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    const int from = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
+    // Moved again by Qt itself, so that the selection goes to the X11 primary selection as usual.
+    if (IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, textCursor().position()))
+        QPlainTextEdit::keyPressEvent(event);
 }
 
 QMimeData* LongLineTextBox::createMimeDataFromSelection() const {

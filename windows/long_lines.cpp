@@ -34,10 +34,6 @@ qsizetype LongLine(LineChunking chunking) {
     return 2 * qsizetype{std::max(chunking.ChunkCharacters, 1)};
 }
 
-bool IsChunkBreakBefore(const QTextBlock& block) {
-    return block.blockFormat().boolProperty(kChunkBreakProperty);
-}
-
 // Inserts line, which holds no line break, with a chunk break in place of each space that
 // ChunkBreaks picks.
 void InsertLine(QTextCursor& cursor, QStringView line, const QTextBlockFormat& continuation,
@@ -52,6 +48,10 @@ void InsertLine(QTextCursor& cursor, QStringView line, const QTextBlockFormat& c
 }
 
 }  // namespace
+
+bool StartsAfterChunkBreak(const QTextBlock& block) {
+    return block.blockFormat().boolProperty(kChunkBreakProperty);
+}
 
 std::vector<qsizetype> ChunkBreaks(QStringView line, LineChunking chunking) {
     std::vector<qsizetype> breaks;
@@ -135,7 +135,7 @@ QString TextBetween(const QTextDocument& document, int from, int to) {
          block = block.next()) {
         const int position = block.position();
         // The break that ends the block before this one.
-        if (position > from) text += IsChunkBreakBefore(block) ? u' ' : u'\n';
+        if (position > from) text += StartsAfterChunkBreak(block) ? u' ' : u'\n';
         const int start = std::max(from - position, 0);
         const int end = std::min(to - position, block.length() - 1);
         if (end > start) text += QStringView(block.text()).mid(start, end - start);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -26,6 +27,9 @@ struct LineChunking {
 // The block format property that marks a block as the continuation of the line before it,
 // after a chunk break that stands for a space.
 inline constexpr int kChunkBreakProperty = QTextFormat::UserProperty + 0x3201;
+
+// Whether block continues the line of the block before it, after a chunk break.
+bool StartsAfterChunkBreak(const QTextBlock& block);
 
 // Where the line (text without any line break) is cut: the positions of the spaces that become
 // chunk breaks, in order. A line with no space where one is needed is left longer.

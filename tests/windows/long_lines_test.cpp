@@ -157,6 +157,20 @@ void LongLinesTest::EditsAtChunkBreaksActOnTheSpace_data() {
         << 4 << 4 << QKeySequence(Qt::Key_Return) << "one \ntwo " + rest << 5;
     QTest::newRow("shift+return inside a chunk")
         << 6 << 6 << QKeySequence(Qt::SHIFT | Qt::Key_Return) << "one tw\no " + rest << 7;
+    // Word keys act as over a space: no extra stop at a break.
+    QTest::newRow("ctrl+left from a chunk's start")
+        << 4 << 4 << QKeySequence(Qt::CTRL | Qt::Key_Left, QKeyCombination(Qt::Key_X))
+        << "xone two " + rest << 1;
+    QTest::newRow("ctrl+right to the next chunk")
+        << 1 << 1 << QKeySequence(Qt::CTRL | Qt::Key_Right, QKeyCombination(Qt::Key_X))
+        << "one xtwo " + rest << 5;
+    QTest::newRow("ctrl+shift+left selects the word before the break")
+        << 4 << 4 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left, QKeyCombination(Qt::Key_X))
+        << "xtwo " + rest << 1;
+    QTest::newRow("ctrl+backspace at a chunk's start")
+        << 4 << 4 << QKeySequence(Qt::CTRL | Qt::Key_Backspace) << "two " + rest << 0;
+    QTest::newRow("ctrl+delete before a break")
+        << 1 << 1 << QKeySequence(Qt::CTRL | Qt::Key_Delete) << "otwo " + rest << 1;
     QTest::newRow("typing over a selection across breaks")
         << 2 << 9 << QKeySequence(Qt::Key_X) << "onxhree " + kWords.mid(14) << 3;
     QTest::newRow("return over a selection across breaks")
