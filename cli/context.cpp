@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "cli/escape.h"
+#include "cli/process.h"
 #include "keys/charset.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix::cli {
 
@@ -35,8 +37,10 @@ std::string Context::ShownName(std::string_view utf8) const {
 
 std::filesystem::path ExecutableDirectory(const char* argv0) {
     std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error && argv0 != nullptr) executable = std::filesystem::absolute(argv0, error);
+    std::filesystem::path executable = ExecutableFile();
+    if (executable.empty() && argv0 != nullptr) {
+        executable = std::filesystem::absolute(PathFromUtf8(argv0), error);
+    }
     return executable.parent_path();
 }
 

@@ -1,9 +1,5 @@
 #include "core/gallery.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,6 +16,7 @@
 #include "keys/charset.h"
 #include "keys/file_handle.h"
 #include "keys/source_key.h"
+#include "keys/system_file.h"
 
 namespace glyphix {
 
@@ -31,11 +28,11 @@ namespace {
 constexpr std::size_t kMaxGalleryFileBytes = std::size_t{1} << 20;
 
 Result<std::string> ReadSmallFile(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(OpenForReading(path));
     if (!fd.IsOpen()) return SystemError("open", path, errno);
-    struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0) return SystemError("read", path, errno);
-    if (!S_ISREG(status.st_mode)) return Error{path.string() + " is not a file"};
+    FileStatus status;
+    if (!ReadFileStatus(fd.Get(), status)) return SystemError("read", path, errno);
+    if (status.Kind != FileKind::Regular) return Error{path.string() + " is not a file"};
     std::string bytes;
     std::array<char, 16384> buffer{};
     for (;;) {
@@ -171,13 +168,14 @@ std::string Renamed(std::string bytes, const std::string& keyName) {
 // Writes bytes as a new file at path, which must not exist yet; never replaces or follows a
 // link, and leaves no file behind when it fails.
 Result<void> WriteNewFile(const fs::path& path, std::string_view bytes) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    UniqueFd fd(CreateNewFile(path));
     if (!fd.IsOpen()) return SystemError("create", path, errno);
     int error = WriteAllTo(fd.Get(), bytes);
-    if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+    if (error == 0 && !SyncFile(fd.Get())) error = errno;
     if (fd.Close() != 0 && error == 0) error = errno;
     if (error != 0) {
-        ::unlink(path.c_str());
+        std::error_code ignored;
+        fs::remove(path, ignored);
         return SystemError("write", path, error);
     }
     return {};
@@ -278,7 +276,8 @@ GalleryAddOutcome AddGalleryKey(const GalleryKey& key, const fs::path& galleryFo
         CompileSourceKey(copy, KeyHeader{keyName, key.Version}, keyFolder);
     if (!compiled.Created()) {
         // Half an add would block the next try with a name clash of its own making.
-        ::unlink(copy.c_str());
+        std::error_code ignored;
+        fs::remove(copy, ignored);
         outcome.Status = GalleryAddStatus::NotCompiled;
         outcome.Message = compiled.Message;
         return outcome;

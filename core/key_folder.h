@@ -21,6 +21,9 @@ struct KeyFolderEnvironment {
     std::string XdgDataHome;  // XDG_DATA_HOME
     std::string Home;         // HOME, else the password database's (HomeFolder)
     std::filesystem::path ExecutableDirectory;
+#if defined(_WIN32)
+    std::string AppData;  // APPDATA, the user's roaming data folder
+#endif
 };
 
 // GLYPHIX_KEY_DIR (made absolute against the working directory) and XDG_DATA_HOME from the
@@ -42,11 +45,14 @@ struct KeyFolder {
 // Where the key folder is: GLYPHIX_KEY_DIR when it isn't empty; otherwise the executable's
 // directory in the portable layout, and $XDG_DATA_HOME/glyphix/keys in the system layout, with
 // ~/.local/share standing in for an XDG_DATA_HOME that is empty or not absolute. Fails only when
-// the system layout finds no absolute HOME to fall back on.
+// the system layout finds no absolute HOME to fall back on. On Windows the system layout (the
+// installed one) keeps the keys in %APPDATA%\Glyphix\keys, and fails when APPDATA is not
+// absolute.
 [[nodiscard]] Result<KeyFolder> LocateKeyFolder(KeyFolderLayout layout,
                                                 const KeyFolderEnvironment& environment);
 
-// The read-only sample keys of an installed tree: <executable directory>/../share/glyphix.
+// The read-only sample keys of an installed tree: <executable directory>/../share/glyphix, and
+// on Windows <executable directory>\samples.
 std::filesystem::path SampleKeyFolder(const std::filesystem::path& executableDirectory);
 
 // Makes the key folder ready for use. The user's data folder is created on first use, with mode

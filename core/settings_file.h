@@ -17,6 +17,9 @@ struct SettingsEnvironment {
     // program folder) could hold a file that another user planted there.
     bool ExecutableDirectoryIsOurs = false;
     std::string XdgStateHome;  // XDG_STATE_HOME
+#if defined(_WIN32)
+    std::string AppData;  // APPDATA, the user's roaming data folder
+#endif
 };
 
 SettingsEnvironment ReadSettingsEnvironment(std::filesystem::path executableDirectory);
@@ -26,12 +29,13 @@ inline constexpr std::string_view kSettingsFileName = "glyphix.conf";
 
 // The user's settings file: $XDG_CONFIG_HOME/glyphix/glyphix.conf, with ~/.config standing in
 // for an XDG_CONFIG_HOME that is empty or not absolute. Empty when there is no absolute HOME to
-// fall back on either: the settings are then neither read nor kept.
+// fall back on either: the settings are then neither read nor kept. On Windows:
+// %APPDATA%\Glyphix\glyphix.conf, empty when APPDATA is not absolute.
 std::filesystem::path UserSettingsFile(const SettingsEnvironment& environment);
 
 // Where earlier versions kept the settings of every copy, installed or portable:
 // $XDG_CONFIG_HOME/Glyphix!/Glyphix!.conf, a name that bash can't take even in double quotes.
-// Empty like UserSettingsFile.
+// Empty like UserSettingsFile, and on Windows, where no earlier version ran.
 std::filesystem::path FormerSettingsFile(const SettingsEnvironment& environment);
 
 // The settings file of the layout. The portable layout keeps glyphix.conf in the program's own
@@ -46,6 +50,10 @@ std::filesystem::path SettingsFile(KeyFolderLayout layout, const SettingsEnviron
 // freedesktop base directories ask; a portable copy in a folder of its own keeps it in its
 // settings file, so that the folder stays all of the program. Empty like UserSettingsFile.
 std::filesystem::path StateFile(KeyFolderLayout layout, const SettingsEnvironment& environment);
+
+// The state file of the system layout: $XDG_STATE_HOME/glyphix/state.conf, and on Windows
+// %APPDATA%\Glyphix\state.conf. Empty like UserSettingsFile.
+std::filesystem::path UserStateFile(const SettingsEnvironment& environment);
 
 // Whether the settings file at path may be read and replaced: not when it is a symbolic link
 // that another user owns, which could lead a write into any file this user may write.

@@ -1,9 +1,5 @@
 #include "keys/compiled_key.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -17,6 +13,7 @@
 #include "keys/file_handle.h"
 #include "keys/number_text.h"
 #include "keys/replace_file.h"
+#include "keys/system_file.h"
 
 namespace glyphix {
 namespace {
@@ -425,7 +422,7 @@ namespace {
 // without reading it: a directory, anything but a regular file (a pipe would block the read),
 // and a file larger than any key. The file's size comes with it.
 Result<FileHandle> OpenCompiledKey(const std::filesystem::path& path, std::uint64_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) return SystemError("open", path, errno);
     FileHandle file(::fdopen(fd, "rb"));
     if (!file) {
@@ -433,11 +430,11 @@ Result<FileHandle> OpenCompiledKey(const std::filesystem::path& path, std::uint6
         ::close(fd);
         return SystemError("open", path, error);
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return SystemError("read", path, errno);
-    if (S_ISDIR(status.st_mode)) return SystemError("open", path, EISDIR);
-    if (!S_ISREG(status.st_mode)) return Error{path.string() + " is not a file"};
-    size = static_cast<std::uint64_t>(status.st_size);
+    FileStatus status;
+    if (!ReadFileStatus(fd, status)) return SystemError("read", path, errno);
+    if (status.Kind == FileKind::Directory) return SystemError("open", path, EISDIR);
+    if (status.Kind != FileKind::Regular) return Error{path.string() + " is not a file"};
+    size = status.Size;
     if (size > kMaxCompiledKeyFileSize) {
         return Error{path.string() + " is damaged: it is " + GroupedNumber(size) +
                      " bytes long, more than the " + GroupedNumber(kMaxCompiledKeyFileSize) +
@@ -523,9 +520,8 @@ private:
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), size_ - offset_));
         while (blockSize_ < kHeadSize) {
-            const ssize_t got = ::pread(fd_, block_.data() + blockSize_, want - blockSize_,
-                                        static_cast<off_t>(offset_ + blockSize_));
-            if (got < 0 && errno == EINTR) continue;
+            const std::ptrdiff_t got =
+                ReadAt(fd_, block_.data() + blockSize_, want - blockSize_, offset_ + blockSize_);
             if (got <= 0) return false;
             blockSize_ += static_cast<std::size_t>(got);
         }

@@ -53,14 +53,23 @@ private:
     friend class ReplacementBatch;
 
     FileReplacement() = default;
+    // Lets the file system start writing the temporary out, ahead of SyncContents.
+    void StartWritingOut();
+    // Syncs the temporary; on failure it is removed.
+    [[nodiscard]] Result<void> SyncContents();
     // Commit without the file's own sync, for a batch that has synced it.
     [[nodiscard]] Result<void> PutInPlace();
     void Abandon();
     Error Fail(const char* action, int error);
 
     std::filesystem::path path_;  // as given, for messages
+#if defined(_WIN32)
+    void* file_ = nullptr;          // the HANDLE of the temporary, or of a target written in place
+    std::filesystem::path folder_;  // where the target and the temporary are
+#else
     int folder_ = -1;
     int fd_ = -1;
+#endif
     std::string temporaryName_;
     std::string targetName_;
     bool inPlace_ = false;
@@ -116,7 +125,8 @@ void RemoveTemporaryInProgress() noexcept;
 // Makes every signal that would end the program and that it can catch (bar those that only its
 // own faults raise) remove the temporary in progress first; the signal then ends the program as
 // it would have, so whoever started it sees why it ended. A signal ignored at the start stays
-// ignored.
+// ignored. On Windows the signals are the console's Ctrl+C, Ctrl+Break and its closing, and
+// the program then ends as the console's own handler ends it.
 void RemoveTemporaryOnEndingSignals();
 
 }  // namespace glyphix

@@ -1,9 +1,5 @@
 #include "keys/source_key.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -19,6 +15,7 @@
 #include "keys/file_handle.h"
 #include "keys/key_code.h"
 #include "keys/quoted_sides.h"
+#include "keys/system_file.h"
 
 namespace glyphix {
 
@@ -468,7 +465,7 @@ public:
 private:
     Result<std::size_t> ReadAt(std::uint64_t offset, char* out, std::size_t size) const {
         for (;;) {
-            const ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
+            const std::ptrdiff_t got = glyphix::ReadAt(fd_, out, size, offset);
             if (got >= 0) return static_cast<std::size_t>(got);
             if (errno != EINTR) return SystemError("read", path_, errno);
         }
@@ -728,11 +725,11 @@ Result<SourceKeyPairs> ReadPairs(Bytes& bytes) {
 template <class Read>
 auto WithSourceKeyFile(const std::filesystem::path& path, Read read)
     -> decltype(read(std::declval<FileBytes&>())) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const UniqueFd file(OpenForReading(path));
     if (!file) return SystemError("open", path, errno);
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) return SystemError("read", path, errno);
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    FileStatus status;
+    if (!ReadFileStatus(file.Get(), status)) return SystemError("read", path, errno);
+    if (status.Kind == FileKind::Other) {
         return Error{path.string() + " is not a file"};
     }
     FileBytes bytes(file.Get(), path);

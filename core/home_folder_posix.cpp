@@ -1,5 +1,3 @@
-#include "core/home_folder.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -7,6 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/home_folder.h"
+
+// The home folder and the environment on POSIX systems.
 namespace glyphix {
 
 std::string HomeFolder() {
@@ -26,6 +27,11 @@ std::string HomeFolder() {
         if (error != 0 || found == nullptr || found->pw_dir == nullptr) return {};
         return found->pw_dir;
     }
+}
+
+std::string EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
 }
 
 }  // namespace glyphix

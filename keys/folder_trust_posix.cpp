@@ -1,5 +1,3 @@
-#include "keys/folder_trust.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +6,9 @@
 #include <string>
 
 #include "keys/file_handle.h"
+#include "keys/folder_trust.h"
 
+// Folder trust on POSIX systems: owners and modes, walked up through "..".
 namespace glyphix {
 namespace {
 
