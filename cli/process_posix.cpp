@@ -17,7 +17,7 @@ void PrepareProcess() {
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv, argv + argc);
+    return {argv, argv + argc};
 }
 
 std::filesystem::path ExecutableFile() {

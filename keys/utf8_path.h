@@ -10,9 +10,9 @@ namespace glyphix {
 // UTF-16, and the standard library would read a plain string in the system's code page instead.
 inline std::filesystem::path PathFromUtf8(std::string_view text) {
 #if defined(_WIN32)
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return {std::u8string(text.begin(), text.end())};
 #else
-    return std::filesystem::path(std::string(text));
+    return {std::string(text)};
 #endif
 }
 
