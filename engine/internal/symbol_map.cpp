@@ -126,6 +126,8 @@ std::optional<SymbolMap> SymbolMap::For(const std::vector<CodePair>& pairs) {
         map.characterOf_[outsideSymbols[i]] = outside[i];
         map.anyBeyondThePlane_ = map.anyBeyondThePlane_ || outside[i] > 0xFFFF;
     }
+    for (char32_t c = 0; c < map.symbolBelow0x800_.size(); ++c)
+        map.symbolBelow0x800_[c] = map.SymbolOf(c);
     for (unsigned b = 0; b < 256; ++b) {
         map.symbolOfByte_[b] = map.SymbolOf(Cp1252ToUnicode(static_cast<unsigned char>(b)));
         const char32_t c = map.characterOf_[b];
@@ -223,7 +225,7 @@ void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
 Utf8Converted SymbolMap::AppendSymbolsOfUtf8(std::string_view utf8, std::string& symbols,
                                              std::string& aside) const {
     const CodePointTable<unsigned char>::Lookup symbolOf = symbolOf_.Look();
-    const unsigned char* const symbolOfByte = symbolOfByte_.data();
+    const unsigned char* const symbolBelow0x800 = symbolBelow0x800_.data();
     const unsigned char placeholder = placeholder_;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t length = utf8.size();
@@ -234,28 +236,26 @@ Utf8Converted SymbolMap::AppendSymbolsOfUtf8(std::string_view utf8, std::string&
         std::size_t n = 0;
         for (; n < kWork && at < length; ++n) {
             const unsigned char lead = bytes[at];
-            if (lead < 0x80) {
-                // ASCII: a code point below 0x80 is its own Windows-1252 byte.
-                const unsigned char symbol = symbolOfByte[lead];
-                if (symbol == placeholder) aside.push_back(static_cast<char>(lead));
-                work[n] = static_cast<char>(symbol);
-                ++at;
-                continue;
-            }
-            char32_t c = 0;
-            std::size_t sequence = 0;
-            // Two bytes (Latin, Greek, Cyrillic ...) checked here; the rest by the full decoder.
-            if (lead >= 0xC2 && lead <= 0xDF && at + 1 < length && (bytes[at + 1] & 0xC0) == 0x80) {
-                c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
-                sequence = 2;
-            } else {
-                sequence = DecodeUtf8Sequence(utf8, at, c);
-                if (sequence == 0) {
-                    stop = Utf8StopAt(utf8, at);
-                    break;
+            char32_t c = lead;
+            std::size_t sequence = 1;
+            if (lead >= 0x80) {
+                // Two bytes (Latin, Greek, Cyrillic ...) checked here; the rest by the full
+                // decoder.
+                if (lead >= 0xC2 && lead <= 0xDF && at + 1 < length &&
+                    (bytes[at + 1] & 0xC0) == 0x80) {
+                    c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
+                    sequence = 2;
+                } else {
+                    char32_t decoded = 0;
+                    sequence = DecodeUtf8Sequence(utf8, at, decoded);
+                    if (sequence == 0) {
+                        stop = Utf8StopAt(utf8, at);
+                        break;
+                    }
+                    c = decoded;
                 }
             }
-            const unsigned char symbol = symbolOf(c);
+            const unsigned char symbol = c < 0x800 ? symbolBelow0x800[c] : symbolOf(c);
             if (symbol == placeholder) aside.append(utf8.substr(at, sequence));
             work[n] = static_cast<char>(symbol);
             at += sequence;
