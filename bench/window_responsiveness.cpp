@@ -5,9 +5,10 @@
 // bench/window_responsiveness.sh); it prints one line of figures per phase.
 //
 //   bench_window_responsiveness [--megabytes N] [--idle-seconds S] [--lines] [--phases LIST]
-//                               [--wrap anywhere|none] [--as-you-type]
+//                               [--wrap anywhere|none] [--as-you-type] [--no-spaces]
 //
 // --lines cuts the text into lines of about 70 characters, the case that never stalled.
+// --no-spaces puts underscores in place of the spaces, a line that can't be cut into chunks.
 // --phases runs only some of paste,idle,type,encode,decode,copy (all by default), for a
 // profiler; without paste the text is put in the box as Open Text puts it.
 // --wrap sets the source box's wrapping other than at words, to compare what typing costs.
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
     qint64 idleSeconds = 20;
     bool lines = false;
     bool asYouType = false;
+    bool noSpaces = false;
     QString wrap;
     QStringList phases = {"paste", "idle", "type", "encode", "decode", "copy"};
     const QStringList arguments = QCoreApplication::arguments();
@@ -267,6 +269,8 @@ int main(int argc, char** argv) {
             lines = true;
         else if (arguments[i] == QLatin1String("--as-you-type"))
             asYouType = true;
+        else if (arguments[i] == QLatin1String("--no-spaces"))
+            noSpaces = true;
         else if (arguments[i] == QLatin1String("--wrap") && i + 1 < arguments.size())
             wrap = arguments[++i];
         else if (arguments[i] == QLatin1String("--phases") && i + 1 < arguments.size())
@@ -312,13 +316,14 @@ int main(int argc, char** argv) {
     std::string text = glyphix::bench::ProseText(bytes);
     // The prose comes in paragraphs; as one line it is what a file with no line break holds.
     std::replace(text.begin(), text.end(), '\n', ' ');
+    if (noSpaces) std::replace(text.begin(), text.end(), ' ', '_');
     if (lines) {
         for (std::size_t at = 70; at < text.size(); at += 71)
             text[at] = '\n';
     }
-    std::printf("%s: %.2f MB %s, %s%s\n", QGuiApplication::platformName().toUtf8().constData(),
+    std::printf("%s: %.2f MB %s%s, %s%s\n", QGuiApplication::platformName().toUtf8().constData(),
                 megabytes, lines ? "in lines of 70 characters" : "on one line",
-                "the focus in the source box at its end",
+                noSpaces ? " without spaces" : "", "the focus in the source box at its end",
                 asYouType ? ", translate as you type on" : "");
     if (wrap == QLatin1String("anywhere")) source->setWordWrapMode(QTextOption::WrapAnywhere);
     if (wrap == QLatin1String("none")) source->setLineWrapMode(QPlainTextEdit::NoWrap);

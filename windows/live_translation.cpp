@@ -41,8 +41,8 @@ void ShowChangedPart(QPlainTextEdit& box, const QString& shown, const QString& n
     QTextDocument* document = box.document();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
-    cursor.setPosition(static_cast<int>(front));
-    cursor.setPosition(static_cast<int>(shown.size() - back), QTextCursor::KeepAnchor);
+    cursor.setPosition(DocumentPosition(*document, front));
+    cursor.setPosition(DocumentPosition(*document, shown.size() - back), QTextCursor::KeepAnchor);
     InsertText(cursor, now.mid(front, now.size() - back - front));
     document->setUndoRedoEnabled(true);
 }

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "windows/long_lines.h"
 
@@ -25,6 +26,20 @@ bool StoppedAtChunkBreak(const QTextDocument& document, int from, int to) {
                StartsAfterChunkBreak(next);
     }
     return false;
+}
+
+// Whether a move from from to to only stepped over a chunk break that stands for nothing.
+bool CrossedSplit(const QTextDocument& document, int from, int to) {
+    if (to != from + 1 && to != from - 1) return false;
+    const QTextBlock block = document.findBlock(std::max(from, to));
+    return block.position() == std::max(from, to) && ChunkBreakBefore(block) == ChunkBreak::Nothing;
+}
+
+bool IsCharacterMove(const QKeyEvent& event) {
+    return event.matches(QKeySequence::MoveToPreviousChar) ||
+           event.matches(QKeySequence::MoveToNextChar) ||
+           event.matches(QKeySequence::SelectPreviousChar) ||
+           event.matches(QKeySequence::SelectNextChar);
 }
 
 bool IsWordMove(const QKeyEvent& event) {
@@ -65,10 +80,29 @@ void LongLineTextBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Backspace at the start of a chunk after a break that stands for nothing, or Delete at the
+    // end of the chunk before it, would take out the break alone: they take the character
+    // beyond it.
+    if (!isReadOnly() && !textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        const bool backspace = event->key() == Qt::Key_Backspace &&
+                               (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+        if (backspace && cursor.atBlockStart() &&
+            ChunkBreakBefore(cursor.block()) == ChunkBreak::Nothing) {
+            cursor.movePosition(QTextCursor::PreviousCharacter);
+            setTextCursor(cursor);
+        } else if (event->matches(QKeySequence::Delete) && cursor.atBlockEnd() &&
+                   ChunkBreakBefore(cursor.block().next()) == ChunkBreak::Nothing) {
+            cursor.movePosition(QTextCursor::NextCharacter);
+            setTextCursor(cursor);
+        }
+    }
     const int from = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
     // Moved again by Qt itself, so that the selection goes to the X11 primary selection as usual.
-    if (IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, textCursor().position()))
+    const int to = textCursor().position();
+    if ((IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, to)) ||
+        (IsCharacterMove(*event) && CrossedSplit(*document(), from, to)))
         QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -34,40 +35,87 @@ qsizetype LongLine(LineChunking chunking) {
     return 2 * qsizetype{std::max(chunking.ChunkCharacters, 1)};
 }
 
-// Inserts line, which holds no line break, with a chunk break in place of each space that
-// ChunkBreaks picks.
-void InsertLine(QTextCursor& cursor, QStringView line, const QTextBlockFormat& continuation,
+// A place to split line near at, where no space is: the grapheme boundary at or after it, past
+// start whatever the characters. Looked for from start, the previous cut, since a flag's pairs
+// of regional indicators are told apart only from the start of their run.
+qsizetype SplitNear(QStringView line, qsizetype start, qsizetype at) {
+    const qsizetype from = start;
+    const qsizetype to = std::min(line.size(), at + 32);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data() + from, to - from);
+    finder.setPosition(at - from);
+    if (!finder.isAtBoundary()) finder.toNextBoundary();
+    qsizetype split = finder.position() < 0 ? at : from + finder.position();
+    if (split <= start) split = at;
+    if (split < line.size() && line[split].isLowSurrogate()) ++split;
+    return split;
+}
+
+// Inserts line, which holds no line break, with a chunk break at each of its cuts.
+void InsertLine(QTextCursor& cursor, QStringView line, const QTextBlockFormat& paragraph,
                 LineChunking chunking) {
+    QTextBlockFormat afterSpace = paragraph;
+    afterSpace.setProperty(kChunkBreakProperty, static_cast<int>(ChunkBreak::Space));
+    QTextBlockFormat afterSplit = paragraph;
+    afterSplit.setProperty(kChunkBreakProperty, static_cast<int>(ChunkBreak::Nothing));
     qsizetype start = 0;
-    for (const qsizetype at : ChunkBreaks(line, chunking)) {
-        if (at > start) cursor.insertText(line.mid(start, at - start).toString());
-        cursor.insertBlock(continuation);
-        start = at + 1;
+    for (const LineCut cut : ChunkBreaks(line, chunking)) {
+        if (cut.At > start) cursor.insertText(line.mid(start, cut.At - start).toString());
+        cursor.insertBlock(cut.AtSpace ? afterSpace : afterSplit);
+        start = cut.AtSpace ? cut.At + 1 : cut.At;
     }
     if (start < line.size()) cursor.insertText(line.mid(start).toString());
 }
 
-}  // namespace
-
-bool StartsAfterChunkBreak(const QTextBlock& block) {
-    return block.blockFormat().boolProperty(kChunkBreakProperty);
+// Whether a chunk break that stands for nothing was ever put in document, which only then has
+// positions that differ from its text's. Its formats are few, and kept while it lives.
+bool MayHoldSplits(const QTextDocument& document) {
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat& format) {
+        return format.intProperty(kChunkBreakProperty) == static_cast<int>(ChunkBreak::Nothing);
+    });
 }
 
-std::vector<qsizetype> ChunkBreaks(QStringView line, LineChunking chunking) {
-    std::vector<qsizetype> breaks;
+}  // namespace
+
+ChunkBreak ChunkBreakBefore(const QTextBlock& block) {
+    switch (block.blockFormat().intProperty(kChunkBreakProperty)) {
+        case static_cast<int>(ChunkBreak::Space):
+            return ChunkBreak::Space;
+        case static_cast<int>(ChunkBreak::Nothing):
+            return ChunkBreak::Nothing;
+        default:
+            return ChunkBreak::None;
+    }
+}
+
+bool StartsAfterChunkBreak(const QTextBlock& block) {
+    return ChunkBreakBefore(block) != ChunkBreak::None;
+}
+
+std::vector<LineCut> ChunkBreaks(QStringView line, LineChunking chunking) {
+    std::vector<LineCut> cuts;
     const qsizetype chunk = std::max(chunking.ChunkCharacters, 1);
     qsizetype start = 0;
     while (line.size() - start > LongLine(chunking)) {
-        // The last space in the second half of the chunk; only so far back, so that a line
-        // without spaces costs one look at each character.
+        // The last space in the second half of the chunk, else the first within a chunk's length
+        // after it; only so far, so that a line without spaces costs one look at each character.
         const qsizetype half = start + chunk / 2;
         qsizetype at = line.mid(half, start + chunk - half + 1).lastIndexOf(u' ');
-        at = at >= 0 ? half + at : line.indexOf(u' ', start + chunk);
-        if (at < 0) break;
-        breaks.push_back(at);
-        start = at + 1;
+        if (at >= 0) {
+            at += half;
+        } else {
+            at = line.mid(start + chunk + 1, chunk).indexOf(u' ');
+            if (at >= 0) at += start + chunk + 1;
+        }
+        if (at >= 0) {
+            cuts.push_back({at, true});
+            start = at + 1;
+        } else {
+            start = SplitNear(line, start, start + chunk);
+            cuts.push_back({start, false});
+        }
     }
-    return breaks;
+    return cuts;
 }
 
 void InsertText(QTextCursor& cursor, const QString& text) {
@@ -77,8 +125,6 @@ void InsertText(QTextCursor& cursor, const QString& text) {
     // A paragraph break typed into a chunk starts a paragraph of its own, not a chunk.
     QTextBlockFormat paragraph = cursor.blockFormat();
     paragraph.clearProperty(kChunkBreakProperty);
-    QTextBlockFormat continuation = paragraph;
-    continuation.setProperty(kChunkBreakProperty, true);
 
     // Runs of short lines go to insertText whole, which is much faster than a call a line; it
     // copies the format of the paragraph it breaks, so the first line, which may be in a chunk,
@@ -92,7 +138,7 @@ void InsertText(QTextCursor& cursor, const QString& text) {
         if (next < all.size() && all[at] == u'\r' && all[next] == u'\n') ++next;
         if (line == 0 || at - line > LongLine(chunking)) {
             if (line > run) cursor.insertText(all.mid(run, line - run).toString());
-            InsertLine(cursor, all.mid(line, at - line), continuation, chunking);
+            InsertLine(cursor, all.mid(line, at - line), paragraph, chunking);
             if (at < all.size()) cursor.insertBlock(paragraph);
             run = next;
         }
@@ -135,7 +181,18 @@ QString TextBetween(const QTextDocument& document, int from, int to) {
          block = block.next()) {
         const int position = block.position();
         // The break that ends the block before this one.
-        if (position > from) text += StartsAfterChunkBreak(block) ? u' ' : u'\n';
+        if (position > from) {
+            switch (ChunkBreakBefore(block)) {
+                case ChunkBreak::None:
+                    text += u'\n';
+                    break;
+                case ChunkBreak::Space:
+                    text += u' ';
+                    break;
+                case ChunkBreak::Nothing:
+                    break;
+            }
+        }
         const int start = std::max(from - position, 0);
         const int end = std::min(to - position, block.length() - 1);
         if (end > start) text += QStringView(block.text()).mid(start, end - start);
@@ -148,6 +205,22 @@ QString TextBetween(const QTextDocument& document, int from, int to) {
 
 QString DocumentText(const QTextDocument& document) {
     return TextBetween(document, 0, document.characterCount() - 1);
+}
+
+int DocumentPosition(const QTextDocument& document, qsizetype textPosition) {
+    const int end = document.characterCount() - 1;
+    if (!MayHoldSplits(document))
+        return static_cast<int>(std::clamp<qsizetype>(textPosition, 0, end));
+    qsizetype read = 0;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        const qsizetype inBlock = block.length() - 1;
+        if (textPosition <= read + inBlock)
+            return block.position() + static_cast<int>(std::max<qsizetype>(textPosition - read, 0));
+        const QTextBlock next = block.next();
+        read += inBlock;
+        if (!next.isValid() || ChunkBreakBefore(next) != ChunkBreak::Nothing) ++read;
+    }
+    return end;
 }
 
 void KeepLongLinesLaidOut(QPlainTextEdit& box) {

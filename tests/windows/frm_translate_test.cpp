@@ -762,18 +762,18 @@ void FrmTranslateTest::LongLinesKeepTheirLayout() {
     main.Source->setPlainText(QStringLiteral("elite tee ").repeated(12000));
     QVERIFY(layoutOf(main.Source)->cacheEnabled());
 
-    // A long result line with spaces is held in chunks, each short enough to need no kept
-    // layout, and reads back whole.
+    // A long result line is held in chunks, each short enough to need no kept layout, and reads
+    // back whole.
     main.EncodeButton->click();
     QCOMPARE(TextBoxText(*main.Result), QStringLiteral("l33t 733 ").repeated(12000));
     QVERIFY(main.Result->document()->blockCount() > 1);
     QVERIFY(!layoutOf(main.Result)->cacheEnabled());
-    // One without spaces can't be cut: its layout is kept.
+    // So is one without spaces, split between characters.
     main.Source->setPlainText(QStringLiteral("tee").repeated(40000));
     main.EncodeButton->click();
     QCOMPARE(TextBoxText(*main.Result), QStringLiteral("733").repeated(40000));
-    QCOMPARE(main.Result->document()->blockCount(), 1);
-    QVERIFY(layoutOf(main.Result)->cacheEnabled());
+    QVERIFY(main.Result->document()->blockCount() > 1);
+    QVERIFY(!layoutOf(main.Result)->cacheEnabled());
     QVERIFY(layoutOf(main.Result)->lineCount() > 1);
     QCOMPARE(catcher.Texts(), QStringList{});
 }

@@ -178,6 +178,32 @@ private slots:
         QTRY_COMPARE(TextBoxText(*main.Result), "733 " + joined);
     }
 
+    // A line without spaces is split between characters in both boxes, where positions in the
+    // box and in the text differ: a change in the middle still lands where it belongs.
+    void ALongLineWithoutSpacesFollowsEditsAtItsSplits() {
+        ProgramDirectory dir;
+        QVERIFY(WriteTwoKeys(dir));
+        MainWindow main(dir);
+        QVERIFY(main.Ok);
+        SetLineChunking(*main.Source->document(), LineChunking{6});
+        SetLineChunking(*main.Result->document(), LineChunking{6});
+        TranslateAsYouType(*main.Window)->trigger();
+        ReplaceAllText(*main.Source, QStringLiteral("tee").repeated(40));
+        QTRY_COMPARE(TextBoxText(*main.Result), QStringLiteral("733").repeated(40));
+        QVERIFY(main.Result->document()->blockCount() > 10);
+        main.Source->moveCursor(QTextCursor::End);
+        main.Type(QStringLiteral("e"));
+        QTRY_COMPARE(TextBoxText(*main.Result), QStringLiteral("733").repeated(40) + "3");
+        QTextCursor cursor(main.Source->document());
+        cursor.setPosition(DocumentPosition(*main.Source->document(), 60));
+        main.Source->setTextCursor(cursor);
+        QTest::keyClick(main.Source, Qt::Key_Backspace);
+        QCOMPARE(TextBoxText(*main.Source), QStringLiteral("tee").repeated(19) + "te" +
+                                                QStringLiteral("tee").repeated(20) + "e");
+        QTRY_COMPARE(TextBoxText(*main.Result), QStringLiteral("733").repeated(19) + "73" +
+                                                    QStringLiteral("733").repeated(20) + "3");
+    }
+
     void TheSettingIsKeptForTheNextStart() {
         ProgramDirectory dir;
         QVERIFY(WriteTwoKeys(dir));

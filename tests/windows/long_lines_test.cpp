@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include "window_test_support.h"
@@ -64,8 +65,12 @@ private slots:
     void LinesAreCutAtSpaces();
     void TextReadsBackExactly_data();
     void TextReadsBackExactly();
+    void SplitsFallBetweenCharacters_data();
+    void SplitsFallBetweenCharacters();
     void EditsAtChunkBreaksActOnTheSpace_data();
     void EditsAtChunkBreaksActOnTheSpace();
+    void EditsAtSplitsActOnTheCharacters_data();
+    void EditsAtSplitsActOnTheCharacters();
     void CopyAndCutAcrossChunksGiveTheText();
     void PasteIntoAChunkKeepsItsLineBreaks();
     void PasteIsCutIntoChunksAndUndoneAtOnce();
@@ -83,12 +88,14 @@ void LongLinesTest::LinesAreCutAtSpaces_data() {
                                                               "eight|nine ten";
     QTest::newRow("else the first space after it") << "abcdefgh ijklmnop"
                                                    << "abcdefgh|ijklmnop";
-    QTest::newRow("no space: left long") << "abcdefghijklmnop"
-                                         << "abcdefghijklmnop";
+    QTest::newRow("no space near: split between characters") << "abcdefghijklmnop"
+                                                             << "abcd|efgh|ijklmnop";
     QTest::newRow("spaces side by side") << "ab    cd    efgh"
                                          << "ab  | cd |  efgh";
-    QTest::newRow("a break where the line ends") << "abcdefghi "
-                                                 << "abcdefghi|";
+    QTest::newRow("a space only at the end") << "abcdefghi "
+                                             << "abcd|efghi ";
+    QTest::newRow("a break where the line ends") << "abcdefg ab"
+                                                 << "abcdefg|ab";
 }
 
 void LongLinesTest::LinesAreCutAtSpaces() {
@@ -131,6 +138,79 @@ void LongLinesTest::TextReadsBackExactly() {
     box.Box.selectAll();
     box.Box.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), read);
+}
+
+void LongLinesTest::SplitsFallBetweenCharacters_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("emoji, a surrogate pair each")
+        << "a" + QStringLiteral("\U0001F600").repeated(12);
+    QTest::newRow("combining accents") << "x" + QStringLiteral("e\u0301").repeated(12);
+    QTest::newRow("zero-width joiner sequences")
+        << "ab" + QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(4);
+    QTest::newRow("flags") << "a" + QStringLiteral("\U0001F1E9\U0001F1EA").repeated(8);
+    QTest::newRow("a script without spaces") << QStringLiteral("\u65e5\u672c\u8a9e").repeated(8);
+}
+
+void LongLinesTest::SplitsFallBetweenCharacters() {
+    QFETCH(QString, line);
+    ChunkedBox box;
+    box.SetText(line);
+    QVERIFY(box.Box.document()->blockCount() > 1);
+    QCOMPARE(box.Text(), line);
+    // Every chunk starts where a character as the user sees it starts.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    for (QTextBlock block = box.Box.document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        if (block == box.Box.document()->firstBlock()) continue;
+        QCOMPARE(ChunkBreakBefore(block), ChunkBreak::Nothing);
+        const qsizetype at =
+            static_cast<qsizetype>(TextBetween(*box.Box.document(), 0, block.position()).size());
+        graphemes.setPosition(at);
+        QVERIFY2(graphemes.isAtBoundary(), qPrintable(QString::number(at)));
+    }
+    box.Box.selectAll();
+    box.Box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), line);
+}
+
+void LongLinesTest::EditsAtSplitsActOnTheCharacters_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("edited");
+    // "abcdefghijklmnop" is held as "abcd", "efgh", "ijklmnop": the box's positions 4 and 5 are
+    // both the text's 4, at the end of the first chunk and at the start of the second.
+    QTest::newRow("backspace at a chunk's start")
+        << 5 << QKeySequence(Qt::Key_Backspace) << "abcefghijklmnop";
+    QTest::newRow("delete at a chunk's end")
+        << 4 << QKeySequence(Qt::Key_Delete) << "abcdfghijklmnop";
+    QTest::newRow("right arrow over the split")
+        << 4 << QKeySequence(Qt::Key_Right, Qt::Key_X) << "abcdexfghijklmnop";
+    QTest::newRow("left arrow over the split")
+        << 5 << QKeySequence(Qt::Key_Left, Qt::Key_X) << "abcxdefghijklmnop";
+    QTest::newRow("right arrow up to the split")
+        << 3 << QKeySequence(Qt::Key_Right, Qt::Key_X) << "abcdxefghijklmnop";
+    QTest::newRow("shift+left over the split, typed over")
+        << 5 << QKeySequence(Qt::SHIFT | Qt::Key_Left, QKeyCombination(Qt::Key_X))
+        << "abcxefghijklmnop";
+    QTest::newRow("return at a chunk's start")
+        << 5 << QKeySequence(Qt::Key_Return) << "abcd\nefghijklmnop";
+}
+
+void LongLinesTest::EditsAtSplitsActOnTheCharacters() {
+    QFETCH(int, position);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, edited);
+    const QString line = QStringLiteral("abcdefghijklmnop");
+    ChunkedBox box;
+    box.SetText(line);
+    QCOMPARE(Blocks(*box.Box.document()), QStringLiteral("abcd|efgh|ijklmnop"));
+    box.Select(position, position);
+    QTest::keySequence(&box.Box, keys);
+    QCOMPARE(box.Text(), edited);
+    box.Box.undo();
+    QCOMPARE(box.Text(), line);
+    box.Box.redo();
+    QCOMPARE(box.Text(), edited);
 }
 
 void LongLinesTest::EditsAtChunkBreaksActOnTheSpace_data() {
