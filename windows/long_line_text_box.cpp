@@ -1,7 +1,9 @@
 #include "windows/long_line_text_box.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -122,4 +124,35 @@ void LongLineTextBox::insertFromMimeData(const QMimeData* source) {
     InsertText(cursor, source->text());
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void LongLineTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    doubleClicked_.start();
+    doubleClickedAt_ = event->position().toPoint();
+}
+
+void LongLineTextBox::mousePressEvent(QMouseEvent* event) {
+    const bool tripleClick = event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+                             doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
+                             (event->position().toPoint() - doubleClickedAt_).manhattanLength() <
+                                 QApplication::startDragDistance();
+    doubleClicked_.invalidate();
+    QPlainTextEdit::mousePressEvent(event);
+    if (!tripleClick) return;
+    // Qt selected the paragraph under the pointer, a chunk: widened to the line's chunks, with
+    // the break after the line as Qt takes it.
+    QTextCursor cursor = textCursor();
+    QTextBlock first = document()->findBlock(cursor.selectionStart());
+    while (StartsAfterChunkBreak(first) && first.previous().isValid())
+        first = first.previous();
+    QTextBlock last = document()->findBlock(cursor.selectionStart());
+    while (last.next().isValid() && StartsAfterChunkBreak(last.next()))
+        last = last.next();
+    if (first == last) return;
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    if (last.next().isValid())
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPoint>
 
 class QKeyEvent;
 class QMimeData;
+class QMouseEvent;
 
 // A text box that holds long lines in chunks (windows/long_lines.h), so that typing at the end
 // of a line of megabytes lays out a chunk and not the line: whatever goes in by paste or drop is
 // cut into chunks, Enter inside a chunk starts a paragraph of its own, and what is copied or
-// dragged out has each chunk break back as its space.
+// dragged out has each chunk break back as what it stands for; a triple click selects the whole
+// line, every chunk of it.
 class LongLineTextBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -19,4 +23,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // When and where the last double click was, which a press soon after and near makes a triple
+    // click, as Qt counts it.
+    QElapsedTimer doubleClicked_;
+    QPoint doubleClickedAt_;
 };

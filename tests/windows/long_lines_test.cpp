@@ -75,6 +75,7 @@ private slots:
     void PasteIntoAChunkKeepsItsLineBreaks();
     void PasteIsCutIntoChunksAndUndoneAtOnce();
     void DropGoesInCut();
+    void TripleClickSelectsTheWholeLine();
     void WholeBoxTextHasNoUndo();
 };
 
@@ -329,6 +330,26 @@ void LongLinesTest::DropGoesInCut() {
     QCOMPARE(DropOn(box.Box, mime, QPoint(5, 5)), Qt::CopyAction);
     QCOMPARE(box.Text(), kWords);
     QVERIFY(box.Box.document()->blockCount() > 2);
+}
+
+void LongLinesTest::TripleClickSelectsTheWholeLine() {
+    ChunkedBox box;
+    box.SetText(kWords + "\nshort");
+    QVERIFY(box.Box.document()->blockCount() > 3);
+    // On the second chunk's line, "two".
+    const QRect two = box.Box.cursorRect(QTextCursor(box.Box.document()->findBlockByNumber(1)));
+    const QPoint at = two.center() + QPoint(4, 0);
+    QTest::mouseDClick(box.Box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(box.Box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    box.Box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), kWords + "\n");
+    // A line of one paragraph, as before.
+    const QRect last = box.Box.cursorRect(QTextCursor(box.Box.document()->lastBlock()));
+    QTest::qWait(QApplication::doubleClickInterval() + 10);
+    QTest::mouseDClick(box.Box.viewport(), Qt::LeftButton, Qt::NoModifier, last.center());
+    QTest::mouseClick(box.Box.viewport(), Qt::LeftButton, Qt::NoModifier, last.center());
+    box.Box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("short"));
 }
 
 void LongLinesTest::WholeBoxTextHasNoUndo() {
