@@ -24,9 +24,6 @@ void Count(typename OccurrenceTranslation<Char>::Stop stop, TranslationPath& pat
         case Stop::None:
             ++path.ByOccurrences;
             break;
-        case Stop::AtAStep:
-            ++path.HandedOverAtAStep;
-            break;
         case Stop::TooLong:
             ++path.HandedOverTooLong;
             break;
@@ -63,8 +60,7 @@ PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps,
     // A search goes on beyond a refused occurrence only when decoding (the advance is the plain
     // side, longer than the coded side searched for), beyond a replacement only when encoding
     // (longer than the coded side written): one of the two is always 0.
-    if (pastRefused > 0) return {pastRefused, 0};
-    return {1, pastReplaced};
+    return {std::max(pastRefused, pastReplaced)};
 }
 
 template <typename Char>
@@ -76,13 +72,8 @@ std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,
     }
     end = std::max(end,
                    begin + std::min(std::max<std::size_t>(pieceLength, 1), source.size() - begin));
-    std::size_t run = 0;
-    for (std::size_t i = end - std::min(end - begin, cut.RunLength); i < end; ++i)
-        run = searched.HoldsCharacter(source[i]) ? 0 : run + 1;
-    while (end < source.size() && run < cut.RunLength) {
-        run = searched.HoldsCharacter(source[end]) ? 0 : run + 1;
+    while (end < source.size() && searched.HoldsCharacter(source[end - 1]))
         ++end;
-    }
     return end;
 }
 
@@ -99,11 +90,12 @@ void TranslatePiece(const std::vector<SubstitutionStep<Char>>& steps,
         return;
     }
     // The pairs from there on go pass by pass, each through the whole piece, except those
-    // whose search text the piece never held.
+    // whose search text the piece never held and that can't meet produced text: they would
+    // neither replace nor refuse anything.
     auto [worked, mask] = byOccurrence.TextAndMask();
     Substitution<Char> work(std::move(worked), std::move(mask), false);
     for (std::size_t i = applied; i < steps.size(); ++i) {
-        if (!byOccurrence.Occurs(i)) continue;
+        if (!byOccurrence.Occurs(i) && !byOccurrence.MayBeRefused(i)) continue;
         carries.Out(i, work.Apply(steps[i], carries.Into(i)));
     }
     out += work.Take();

@@ -28,21 +28,15 @@ namespace glyphix {
 // How pieces are cut. A search goes on the advance (the plain side's length) behind an
 // occurrence's start: beyond the end of a refused occurrence where the advance is longer than
 // the search text (decoding with a shorter coded side), beyond the end of a replacement where it
-// is longer than what was written (encoding with a shorter coded side). Only a step that occurs
-// in a piece replaces anything there, so how far its search goes on into the next piece is
-// carried there (PieceCarries). A refusal may come from any step whose search text meets what
-// it or an earlier step wrote, which would take every step to every piece to follow. So where a
-// refusal is possible and goes on beyond the occurrence, a piece ends instead in a run of
-// characters that no search text holds, as long as any search goes on beyond an occurrence's
-// end or a replacement's, so that every search in a piece ends in it (at the piece's end at the
-// farthest, where the next piece's search begins anyway). A step whose search text holds no
-// character that it or a step before it writes can't meet produced text, and is never refused:
-// when that holds of every step whose search goes on beyond a refused occurrence, as when
-// decoding a codebook whose coded sides share no character with its plain sides, a piece ends
-// behind any one character that no search text holds, and the carries do the rest.
+// is longer than what was written (encoding with a shorter coded side). How far it goes on into
+// the next piece is carried there (PieceCarries): the occurrence translation meets every
+// occurrence a step replaces or refuses, so every step that goes on past a piece's end is one
+// it took to the piece. A piece ends behind any one character that no search text holds, and
+// holds at least as many of them as the farthest a search goes on, so that a search carried
+// into it ends in it. Only a step whose search text holds a character that it or a step before
+// it writes can be refused at all.
 struct PieceCut {
-    std::size_t RunLength = 1;  // of characters that no search text holds, at the piece's end
-    std::size_t Carry = 0;      // the farthest a search goes on into the next piece
+    std::size_t Carry = 0;  // the farthest a search goes on into the next piece
 };
 
 // searched holds the search texts of steps.
@@ -50,9 +44,9 @@ template <typename Char>
 PieceCut PieceCutFor(const std::vector<SubstitutionStep<Char>>& steps,
                      const SearchTextSet<Char>& searched);
 
-// The end of the piece that begins at begin: at least pieceLength on, behind a run of
-// characters that no search text holds, so that no occurrence crosses it, with at least as many
-// such characters in the piece as a search carries into it, or the text's end. No pair takes
+// The end of the piece that begins at begin: at least pieceLength on, behind a character that
+// no search text holds, so that no occurrence crosses it, with at least as many such
+// characters in the piece as a search carries into it, or the text's end. No pair takes
 // those characters away, so a search carried in from the piece in front ends inside this one.
 template <typename Char>
 std::size_t PieceEnd(std::basic_string_view<Char> source, std::size_t begin,

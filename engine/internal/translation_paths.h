@@ -39,6 +39,12 @@ struct EngineThresholds {
     // key whose search texts are runs of them holds an occurrence of many of them at every
     // position; such a piece goes pass by pass (reasoned).
     std::size_t OccurrenceCostPerCharacter = 4;
+    // How many occurrences in produced text (each refused when met, a place of 8 bytes while
+    // it waits for its step) a piece's replacements may make, for each character of the piece;
+    // beyond that the piece goes pass by pass. A replacement that holds many search texts, under
+    // a key that writes its own search texts over and over, makes many (reasoned: 2 MB for a
+    // piece of 16 KiB).
+    std::size_t ProducedOccurrencesPerCharacter = 16;
     // The most transitions the search text set keeps in one table of states by characters;
     // a larger set takes its sparse form (reasoned from memory: 32 MB).
     std::size_t SearchTableTransitions = std::size_t{1} << 23;
@@ -132,11 +138,9 @@ struct TranslationPath {
         InPieces,         // cut into pieces
     };
     Way Taken = Way::Whole;
-    // Of the pieces: those translated wholly by occurrences, and those handed over to the pass
-    // by pass at a step whose search text may meet what was written, for being too long, or
-    // for holding occurrences that cost too much.
+    // Of the pieces: those translated by occurrences, and those handed over to the pass by
+    // pass for being too long, or for holding occurrences that cost too much.
     std::size_t ByOccurrences = 0;
-    std::size_t HandedOverAtAStep = 0;
     std::size_t HandedOverTooLong = 0;
     std::size_t HandedOverTooCostly = 0;
     // Of the stages of the pass by pass, those that went by the table.

@@ -26,41 +26,34 @@ PieceCut CutFor(const std::vector<CodePair>& pairs, bool bWay) {
     return set ? PieceCutFor(steps, *set) : PieceCut{};
 }
 
-// A piece ends in a run of characters that no search text holds only where a refusal is
-// possible and sends the search on beyond the refused occurrence; otherwise behind any one such
-// character, with the search carried on into the next piece as far as it goes beyond a
-// replacement.
-TEST(PieceCut, RunOnlyWhereARefusalCanGoOnBeyondTheOccurrence) {
+// A piece ends behind any one character that no search text holds, and holds at least as many
+// of them as the farthest a search goes on into the next: beyond a replacement (encoding with
+// shorter coded sides), or beyond a refused occurrence (decoding with shorter coded sides) of a
+// step that can be refused at all.
+TEST(PieceCut, CarryIsTheFarthestASearchGoesOnPastAnOccurrence) {
     const struct {
         const char* Name;
         testing::BytePairs Pairs;
         bool BWay;
-        std::size_t RunLength;
         std::size_t Carry;
     } cases[] = {
         // Digits are never written when decoding, so no coded side meets produced text.
-        {"CodebookDecodes", {{"another", "01"}, {"word", "23"}}, false, 1, 0},
-        {"CodebookEncodes", {{"another", "01"}, {"word", "23"}}, true, 1, 5},
+        {"CodebookDecodes", {{"another", "01"}, {"word", "23"}}, false, 0},
+        {"CodebookEncodes", {{"another", "01"}, {"word", "23"}}, true, 5},
         // '1a' holds the 'a' that decoding writes: refused, it goes on one past its end.
-        {"SharedCharacter", {{"abc", "1a"}}, false, 1, 0},
-        {"SharedCharacterFurther", {{"abcd", "1a"}}, false, 2, 0},
+        {"SharedCharacter", {{"abc", "1a"}}, false, 1},
+        {"SharedCharacterFurther", {{"abcd", "1a"}}, false, 2},
         // The 'x' is written only by a later step, after the search for '1x' is over.
-        {"WrittenOnlyLater", {{"abcd", "1x"}, {"x", "9"}}, false, 1, 0},
-        {"WrittenEarlier", {{"x", "9"}, {"abcd", "1x"}}, false, 2, 0},
+        {"WrittenOnlyLater", {{"abcd", "1x"}, {"x", "9"}}, false, 0},
+        {"WrittenEarlier", {{"x", "9"}, {"abcd", "1x"}}, false, 2},
         // Its own earlier replacement can refuse a step's later occurrence.
-        {"WrittenByItself", {{"abcd", "ab"}}, false, 2, 0},
-        // '77' goes on three past its end, but meets nothing written: only '1x' counts.
-        {"OnlyStepsThatCanBeRefusedCount",
-         {{"x", "9"}, {"abcd", "1x"}, {"abcde", "77"}},
-         false,
-         2,
-         0},
+        {"WrittenByItself", {{"abcd", "ab"}}, false, 2},
+        // '77' would go on three past its end, but meets nothing written: only '1x' counts.
+        {"OnlyStepsThatCanBeRefusedCount", {{"x", "9"}, {"abcd", "1x"}, {"abcde", "77"}}, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const PieceCut cut = CutFor(testing::PairsOfBytes(c.Pairs), c.BWay);
-        EXPECT_EQ(cut.RunLength, c.RunLength);
-        EXPECT_EQ(cut.Carry, c.Carry);
+        EXPECT_EQ(CutFor(testing::PairsOfBytes(c.Pairs), c.BWay).Carry, c.Carry);
     }
 }
 

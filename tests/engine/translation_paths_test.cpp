@@ -18,8 +18,7 @@ using Way = TranslationPath::Way;
 std::string Describe(const TranslationPath& path) {
     const char* const ways[] = {"whole", "whole without a set", "whole, can't be cut", "pieces"};
     return std::string(ways[static_cast<int>(path.Taken)]) + ", by occurrences " +
-           std::to_string(path.ByOccurrences) + ", handed over at a step " +
-           std::to_string(path.HandedOverAtAStep) + ", too long " +
+           std::to_string(path.ByOccurrences) + ", too long " +
            std::to_string(path.HandedOverTooLong) + ", too costly " +
            std::to_string(path.HandedOverTooCostly);
 }
@@ -107,47 +106,52 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
         // The coded sides share no character with the search texts: nothing is ever refused.
         // 'abc' to '1' carries the search two characters on, so a piece holds two spaces.
         {"ByOccurrences", threeSteps, "abc d abc e", true, InPiecesOf(1), {Way::InPieces, 2}},
-        // Once 'x' has become 'Yb', the search text 'bb' may meet what was written: the piece
-        // 'xbb ' goes on pass by pass from the second step, where the 'bb' that begins with the
-        // written 'b' is refused and moves the search past the source's own 'bb'; 'bb' alone
-        // goes by occurrences.
-        {"HandedOverAtAStepThatMayMeetWhatWasWritten",
+        // Once 'x' has become 'Yb', the search text 'bb' meets what was written: the 'bb' that
+        // begins with the written 'b', found where 'Yb' was written, is refused and moves the
+        // search past the source's own 'bb'.
+        {"ByOccurrencesWhereAStepMeetsWhatWasWritten",
          {{"x", "Yb"}, {"bb", "Z"}},
          "xbb bb",
          true,
          InPiecesOf(1),
-         {Way::InPieces, 1, 1}},
-        // The step's own replacement holds its search text, so even its first step may meet
-        // what it writes.
-        {"HandedOverAtAStepWhoseReplacementHoldsItsSearchText",
+         {Way::InPieces, 2}},
+        // The step's own replacement holds its search text, which the step meets and refuses.
+        {"ByOccurrencesWhereAReplacementHoldsItsOwnSearchText",
          {{"a", "ab"}},
          "aa a",
          true,
          InPiecesOf(1),
-         {Way::InPieces, 0, 2}},
+         {Way::InPieces, 2}},
         // Pieces of 3, 5 and 1 characters; only the one over the longest goes pass by pass.
         {"HandedOverForAPieceOverTheLongest",
          {{"a", "1"}},
          "aa aaaa a",
          true,
          With(InPiecesOf(1), &EngineThresholds::LongestPieceByOccurrences, 3),
-         {Way::InPieces, 2, 0, 1}},
+         {Way::InPieces, 2, 1}},
         // 'aaa ' holds six occurrences, more than one a character; 'a' holds one.
         {"HandedOverForOccurrencesThatCostTooMuch",
          {{"a", "1"}, {"aa", "22"}, {"aaa", "333"}},
          "aaa a",
          true,
          With(InPiecesOf(1), &EngineThresholds::OccurrenceCostPerCharacter, 1),
-         {Way::InPieces, 1, 0, 0, 1}},
-        // Decoding, a refused 'x' goes on two characters past its end, so pieces end in two
-        // spaces: 'q  ' and 'x' go by occurrences, and in 'x q  ' the 'x' that the first step
-        // wrote may be met by the second.
-        {"HandedOverWhileDecoding",
+         {Way::InPieces, 1, 0, 1}},
+        // Each 'a' written holds four, more than one for each character of the piece 'a '.
+        {"HandedOverForOccurrencesInProducedTextThatCostTooMuch",
+         {{"a", "aaaa"}},
+         "a a",
+         true,
+         With(InPiecesOf(1), &EngineThresholds::ProducedOccurrencesPerCharacter, 1),
+         {Way::InPieces, 0, 0, 2}},
+        // Decoding, a refused 'x' goes on two characters past its end, so each piece holds two
+        // spaces: 'q  ', 'x q ' and ' x', in the last two of which the 'x' that the first step
+        // wrote is met and refused by the second.
+        {"ByOccurrencesWhileDecodingWithRefusalsThatGoOnBeyond",
          {{"x", "q"}, {"abc", "x"}},
          "q  x q  x",
          false,
          InPiecesOf(1),
-         {Way::InPieces, 2, 1}},
+         {Way::InPieces, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -107,12 +107,15 @@ std::vector<Thresholds> InPiecesWith(std::size_t pieceLength) {
     const EngineThresholds pieces = InPiecesOf(pieceLength);
     EngineThresholds costly = pieces;
     costly.OccurrenceCostPerCharacter = 1;
+    EngineThresholds producedCostly = pieces;
+    producedCostly.ProducedOccurrencesPerCharacter = 1;
     EngineThresholds tooLong = pieces;
     tooLong.LongestPieceByOccurrences = pieceLength;
     EngineThresholds sparse = pieces;
     sparse.SearchTableTransitions = 1;
     return {{"", pieces},
             {", occurrences that cost over one a character", costly},
+            {", over one occurrence in produced text a character", producedCostly},
             {", pieces over their length too long for occurrences", tooLong},
             {", the search text set sparse", sparse},
             {", without the table", WithoutTheTable(pieces)}};
