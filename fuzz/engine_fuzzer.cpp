@@ -37,8 +37,8 @@ constexpr std::size_t kMaxSource = 400;
 
 // Thresholds a few steps and characters long, so that a key of a few pairs on a short text takes
 // the large key's way, pieces of a few characters, the occurrences, and each hand-over from them
-// to the pass by pass: at a step that may meet what was written, for a piece too long, and for
-// occurrences that cost too much.
+// to the pass by pass: for a piece too long, and for occurrences, of the piece or in produced
+// text, that cost too much.
 glyphix::EngineThresholds TinyThresholds(FuzzedDataProvider& input) {
     glyphix::EngineThresholds thresholds;
     thresholds.PiecewiseFromSteps = input.ConsumeIntegralInRange<std::size_t>(0, 16);
@@ -50,7 +50,28 @@ glyphix::EngineThresholds TinyThresholds(FuzzedDataProvider& input) {
     // pairs takes its sparse form, or the table only just.
     if (input.ConsumeBool())
         thresholds.SearchTableTransitions = input.ConsumeIntegralInRange<std::size_t>(0, 512);
+    if (input.ConsumeBool())
+        thresholds.ProducedOccurrencesPerCharacter =
+            input.ConsumeIntegralInRange<std::size_t>(0, 4);
     return thresholds;
+}
+
+// Makes each fuzzed pair's replacement (the side written in the direction bWay) of its own and
+// later pairs' search texts, a byte now and then between them, as ('a', 'aa') and its kin are:
+// what is written then holds occurrences inside it and across its ends, and later pairs meet
+// them in produced text.
+void WriteSearchTexts(glyphix::testing::BytePairs& pairs, std::size_t first, bool bWay,
+                      FuzzedDataProvider& input) {
+    for (std::size_t n = first; n < pairs.size(); ++n) {
+        std::string written;
+        for (auto parts = input.ConsumeIntegralInRange<std::size_t>(1, 2); parts > 0; --parts) {
+            const auto& from =
+                pairs[input.ConsumeIntegralInRange<std::size_t>(n, pairs.size() - 1)];
+            written += bWay ? from.first : from.second;
+            if (input.ConsumeBool()) written += static_cast<char>(input.ConsumeIntegral<char>());
+        }
+        (bWay ? pairs[n].second : pairs[n].first) = std::move(written);
+    }
 }
 
 }  // namespace
@@ -75,11 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string toText = input.ConsumeRandomLengthString(keyText);
         bytePairs.emplace_back(std::move(fromText), std::move(toText));
     }
-    const std::vector<CodePair> pairs = testing::PairsOfBytes(bytePairs);
     // The same text worked through in short pieces must come out as it does whole.
     const auto pieceLength = input.ConsumeIntegralInRange<std::size_t>(1, 16);
     const EngineThresholds tiny = TinyThresholds(input);
     const std::string source = input.ConsumeRandomLengthString(kMaxSource);
+    if (input.ConsumeBool()) WriteSearchTexts(bytePairs, bytePairs.size() - pairCount, bWay, input);
+    const std::vector<CodePair> pairs = testing::PairsOfBytes(bytePairs);
 
     if (wide) {
         const std::u32string text = WideText(source);

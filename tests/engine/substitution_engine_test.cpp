@@ -99,6 +99,49 @@ const Case kCases[] = {
      "baa aa",
      true,
      "aac c"},
+    // 'ba' holds the 'a' behind the point where the search goes on: refused there, and the
+    // search goes on to the source's next 'a'.
+    {"OwnOccurrenceAheadOfTheSearchRefused", {{U"a", U"ba"}}, "aa", true, "baba"},
+    // 'yx' across two replacements that one step wrote side by side.
+    {"OccurrenceAcrossTwoReplacementsOfOneStepRefused",
+     {{U"a", U"xy"}, {U"yx", U"Z"}},
+     "aa yx",
+     true,
+     "xyxy Z"},
+    // Decoding, 'ab' that begins in the first 'aa' written is refused and goes on three, into
+    // the second 'aa'; the source's 'ab' behind that is replaced.
+    {"RefusalInProducedTextGoesOnIntoAnotherReplacement",
+     {{U"aa", U"q"}, {U"xyz", U"ab"}},
+     "qbqab ab",
+     false,
+     "aabaaxyz xyz"},
+    // Texts that can be cut, so that the pieces meet these by occurrences: a refusal across the
+    // end of a replacement ('aa' of the written 'aaa' and the source's third 'a'), from the
+    // source into a replacement ('a' and the written 'x'), and across two replacements
+    // ('yx'), each going on past the source's own occurrence, which is then never replaced.
+    {"RefusalFromAReplacementIntoTheSourceInPieces",
+     {{U"aa", U"aaa"}},
+     "aaaa aa",
+     true,
+     "aaaaa aaa"},
+    {"RefusalFromTheSourceIntoAReplacementInPieces",
+     {{U"x", U"b"}, {U"QQQQ", U"ax"}},
+     "ab ax   a",
+     false,
+     "ax ax   a"},
+    {"RefusalAcrossTwoReplacementsInPieces",
+     {{U"xy", U"a"}, {U"QQQQQ", U"yx"}},
+     "aa yx    a",
+     false,
+     "xyxy yx    xy"},
+    // Decoding, 'xbb' crossed from the 'x' written into the source's 'bb', until the second
+    // step took them: no longer there, it moves no search on six characters, past the
+    // source's own 'xbb' (in the next piece).
+    {"OccurrenceWhoseSourceCharactersWereTakenMovesNothing",
+     {{U"x", U"a"}, {U"y", U"bbr"}, {U"ZZZZZZ", U"xbb"}},
+     "abbr   xbb",
+     false,
+     "xy   ZZZZZZ"},
 };
 
 // The code points of Windows-1252 bytes.
@@ -568,9 +611,9 @@ TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnRandomKeys) {
 
 // Keys whose plain sides and coded sides share no character, so that a piece is translated by
 // where its search texts occur; in a third of them a coded side borrows a plain side's letter,
-// so that a later pair's search text may meet what an earlier one wrote, and the piece goes on
-// pass by pass from that pair. Coded sides shorter than their plain sides make the search go on
-// past what was written, over what earlier pairs wrote.
+// so that a later pair's search text may meet what an earlier one wrote and be refused there.
+// Coded sides shorter than their plain sides make the search go on past what was written, over
+// what earlier pairs wrote.
 TEST(SubstitutionEngine, PiecesByOccurrencesMatchLiteralSteps) {
     std::mt19937 rng(1618);
     const std::size_t pieceLengths[] = {1, 4, 9, 30};
@@ -599,11 +642,11 @@ TEST(SubstitutionEngine, PiecesByOccurrencesMatchLiteralSteps) {
     }
 }
 
-// Keys on both sides of the rule for where pieces may end: coded sides that share no character
-// with the plain sides, so that no search text ever meets produced text and a piece ends behind
-// any one space; coded sides that share one character with them, so that refusals are
-// possible; and refusals that go on beyond the refused occurrence, across a piece's end, when
-// coded sides are shorter than plain sides. Pieces of 1 to 30 characters, 8-bit and wide.
+// Keys on both sides of what a refusal asks of the pieces' ends: coded sides that share no
+// character with the plain sides, so that no search text ever meets produced text; coded sides
+// that share one character with them, so that refusals are possible; and refusals that go on
+// beyond the refused occurrence, across a piece's end, when coded sides are shorter than plain
+// sides, carried into the next piece. Pieces of 1 to 30 characters, 8-bit and wide.
 TEST(SubstitutionEngine, PiecesMatchLiteralStepsOnBothSidesOfTheCutRule) {
     const struct {
         const char* Name;
@@ -665,6 +708,26 @@ TEST(SubstitutionEngine, ReplacementsHoldingSearchTextsMatchLiteralSteps) {
             (bWay ? pairs[n].ToText : pairs[n].FromText) = written;
         }
         const std::string text = SearchTextsApart(rng, pairs, bWay, 8);
+        if (!EveryWayAgrees(pairs, std::string_view(text), bWay, rng())) ++failures;
+    }
+}
+
+// Keys of many pairs over a few letters, plain sides of 'abc' and coded sides of 'abcx', as a
+// codebook whose codes are made of the words' own letters: in text of their search texts, nearly
+// every replacement holds or touches others' search texts, which are refused there, both ways.
+TEST(SubstitutionEngine, ManyPairsSharingTheirLettersMatchLiteralSteps) {
+    std::mt19937 rng(3535);
+    int failures = 0;
+    for (int i = 0; i < 600 && failures < 5; ++i) {
+        std::vector<CodePair> pairs(std::uniform_int_distribution<std::size_t>(24, 60)(rng));
+        for (CodePair& pair : pairs) {
+            pair.FromText = Cp1252ToUtf32(RandomText(rng, "abc", 4));
+            if (pair.FromText.empty()) pair.FromText = U"ab";
+            pair.ToText = Cp1252ToUtf32(RandomText(rng, "abcx", 4));
+            if (pair.ToText.empty()) pair.ToText = U"x";
+        }
+        const bool bWay = i % 2 == 0;
+        const std::string text = SearchTextsApart(rng, pairs, bWay, 30);
         if (!EveryWayAgrees(pairs, std::string_view(text), bWay, rng())) ++failures;
     }
 }
@@ -742,7 +805,8 @@ TEST(SubstitutionEngine, LongTextsWithManyPairsComeOutAsWhole) {
 // them from 40 of those, so that words are often the ends of others), whose search text set is
 // too large for one table when encoding, on a text long enough to be cut into pieces of its own
 // accord. Most coded sides are digit groups; every tenth is a word of the
-// plain sides' characters, so that a piece is handed over to the pass by pass at that step.
+// plain sides' characters, so that later steps meet what those write, in the pieces' own
+// occurrences and not pass by pass.
 TEST(SubstitutionEngine, CodebookOfThousandsOfCjkWordsMatchesLiteralSteps) {
     std::mt19937 rng(5000);
     const auto cjkWord = [&rng] {
@@ -766,7 +830,8 @@ TEST(SubstitutionEngine, CodebookOfThousandsOfCjkWordsMatchesLiteralSteps) {
     EXPECT_EQ(TranslateKey(EngineKeyOf<char32_t>(key), text, true, {}, &path),
               LiteralTranslate(key, text, true));
     EXPECT_EQ(path.Taken, TranslationPath::Way::InPieces);
-    EXPECT_GT(path.HandedOverAtAStep, 0u);
+    EXPECT_GT(path.ByOccurrences, 0u);
+    EXPECT_EQ(path.HandedOverTooCostly, 0u);
     for (const bool bWay : {true, false}) {
         SCOPED_TRACE(bWay ? "encode" : "decode");
         const std::u32string source = bWay ? text : LiteralTranslate(key, text, true);
