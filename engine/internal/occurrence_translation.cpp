@@ -30,6 +30,7 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
       occurringBits_(steps.size()),
       handed_(steps.size()) {
     writesSearched_.reserve(steps.size());
+    meetsItself_.reserve(steps.size());
     mayBeRefused_.reserve(steps.size());
     replacementAt_.reserve(steps.size());
     // Which characters that some search text holds the steps so far write, by their number in
@@ -39,6 +40,10 @@ OccurrenceTranslation<Char>::OccurrenceTranslation(const std::vector<Substitutio
         longestSearch_ = std::max(longestSearch_, step.Search.size());
         writesSearched_.push_back(std::any_of(step.Replacement.begin(), step.Replacement.end(),
                                               [&set](Char c) { return set.HoldsCharacter(c); }));
+        anyWritesSearched_ = anyWritesSearched_ || writesSearched_.back();
+        meetsItself_.push_back(std::any_of(step.Search.begin(), step.Search.end(), [&](Char c) {
+            return step.Replacement.find(c) != View::npos;
+        }));
         for (const Char c : step.Replacement)
             written[set.ClassOf(c)] = true;
         written[0] = false;
@@ -83,24 +88,8 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     replacedBits_.Reset(piece.size());
 
     stopped_ = piece.size() > longestPiece_ ? Stop::TooLong : Stop::None;
-    // Listing the occurrences stops as soon as they cost more than the budget.
-    std::size_t budget = costPerCharacter_ * piece.size();
     budget_ = producedPerCharacter_ * piece.size();
-    const bool listed =
-        stopped_ == Stop::None &&
-        set_.ForEachOccurrence(piece, [&](std::uint32_t i, std::size_t start, std::size_t length) {
-            const std::size_t cost = 1 + length / BitArray::kWordBits;
-            if (cost > budget) return false;
-            budget -= cost;
-            found_.push_back({i, static_cast<std::uint32_t>(start)});
-            if (occurs_[i] != stamp_) {
-                occurs_[i] = stamp_;
-                count_[i] = 0;
-                occurringBits_.Set(i);
-            }
-            ++count_[i];
-            return true;
-        });
+    const bool listed = stopped_ == Stop::None && List(piece);
     if (!listed) {
         if (stopped_ == Stop::None) stopped_ = Stop::TooCostly;
         occurringBits_.ClearAll();
@@ -134,6 +123,27 @@ std::size_t OccurrenceTranslation<Char>::Apply(View piece, PieceCarries& carries
     return steps_.size();
 }
 
+// Lists every occurrence in piece, by step, and stops as soon as they cost more than the
+// budget. On its own, so that the walk of the set calls the listing inline.
+template <typename Char>
+bool OccurrenceTranslation<Char>::List(View piece) {
+    std::size_t budget = costPerCharacter_ * piece.size();
+    return set_.ForEachOccurrence(piece,
+                                  [&](std::uint32_t i, std::size_t start, std::size_t length) {
+                                      const std::size_t cost = 1 + length / BitArray::kWordBits;
+                                      if (cost > budget) return false;
+                                      budget -= cost;
+                                      found_.push_back({i, static_cast<std::uint32_t>(start)});
+                                      if (occurs_[i] != stamp_) {
+                                          occurs_[i] = stamp_;
+                                          count_[i] = 0;
+                                          occurringBits_.Set(i);
+                                      }
+                                      ++count_[i];
+                                      return true;
+                                  });
+}
+
 // Each step's occurrences in one range of starts_, by their starts: they come by their ends,
 // and all of one step have the same length.
 template <typename Char>
@@ -165,59 +175,6 @@ void OccurrenceTranslation<Char>::Undo(std::uint32_t i) {
     length_ = piece_.size();
 }
 
-// The step meets its occurrences in order of place: those of the piece as given, those in
-// produced text that earlier steps' writes made, and those that its own writes make. Those that
-// begin before the point where the search goes on after the one in front (or after the end of
-// the piece before) are passed over. One of the piece's own whose characters are all still
-// there is replaced; one in produced text is refused, if it still reads as the search text.
-// Either way the search goes on the advance from its start, in the text as it now stands.
-// False when the occurrences that its writes make cost more than the budget.
-template <typename Char>
-bool OccurrenceTranslation<Char>::ApplyStep(std::uint32_t i, PieceCarries& carries) {
-    const SubstitutionStep<Char>& step = steps_[i];
-    const std::size_t length = step.Search.size();
-    std::vector<Place>& handed = handed_[i];
-    std::sort(handed.begin(), handed.end());
-    own_.clear();
-    const bool held = Occurs(i);
-    std::uint32_t at = held ? first_[i] : 0;
-    const std::uint32_t end = held ? count_[i] : 0;
-    std::size_t h = 0;
-    const auto later = std::greater<>{};
-    Walked resume = WalkOn(PlaceOf(0, 0), carries.Into(i));
-    for (;;) {
-        const Place source = at != end ? PlaceOf(starts_[at], 0) : kNowhere;
-        const Place other = h != handed.size() ? handed[h] : kNowhere;
-        const Place own = own_.empty() ? kNowhere : own_.front();
-        const Place place = std::min({source, other, own});
-        if (place == kNowhere) break;
-        if (place == source) {
-            ++at;
-        } else if (place == other) {
-            ++h;
-        } else {
-            std::pop_heap(own_.begin(), own_.end(), later);
-            own_.pop_back();
-        }
-        if (place < resume.At) continue;
-        if (place == source) {
-            if (replacedBits_.AnyInRange(starts_[at - 1], length)) continue;
-            if (!Replace(i, starts_[at - 1], resume)) return false;
-            continue;
-        }
-        bool produced = false;
-        if (!ReadsAt(place, step.Search, produced)) continue;
-        if (!produced) {
-            if (!Replace(i, SourceOf(place), resume)) return false;
-            continue;
-        }
-        resume = WalkOn(place, step.Advance);
-    }
-    handed.clear();
-    if (resume.Left > 0) carriedOut_.emplace_back(i, resume.Left);
-    return true;
-}
-
 // Replaces step i's occurrence at start, a run of the source's own characters, and moves the
 // search on the advance from there.
 template <typename Char>
@@ -227,108 +184,63 @@ bool OccurrenceTranslation<Char>::Replace(std::uint32_t i, std::size_t start, Wa
     replacedBits_.SetRange(start, length);
     const auto index = static_cast<std::uint32_t>(replaced_.size());
     replacedAt_[start] = index;
-    replacedAt_[start + length - 1] = index;
+    // Only the windows walk back from a replacement's end.
+    if (anyWritesSearched_) replacedAt_[start + length - 1] = index;
     replaced_.push_back(
         {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start + length), i});
-    length_ = length_ - length + step.Replacement.size();
+    const std::size_t written = step.Replacement.size();
+    length_ = length_ - length + written;
     if (writesSearched_[i] && !NoteWritten(i, start)) return false;
-    resume = WalkOn(PlaceOf(start, 1), step.Advance);
+    if (step.Advance < written) {
+        resume = {PlaceOf(start, step.Advance + 1), 0};
+    } else {
+        resume = WalkOn(PlaceOf(start + length, 0), step.Advance - written);
+    }
     return true;
 }
 
-// Hands each occurrence that step i's replacement, just written at start, makes to its step:
-// those inside it, as listed, and those that cross one of its ends, found in the window of the
-// longest search text less one on either side of it (to the nearest character that no search
-// text holds). Only an end whose character some search text holds can be crossed.
+// Step i from where its search was carried into the piece: its occurrences as they come where
+// it meets nothing produced, else among those in produced text (MeetInOrder). False when the
+// occurrences that its writes make cost more than the budget.
 template <typename Char>
-bool OccurrenceTranslation<Char>::NoteWritten(std::uint32_t i, std::size_t start) {
-    if (!insideKnown_[i]) return false;
-    for (std::size_t k = insideAt_[i]; k != insideAt_[i + 1]; ++k) {
-        if (!Hand(inside_[k].StepIndex, PlaceOf(start, inside_[k].Offset + 1), i)) return false;
-    }
-    const View written = steps_[i].Replacement;
-    const bool left = set_.HoldsCharacter(written.front());
-    const bool right = set_.HoldsCharacter(written.back());
-    if (longestSearch_ < 2 || (!left && !right)) return true;
-    const std::size_t reach = longestSearch_ - 1;
-    window_.clear();
-    windowPlaces_.clear();
-    const auto take = [this](Char c, Place place) {
-        if (!set_.HoldsCharacter(c)) return false;
-        window_.push_back(c);
-        windowPlaces_.push_back(place);
-        return true;
-    };
-    if (left) {
-        // Back from the replacement's start, then turned round.
-        for (std::size_t s = start; s > 0 && window_.size() < reach;) {
-            const std::size_t x = s - 1;
-            if (!replacedBits_.Test(x)) {
-                if (!take(piece_[x], PlaceOf(x, 0))) break;
-                s = x;
-                continue;
+bool OccurrenceTranslation<Char>::ApplyStep(std::uint32_t i, PieceCarries& carries) {
+    const SubstitutionStep<Char>& step = steps_[i];
+    const std::size_t length = step.Search.size();
+    std::vector<Place>& handed = handed_[i];
+    const bool held = Occurs(i);
+    std::uint32_t at = held ? first_[i] : 0;
+    const std::uint32_t end = held ? count_[i] : 0;
+    Walked resume = WalkOn(PlaceOf(0, 0), carries.Into(i));
+    // Most steps meet nothing produced: their own occurrences alone, as they come.
+    // Replace's work is written out here: through a call of it, the large keys' pieces took
+    // some 10 % longer.
+    if (handed.empty() && !meetsItself_[i]) {
+        const std::size_t written = step.Replacement.size();
+        for (; at != end; ++at) {
+            const std::size_t start = starts_[at];
+            if (PlaceOf(start, 0) < resume.At || replacedBits_.AnyInRange(start, length)) continue;
+            replacedBits_.SetRange(start, length);
+            const auto index = static_cast<std::uint32_t>(replaced_.size());
+            replacedAt_[start] = index;
+            if (anyWritesSearched_) replacedAt_[start + length - 1] = index;
+            replaced_.push_back(
+                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start + length), i});
+            length_ = length_ - length + written;
+            if (writesSearched_[i] && !NoteWritten(i, start)) return false;
+            if (step.Advance < written) {
+                resume = {PlaceOf(start, step.Advance + 1), 0};
+            } else if (step.Advance == written) {
+                resume = {PlaceOf(start + length, 0), 0};
+            } else {
+                resume = WalkOn(PlaceOf(start + length, 0), step.Advance - written);
             }
-            const Replaced& before = replaced_[replacedAt_[x]];
-            const View text = steps_[before.StepIndex].Replacement;
-            std::size_t k = text.size();
-            while (k > 0 && window_.size() < reach && take(text[k - 1], PlaceOf(before.Start, k)))
-                --k;
-            if (k > 0) break;
-            s = before.Start;
         }
-        std::reverse(window_.begin(), window_.end());
-        std::reverse(windowPlaces_.begin(), windowPlaces_.end());
-    }
-    const std::size_t front = window_.size();
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        window_.push_back(written[k]);
-        windowPlaces_.push_back(PlaceOf(start, k + 1));
-    }
-    const std::size_t back = window_.size();
-    if (right) {
-        for (std::size_t s = start + steps_[i].Search.size(); s < piece_.size();) {
-            if (window_.size() - back >= reach) break;
-            if (!replacedBits_.Test(s)) {
-                if (!take(piece_[s], PlaceOf(s, 0))) break;
-                ++s;
-                continue;
-            }
-            const Replaced& after = replaced_[replacedAt_[s]];
-            const View text = steps_[after.StepIndex].Replacement;
-            std::size_t k = 0;
-            while (k < text.size() && window_.size() - back < reach &&
-                   take(text[k], PlaceOf(s, k + 1)))
-                ++k;
-            if (k < text.size()) break;
-            s = after.End;
-        }
-    }
-    return set_.ForEachOccurrence(
-        View(window_), [&](std::uint32_t j, std::size_t from, std::size_t count) {
-            const std::size_t to = from + count;
-            const bool crosses = (from < front && to > front) || (from < back && to > back);
-            return !crosses || Hand(j, windowPlaces_[from], i);
-        });
-}
-
-// Gives step the occurrence at place that writer's replacement made: the writer keeps its own,
-// a later step is handed it, an earlier one is over.
-template <typename Char>
-bool OccurrenceTranslation<Char>::Hand(std::uint32_t step, Place place, std::uint32_t writer) {
-    if (step < writer) return true;
-    if (budget_ == 0) return false;
-    --budget_;
-    if (step == writer) {
-        own_.push_back(place);
-        std::push_heap(own_.begin(), own_.end(), std::greater<>{});
+        if (resume.Left > 0) carriedOut_.emplace_back(i, resume.Left);
         return true;
     }
-    std::vector<Place>& list = handed_[step];
-    if (list.empty()) {
-        handedSteps_.push_back(step);
-        std::push_heap(handedSteps_.begin(), handedSteps_.end(), std::greater<>{});
-    }
-    list.push_back(place);
+    if (!MeetInOrder(i, at, end, resume)) return false;
+    handed.clear();
+    if (resume.Left > 0) carriedOut_.emplace_back(i, resume.Left);
     return true;
 }
 
@@ -360,39 +272,6 @@ typename OccurrenceTranslation<Char>::Walked OccurrenceTranslation<Char>::WalkOn
         --count;
     }
     return {PlaceOf(s, k), count};
-}
-
-// Whether the text as it now stands reads search from at, and whether what it read there holds
-// a produced character. A source character that has since been taken reads nothing.
-template <typename Char>
-bool OccurrenceTranslation<Char>::ReadsAt(Place at, View search, bool& produced) const {
-    std::size_t s = SourceOf(at);
-    std::size_t k = OffsetOf(at);
-    if (k == 0 && (s >= piece_.size() || replacedBits_.Test(s))) return false;
-    for (std::size_t j = 0; j < search.size();) {
-        if (k > 0) {
-            const Replaced& part = replaced_[replacedAt_[s]];
-            const View text = steps_[part.StepIndex].Replacement;
-            produced = true;
-            for (; k - 1 < text.size() && j < search.size(); ++k, ++j) {
-                if (text[k - 1] != search[j]) return false;
-            }
-            if (k - 1 == text.size()) {
-                s = part.End;
-                k = 0;
-            }
-            continue;
-        }
-        if (s >= piece_.size()) return false;
-        if (replacedBits_.Test(s)) {
-            k = 1;
-            continue;
-        }
-        if (piece_[s] != search[j]) return false;
-        ++s;
-        ++j;
-    }
-    return true;
 }
 
 // Calls visit(text, produced) for each part of the piece as it now stands, in order: the runs

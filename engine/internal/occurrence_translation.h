@@ -100,16 +100,19 @@ private:
     }
     static constexpr Place kNowhere = ~Place{0};
 
+    bool List(View piece);
     void SortByStep();
     void Undo(std::uint32_t i);
-    bool ApplyStep(std::uint32_t i, PieceCarries& carries);
     struct Walked {
         Place At;
         std::size_t Left;  // of the characters to walk, when the piece ended first
     };
+    bool ApplyStep(std::uint32_t i, PieceCarries& carries);
     Walked WalkOn(Place at, std::size_t count) const;
     bool ReadsAt(Place at, View search, bool& produced) const;
     bool Replace(std::uint32_t i, std::size_t start, Walked& resume);
+    // The occurrences in produced text, in produced_occurrences.cpp.
+    bool MeetInOrder(std::uint32_t i, std::uint32_t at, std::uint32_t end, Walked& resume);
     bool NoteWritten(std::uint32_t i, std::size_t start);
     bool Hand(std::uint32_t step, Place at, std::uint32_t writer);
     template <typename Visit>
@@ -122,9 +125,12 @@ private:
     std::size_t producedPerCharacter_;
     Stop stopped_ = Stop::None;
     // Whether a step's replacement holds a character that some search text holds (else nothing
-    // ever meets what it writes), and whether it or a step before it writes one of its search
-    // text's characters.
+    // ever meets what it writes), whether its search text holds one of its replacement's (else
+    // its writes make no occurrence of its own), and whether it or a step before it writes one
+    // of its search text's characters.
     std::vector<bool> writesSearched_;
+    bool anyWritesSearched_ = false;
+    std::vector<bool> meetsItself_;
     std::vector<bool> mayBeRefused_;
     std::size_t longestSearch_ = 0;
     // Every step's replacement, where replacementAt_ says, and a block's length of room behind
@@ -158,7 +164,8 @@ private:
     std::size_t budget_ = 0;
     // One bit a character of the piece as given: taken by a replacement.
     BitArray replacedBits_;
-    // For the first and the last character of each replacement, its index in replaced_.
+    // For the first and (when some step writes what a search text holds) the last character of
+    // each replacement, its index in replaced_.
     std::vector<std::uint32_t> replacedAt_;
     std::vector<Replaced> replaced_;
     // The occurrences in produced text handed to each later step, and the steps that hold
