@@ -456,12 +456,10 @@ void RegisterAll() {
         }
     }
     // Codebooks of 26,041 words on their own text: coded sides of digits, which no plain side
-    // holds, and coded sides that share letters with the plain sides. The second decodes pass by
-    // pass, a pair at a time over the whole text, so it is measured on 1 MB only.
+    // holds, and coded sides that share letters with the plain sides.
     for (const BenchKey* key : {&WordCodebookKey(), &WordCodebookSharedKey()}) {
         for (const std::size_t size : {kTextSizes[2], kTextSizes[3]}) {
             for (const bool encode : {true, false}) {
-                if (key == &WordCodebookSharedKey() && !encode && size != kTextSizes[2]) continue;
                 const Input input{key, false, size, encode, true};
                 benchmark::RegisterBenchmark(("engine/" + InputId(input)).c_str(), RunTranslation,
                                              Method::Engine, input)

@@ -125,7 +125,7 @@ def print_codebooks(engine, fixtures, cli, misses):
     print("\n## The 26,041-word codebooks beside the Leet key\n")
     print("Codebook26041 codes every word of its own text as five digits, which no word holds; "
           "Codebook26041Shared as five signs of 0-9 and a-f, which the words hold too, so that "
-          "refusals are possible (its 10 MB decode is not run). Times in ms in process; Leet on "
+          "refusals are possible. Times in ms in process; Leet on "
           "prose of the same size and way. Targets for Codebook26041's decode of 10 MB: at most "
           "10 times Leet's, and no slower than its encode.\n")
     print("| Key | Way | Size | ms | Leet ms | / Leet | Decode / encode |")
