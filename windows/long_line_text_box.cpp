@@ -1,6 +1,7 @@
 #include "windows/long_line_text_box.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -106,6 +107,32 @@ void LongLineTextBox::keyPressEvent(QKeyEvent* event) {
     if ((IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, to)) ||
         (IsCharacterMove(*event) && CrossedSplit(*document(), from, to)))
         QPlainTextEdit::keyPressEvent(event);
+}
+
+void LongLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    // An input method's text goes in through Qt, which gives every paragraph it starts the format
+    // of the one it breaks: inside a chunk, that would make its line breaks chunk breaks. So the
+    // chunk's mark is off while it goes in, all in one edit.
+    const QString& text = event->commitString();
+    const bool breaks = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+    });
+    const QTextBlock block = textCursor().block();
+    const ChunkBreak kind = ChunkBreakBefore(block);
+    if (!breaks || kind == ChunkBreak::None) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextCursor start(block);
+    start.setKeepPositionOnInsert(true);
+    QTextBlockFormat format = block.blockFormat();
+    start.beginEditBlock();
+    format.clearProperty(kChunkBreakProperty);
+    start.setBlockFormat(format);
+    QPlainTextEdit::inputMethodEvent(event);
+    format.setProperty(kChunkBreakProperty, static_cast<int>(kind));
+    start.setBlockFormat(format);
+    start.endEditBlock();
 }
 
 QMimeData* LongLineTextBox::createMimeDataFromSelection() const {

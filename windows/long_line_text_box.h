@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
@@ -21,6 +22,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

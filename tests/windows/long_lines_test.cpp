@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -76,6 +77,7 @@ private slots:
     void PasteIsCutIntoChunksAndUndoneAtOnce();
     void DropGoesInCut();
     void TripleClickSelectsTheWholeLine();
+    void InputMethodLineBreaksStayLineBreaks();
     void WholeBoxTextHasNoUndo();
 };
 
@@ -350,6 +352,27 @@ void LongLinesTest::TripleClickSelectsTheWholeLine() {
     QTest::mouseClick(box.Box.viewport(), Qt::LeftButton, Qt::NoModifier, last.center());
     box.Box.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("short"));
+}
+
+void LongLinesTest::InputMethodLineBreaksStayLineBreaks() {
+    ChunkedBox box;
+    box.SetText(kWords);
+    // Inside "three", a chunk after a break: an input method's text with a line break, and one
+    // without.
+    box.Select(10, 10);
+    QInputMethodEvent withBreak;
+    withBreak.setCommitString(QStringLiteral("A\nB"));
+    QCoreApplication::sendEvent(&box.Box, &withBreak);
+    QCOMPARE(box.Text(), kWords.left(10) + "A\nB" + kWords.mid(10));
+    QInputMethodEvent plain;
+    plain.setCommitString(QStringLiteral("\u65e5"));
+    QCoreApplication::sendEvent(&box.Box, &plain);
+    QCOMPARE(box.Text(), kWords.left(10) + "A\nB\u65e5" + kWords.mid(10));
+    box.Box.undo();
+    box.Box.undo();
+    QCOMPARE(box.Text(), kWords);
+    box.Box.redo();
+    QCOMPARE(box.Text(), kWords.left(10) + "A\nB" + kWords.mid(10));
 }
 
 void LongLinesTest::WholeBoxTextHasNoUndo() {
