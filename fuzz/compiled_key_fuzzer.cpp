@@ -157,6 +157,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GLYPHIX_FUZZ_CHECK(SameOutcome(key, read));
         if (!read)
             GLYPHIX_FUZZ_CHECK(read.error().Message.find(" is damaged: ") != std::string::npos);
+        // The pairs decoded as they are read are those of the record read whole, then decoded,
+        // with the same read error or decode error.
+        const Result<Result<std::vector<CodePair>>> decoded = ReadDecodedKeyPairs(file.Path());
+        GLYPHIX_FUZZ_CHECK(decoded.has_value() == read.has_value());
+        if (!read) {
+            GLYPHIX_FUZZ_CHECK(decoded.error().Message == read.error().Message);
+        } else {
+            const Result<std::vector<CodePair>> twoSteps = DecodeKeyPairs(*read);
+            GLYPHIX_FUZZ_CHECK(decoded->has_value() == twoSteps.has_value());
+            GLYPHIX_FUZZ_CHECK(twoSteps ? **decoded == *twoSteps
+                                        : decoded->error().Message == twoSteps.error().Message);
+        }
     }
     if (!key) {
         GLYPHIX_FUZZ_CHECK(!key.error().Message.empty());
