@@ -21,7 +21,7 @@ python=/usr/bin/python3
 # As many compilers as GLYPHIX_JOBS says, as the scripts in scripts/ take, on a shared machine.
 cmake --build "$build" --parallel "${GLYPHIX_JOBS:-$(nproc)}" --target bench_engine \
     bench_key_files bench_key_check bench_fixtures bench_window bench_window_responsiveness \
-    glyphix-cli
+    bench_stream glyphix-cli
 
 rm -rf "$results"
 mkdir -p "$results/fixtures"
@@ -73,6 +73,11 @@ echo "timing glyphix-cli's peers ..." >&2
     ${GLYPHIX_BENCH_BEFORE:+--before "$GLYPHIX_BENCH_BEFORE"} \
     ${GLYPHIX_BENCH_BEFORE_LABEL:+--before-label "$GLYPHIX_BENCH_BEFORE_LABEL"} \
     | tee "$results/peers.md"
+
+# glyphix-cli's way (a stream fed in parts) against the window's (TranslateWith on the whole
+# text), in one process.
+echo "timing the stream against TranslateWith ..." >&2
+"$build/bench/bench_stream" | tee "$results/stream_whole.md"
 
 # The run's dated record under bench/records/, and its tables into the page.
 "$python" "$root/bench/write_record.py" --results "$results" --root "$root" \

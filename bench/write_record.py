@@ -10,7 +10,8 @@ end) and every table the run printed. The page holds blocks between two marks,
     <!-- end of NAME -->
 
 each replaced by what this run gives for NAME: "run" (one line naming the run and its record),
-"peers" (peers.py's table of one line a row, with the run named), or the heading of a section
+"peers" (peers.py's table of one line a row, with the run named), "stream against
+TranslateWith" (bench_stream's table, with the run named), or the heading of a section
 of report.py's table.md ("Targets missed"), whose body stands in the block. A block this run has
 nothing for is left as it was, so a partial run changes only its own: bench/peers.py alone, with
 --summary DIR/peers-summary.md and its table in DIR/peers.md, then this with --results DIR.
@@ -99,6 +100,7 @@ def main():
     load_start = " ".join(args.load_start.split()[:3])
     parts = [("Tables", "table.md"), ("glyphix-cli's streams", "stream.md"),
              ("glyphix-cli beside its peers", "peers.md"),
+             ("The stream against TranslateWith", "stream_whole.md"),
              ("The main window on one long line", "window_responsiveness.txt")]
 
     name = f"{now:%Y-%m-%d-%H%M}-{commit}.md"
@@ -130,6 +132,9 @@ def main():
     summary = read(os.path.join(args.results, "peers-summary.md"))
     if summary:
         blocks["peers"] = f"From {run}.\n\n{summary.strip()}"
+    stream_whole = read(os.path.join(args.results, "stream_whole.md"))
+    if stream_whole:
+        blocks["stream against TranslateWith"] = f"From {run}.\n\n{stream_whole.strip()}"
     table = read(os.path.join(args.results, "table.md"))
     if table:
         blocks["run"] = f"The tables below are from {run}."
