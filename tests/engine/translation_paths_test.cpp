@@ -171,6 +171,26 @@ TEST(TranslationPaths, EachWayIsTakenAndComesOutAsTheLiteralSteps) {
     }
 }
 
+// What the replacements of a key hold of its search texts is listed once, up to a limit (here
+// runs of 'a' of every length, each written as a run of 300, hold millions); a step past it
+// that writes in a piece sends the piece pass by pass. With budgets that let the rest through,
+// the run of 300 goes by occurrences, every shorter run refused in what was written; 'aaa' is
+// replaced by a step past the limit.
+TEST(TranslationPaths, AStepPastTheLimitOfListedOccurrencesSendsItsPiecePassByPass) {
+    testing::BytePairs pairs;
+    for (std::size_t length = 300; length > 0; --length)
+        pairs.emplace_back(std::string(length, 'a'), std::string(300, 'a'));
+    const std::vector<CodePair> key = testing::PairsOfBytes(pairs);
+    const std::string text = std::string(300, 'a') + " aaa";
+    const EngineThresholds roomy =
+        With(With(InPiecesOf(1), &EngineThresholds::OccurrenceCostPerCharacter, 1000),
+             &EngineThresholds::ProducedOccurrencesPerCharacter, 1000);
+    TranslationPath path;
+    EXPECT_EQ(TranslateKey(EngineKeyOf<char>(key), text, true, roomy, &path),
+              testing::LiteralTranslate(key, text, true));
+    EXPECT_EQ(Describe(path), Describe({Way::InPieces, 1, 0, 1}));
+}
+
 // A value beyond the last code point can't be given a class, so no set of search texts is built
 // and the whole text goes pass by pass.
 TEST(TranslationPaths, WithoutASearchTextSetTheWholeTextGoesPassByPass) {
