@@ -13,6 +13,7 @@
 #include "keys/charset.h"
 #include "keys/compiled_key.h"
 #include "keys/number_text.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix::cli {
 namespace {
@@ -97,7 +98,8 @@ Result<ChosenKey> ReadChosenKey(const Context& context, const Options& options) 
                      "'; choose one with --file"};
     }
     const KeyEntry& entry = named.front();
-    Result<std::vector<CodePair>> pairs = ReadKeyPairs(context.KeyFolder / entry.FileName);
+    Result<std::vector<CodePair>> pairs =
+        ReadKeyPairs(context.KeyFolder / PathFromUtf8(entry.FileName));
     if (!pairs) return pairs.error();
     return ChosenKey{KeyHeader{entry.KeyName, entry.Version}, std::move(*pairs)};
 }

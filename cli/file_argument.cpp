@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "keys/utf8_path.h"
+
 namespace glyphix::cli {
 
 namespace fs = std::filesystem;
@@ -29,12 +31,12 @@ bool SameDirectory(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 Result<fs::path> FindFile(const Context& context, const std::string& argument) {
-    const fs::path asGiven(argument);
+    const fs::path asGiven = PathFromUtf8(argument);
     if (Exists(asGiven)) return asGiven;
 
     const bool bareName = argument.find('/') == std::string::npos;
     if (!bareName || argument.empty()) return Error{argument + " could not be found"};
-    const fs::path inKeyFolder = context.KeyFolder / argument;
+    const fs::path inKeyFolder = context.KeyFolder / PathFromUtf8(argument);
     if (Exists(inKeyFolder)) return inKeyFolder;
 
     const fs::path here = WorkingDirectory();

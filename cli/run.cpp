@@ -14,6 +14,7 @@
 #include "core/gallery.h"
 #include "core/key_scan.h"
 #include "core/messages.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix::cli {
 
@@ -35,7 +36,7 @@ int Run(int argc, char** argv, KeyFolderLayout layout) {
     context.Gallery = GalleryFolder(layout, ExecutableDirectory(argc > 0 ? argv[0] : nullptr));
     context.SampleFolder = SampleKeyFolder(ExecutableDirectory(argc > 0 ? argv[0] : nullptr));
     if (options.Dir) {
-        context.KeyFolder = *options.Dir;
+        context.KeyFolder = PathFromUtf8(*options.Dir);
         std::error_code error;
         const std::filesystem::file_status status =
             std::filesystem::status(context.KeyFolder, error);

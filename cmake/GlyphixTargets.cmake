@@ -14,6 +14,12 @@ endif()
 set(GLYPHIX_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
     -Wold-style-cast)
 
+# A Windows program built with mingw-w64 needs its runtime (libstdc++, libgcc, winpthread) as
+# DLLs beside it unless they are linked in; linked in, glyphix-cli.exe and the tests run as they
+# stand, under Wine too. A build whose programs ship with those DLLs anyway (beside Qt's) may turn
+# it off.
+option(GLYPHIX_STATIC_RUNTIME "Link the C++ runtime into each executable (mingw-w64)" ${MINGW})
+
 # glyphix_target_defaults(target): the language standard and the project's warning list, errors
 # when GLYPHIX_WERROR is on. Every target of the project calls it once. A library's users need
 # C++20 for its headers, so the standard travels with it.
@@ -27,6 +33,9 @@ function(glyphix_target_defaults target)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     target_compile_options(${target} PRIVATE ${GLYPHIX_WARNINGS}
         $<$<BOOL:${GLYPHIX_WERROR}>:-Werror>)
+    if(GLYPHIX_STATIC_RUNTIME AND type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE -static)
+    endif()
 endfunction()
 
 # glyphix_publish_headers(target): makes the headers of the calling folder reachable as
@@ -54,10 +63,14 @@ endfunction()
 set(GLYPHIX_TEST_DATA_HOME "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
 set(GLYPHIX_TEST_KEY_DIR "GLYPHIX_KEY_DIR=unset:")
 
-# glyphix_add_gtest(name SOURCES a.cpp ... LIBS lib ...): a GoogleTest executable, registered
-# with ctest test by test.
+# glyphix_add_gtest(name [POSIX_ONLY] SOURCES a.cpp ... LIBS lib ...): a GoogleTest executable,
+# registered with ctest test by test. POSIX_ONLY: its tests are about the POSIX side of the
+# platform layer itself (modes, owners, links, signals, fork), and a Windows build leaves it out.
 function(glyphix_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "POSIX_ONLY" "" "SOURCES;LIBS" ${ARGN})
+    if(ARG_POSIX_ONLY AND WIN32)
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     glyphix_target_defaults(${name})

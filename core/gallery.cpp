@@ -17,6 +17,7 @@
 #include "keys/file_handle.h"
 #include "keys/source_key.h"
 #include "keys/system_file.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix {
 
@@ -195,7 +196,7 @@ fs::path GalleryFolder(KeyFolderLayout layout, const fs::path& executableDirecto
 std::vector<GalleryKey> ListGallery(const fs::path& folder) {
     std::vector<GalleryKey> keys;
     for (const std::string& name : FindFilesEndingWith(folder, ".eky")) {
-        Result<std::string> bytes = ReadSmallFile(folder / name);
+        Result<std::string> bytes = ReadSmallFile(folder / PathFromUtf8(name));
         if (!bytes) continue;
         const SourceKeyHeader header = ParseSourceKeyHeader(*bytes);
         if (header.Header.KeyName.empty()) continue;
@@ -254,13 +255,13 @@ GalleryAddOutcome AddGalleryKey(const GalleryKey& key, const fs::path& galleryFo
         return outcome;
     }
 
-    const fs::path galleryFile = galleryFolder / key.FileName;
+    const fs::path galleryFile = galleryFolder / PathFromUtf8(key.FileName);
     Result<std::string> bytes = ReadSmallFile(galleryFile);
     if (!bytes) {
         outcome.Message = FileErrorMessage(bytes.error());
         return outcome;
     }
-    const fs::path copy = keyFolder / place.SourceFileName;
+    const fs::path copy = keyFolder / PathFromUtf8(place.SourceFileName);
     if (Result<void> written =
             WriteNewFile(copy, renamed ? Renamed(std::move(*bytes), keyName) : std::move(*bytes));
         !written) {

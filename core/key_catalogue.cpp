@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "keys/compiled_key.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix {
 
@@ -90,7 +91,7 @@ LoadOutcome KeyCatalogue::LoadKey(std::int32_t id) {
         cboTranslation_.SetListIndex(-1);
         return LoadOutcome{status, std::move(message)};
     };
-    const std::filesystem::path path = programDirectory_ / entry.FileName;
+    const std::filesystem::path path = programDirectory_ / PathFromUtf8(entry.FileName);
     if (!KeyFileExists(path)) {
         return refuse(LoadStatus::NotFound,
                       NotFoundMessage(FullPathText(programDirectory_, entry.FileName)));

@@ -13,6 +13,7 @@
 #include "keys/key_code.h"
 #include "keys/replace_file.h"
 #include "keys/source_key.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix {
 
@@ -97,7 +98,7 @@ CompileOutcome CompileSourceKey(const std::filesystem::path& sourcePath, const K
     BuiltKey built = BuildSourceKey(sourcePath, header);
     if (!built.Outcome.Created()) return std::move(built.Outcome);
     const Result<void> written =
-        ReplaceFile(targetDirectory / built.Outcome.CompiledFileName, built.Bytes);
+        ReplaceFile(targetDirectory / PathFromUtf8(built.Outcome.CompiledFileName), built.Bytes);
     return WrittenOutcome(std::move(built.Outcome), written);
 }
 
@@ -124,7 +125,7 @@ CompileOutcome KeyCompiler::CompileKey(std::int32_t iItemData) {
     if (IsEmptySlot(entry)) return {};
 
     CompileOutcome outcome =
-        CompileSourceKey(programDirectory_ / entry.FileName,
+        CompileSourceKey(programDirectory_ / PathFromUtf8(entry.FileName),
                          KeyHeader{entry.KeyName, entry.Version}, programDirectory_);
     messages_.ShowMessage(outcome.Message);
     if (outcome.Status == CompileStatus::SourceMissing) {

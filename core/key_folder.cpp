@@ -35,9 +35,11 @@ fs::path WithoutTrailingSeparator(fs::path path) {
 Result<void> CopySampleKeys(const fs::path& sampleFolder, const fs::path& target) {
     for (const char* suffix : {"eky", "dek"}) {
         for (const std::string& name : FindFilesEndingWith(sampleFolder, suffix)) {
-            if (Result<void> copied = CopyNewFile(sampleFolder / name, target / name); !copied) {
-                return Error{
-                    SampleNotCopiedReason((sampleFolder / name).string(), copied.error().Message)};
+            if (Result<void> copied =
+                    CopyNewFile(sampleFolder / PathFromUtf8(name), target / PathFromUtf8(name));
+                !copied) {
+                return Error{SampleNotCopiedReason((sampleFolder / PathFromUtf8(name)).string(),
+                                                   copied.error().Message)};
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "keys/compiled_key.h"
 #include "keys/source_key.h"
+#include "keys/utf8_path.h"
 #include "keys/wide_encoding.h"
 
 namespace glyphix {
@@ -23,18 +24,19 @@ std::vector<KeyEntry> ScanCompiledKeys(const std::filesystem::path& directory,
         const auto leaveOut = [&](std::string reason) {
             if (leftOut) leftOut->push_back({fileName, std::move(reason)});
         };
-        const Result<CompiledKey> key = ReadCompiledKeyHeader(directory / fileName);
+        const Result<CompiledKey> key = ReadCompiledKeyHeader(directory / PathFromUtf8(fileName));
         if (!key) {
             leaveOut(key.error().Message);
             continue;
         }
         Result<KeyHeader> header = DecodeKeyHeader(*key);
         if (!header) {
-            leaveOut((directory / fileName).string() + " is damaged: " + header.error().Message);
+            leaveOut((directory / PathFromUtf8(fileName)).string() +
+                     " is damaged: " + header.error().Message);
             continue;
         }
         if (header->KeyName.empty()) continue;
-        const bool damaged = !HoldsWholeRecord(directory / fileName);
+        const bool damaged = !HoldsWholeRecord(directory / PathFromUtf8(fileName));
         entries.push_back(KeyEntry{std::move(header->KeyName), std::move(header->Version),
                                    std::move(fileName), damaged});
     }
@@ -47,7 +49,7 @@ std::vector<KeyEntry> ScanSourceKeys(const std::filesystem::path& directory,
     for (std::string& fileName : FindFilesEndingWith(directory, kSourceKeySuffix)) {
         // A name with a character that a key can't hold is listed with '?' in its place; the
         // compile then says which character it was.
-        Result<SourceKeyHeader> read = ReadSourceKeyHeader(directory / fileName);
+        Result<SourceKeyHeader> read = ReadSourceKeyHeader(directory / PathFromUtf8(fileName));
         if (!read) {
             if (leftOut != nullptr) {
                 leftOut->push_back({fileName, FileErrorMessage(read.error())});
@@ -57,7 +59,7 @@ std::vector<KeyEntry> ScanSourceKeys(const std::filesystem::path& directory,
         if (read->Header.KeyName.empty()) {
             if (leftOut == nullptr) continue;
             if (const std::optional<std::string_view> wide =
-                    WideEncodingOfFile(directory / fileName)) {
+                    WideEncodingOfFile(directory / PathFromUtf8(fileName))) {
                 leftOut->push_back(
                     {fileName, WideEncodingMessage(FullPathText(directory, fileName), *wide)});
             }

@@ -7,6 +7,7 @@
 #include "keys/compiled_key.h"
 #include "keys/key_code.h"
 #include "keys/number_text.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix {
 
@@ -24,7 +25,7 @@ std::string Counted(std::size_t count) {
 }  // namespace
 
 std::string FullPathText(const std::filesystem::path& directory, const std::string& fileName) {
-    return (directory / fileName).string();
+    return (directory / PathFromUtf8(fileName)).string();
 }
 
 std::string NotFoundMessage(const std::string& pathText) {

@@ -93,6 +93,9 @@ std::string GalleryBadNameMessage();
 // The system layout found no home folder to put the key folder in.
 inline constexpr std::string_view kKeyFolderNowhereMessage =
     "can't tell where the key folder is: neither XDG_DATA_HOME nor HOME names an absolute path";
+// The same on Windows, whose installed copy keeps the keys in the user's APPDATA folder.
+inline constexpr std::string_view kKeyFolderNoAppDataMessage =
+    "can't tell where the key folder is: APPDATA names no absolute path";
 
 // "can't create the key folder <folder>: <reason>"
 std::string KeyFolderNotCreatedMessage(const std::string& folderText, std::string_view reason);

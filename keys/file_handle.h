@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,13 @@ inline int WriteAllTo(int fd, std::string_view bytes, std::size_t* written = nul
         if (written != nullptr) *written = size - bytes.size();
     };
     while (!bytes.empty()) {
+#if defined(_WIN32)
+        // The C library of Windows writes at most an unsigned int's worth at once.
+        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30U));
+        const ssize_t taken = ::write(fd, bytes.data(), chunk);
+#else
         const ssize_t taken = ::write(fd, bytes.data(), bytes.size());
+#endif
         if (taken < 0) {
             if (errno == EINTR) continue;
             const int error = errno != 0 ? errno : EIO;

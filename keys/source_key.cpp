@@ -726,7 +726,8 @@ template <class Read>
 auto WithSourceKeyFile(const std::filesystem::path& path, Read read)
     -> decltype(read(std::declval<FileBytes&>())) {
     const UniqueFd file(OpenForReading(path));
-    if (!file) return SystemError("open", path, errno);
+    // Where a folder can't be opened as a file (Windows), it fails as its reading would.
+    if (!file) return SystemError(errno == EISDIR ? "read" : "open", path, errno);
     FileStatus status;
     if (!ReadFileStatus(file.Get(), status)) return SystemError("read", path, errno);
     if (status.Kind == FileKind::Other) {

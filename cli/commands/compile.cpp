@@ -18,6 +18,7 @@
 #include "keys/replace_file.h"
 #include "keys/result.h"
 #include "keys/source_key.h"
+#include "keys/utf8_path.h"
 #include "keys/wide_encoding.h"
 
 namespace glyphix::cli {
@@ -116,8 +117,8 @@ int CompileInGroups(const std::vector<Target>& targets, const fs::path& keyFolde
         try {
             BuiltKey built = BuildSourceKey(target.Source, target.Header);
             if (built.Outcome.Created()) {
-                const Result<void> added =
-                    batch.Add(keyFolder / built.Outcome.CompiledFileName, built.Bytes);
+                const Result<void> added = batch.Add(
+                    keyFolder / PathFromUtf8(built.Outcome.CompiledFileName), built.Bytes);
                 key.Outcome = WrittenOutcome(std::move(built.Outcome), added);
                 key.Added = key.Outcome->Created();
             } else {
@@ -151,7 +152,7 @@ int RunCompile(const Context& context, const Options& options) {
             status =
                 Fail(NotCompiledText(key.FileName, context.KeyFolder / key.FileName, key.Reason));
         for (KeyEntry& entry : entries) {
-            targets.push_back({context.KeyFolder / entry.FileName,
+            targets.push_back({context.KeyFolder / PathFromUtf8(entry.FileName),
                                KeyHeader{std::move(entry.KeyName), std::move(entry.Version)},
                                entry.FileName});
         }

@@ -9,6 +9,7 @@
 #include "cli/output_file.h"
 #include "cli/report.h"
 #include "core/key_sheet.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix::cli {
 
@@ -18,7 +19,7 @@ int RunSheet(const Context& context, const Options& options) {
     const std::string html =
         KeySheetHtml({key->Header.KeyName, key->Header.Version, std::move(key->Pairs)});
     if (!options.Output || *options.Output == "-") return WriteOutput(html);
-    const Result<void> written = WriteFileWhole(*options.Output, html);
+    const Result<void> written = WriteFileWhole(PathFromUtf8(*options.Output), html);
     if (!written) return Fail(written.error().Message);
     return kSuccess;
 }

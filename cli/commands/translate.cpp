@@ -23,6 +23,7 @@
 #include "keys/file_handle.h"
 #include "keys/number_text.h"
 #include "keys/result.h"
+#include "keys/utf8_path.h"
 
 namespace glyphix::cli {
 namespace {
@@ -70,14 +71,19 @@ int RunTranslate(const Context& context, const Options& options) {
         sourceName = *options.Input;
         // Worded as a FILE of the other commands is; a pipe or a device is a fine input.
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(*options.Input, error);
+        const std::filesystem::file_status status =
+            std::filesystem::status(PathFromUtf8(*options.Input), error);
         if (status.type() == std::filesystem::file_type::not_found) {
             return Fail(*options.Input + " could not be found");
         }
         if (status.type() == std::filesystem::file_type::directory) {
             return Fail(*options.Input + " is not a file");
         }
+#if defined(_WIN32)
+        inputFile.reset(::_wfopen(PathFromUtf8(*options.Input).c_str(), L"rb"));
+#else
         inputFile.reset(std::fopen(options.Input->c_str(), "rb"));
+#endif
         if (!inputFile) return Fail(SystemError("open", *options.Input, errno).Message);
         read = StreamReader(inputFile.get(), sourceName);
     } else {
@@ -86,7 +92,8 @@ int RunTranslate(const Context& context, const Options& options) {
     }
 
     std::optional<std::filesystem::path> outputPath;
-    if (options.Output && *options.Output != kStandardStream) outputPath = *options.Output;
+    if (options.Output && *options.Output != kStandardStream)
+        outputPath = PathFromUtf8(*options.Output);
     Result<ResultOutput> output = ResultOutput::Open(outputPath);
     if (!output) return Fail(output.error().Message);
     const ByteWriter write = [&output](std::string_view bytes) { return output->Write(bytes); };

@@ -15,6 +15,9 @@ using testing::TempProgramDirectory;
 namespace fs = std::filesystem;
 
 TEST(DirectorySearch, FindsRegularFilesBySuffixIgnoringCaseInNameOrder) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "links are the POSIX side's: the standard library makes none on Windows";
+#endif
     TempProgramDirectory dir;
     for (const char* name : {"b.dek", "A.dek", "a.dek", "c.DEK", "oldek", "dek", "Zed.Dek",
                              "My Key.dek.bak", "keydek.txt", ".hidden.dek", "Leet.eky"}) {
@@ -40,6 +43,9 @@ TEST(DirectorySearch, DirectoryThatCantBeListedGivesNoNames) {
 }
 
 TEST(DirectorySearch, KeyFileExistsOnlyForWhatTheSearchWouldFind) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "links are the POSIX side's: the standard library makes none on Windows";
+#endif
     TempProgramDirectory dir;
     dir.WriteFile("Leet.dek", "x");
     dir.WriteFile(".hidden.dek", "x");

@@ -191,7 +191,13 @@ TEST(Gallery, EachKeyCompilesToTheSameBytesInEveryFileForm) {
 
 TEST(Gallery, FolderIsBesideTheProgramsOrInTheirSharedData) {
     EXPECT_EQ(GalleryFolder(KeyFolderLayout::Portable, "/opt/Glyphix"), "/opt/Glyphix/gallery");
+#if defined(_WIN32)
+    // An installed copy keeps its samples, and the gallery with them, beside the programs.
+    EXPECT_EQ(GalleryFolder(KeyFolderLayout::System, "C:/Program Files/Glyphix"),
+              "C:/Program Files/Glyphix/samples/gallery");
+#else
     EXPECT_EQ(GalleryFolder(KeyFolderLayout::System, "/usr/bin"), "/usr/share/glyphix/gallery");
+#endif
 }
 
 TEST(Gallery, FindsAKeyByNameOrFileName) {

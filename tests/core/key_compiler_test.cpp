@@ -368,6 +368,9 @@ TEST_F(KeyCompilerTest, FailedWriteNamesTheFileAndNeverReportsCreated) {
 }
 
 TEST_F(KeyCompilerTest, UnreadableSourceNamesTheFileAndWritesNothing) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "/proc/self/mem and links are the POSIX side's";
+#endif
     dir_.WriteSourceKey("Leet.eky", "Leet", "", NumberedPairs(2));
     ASSERT_EQ(compiler_.LoadRawList(), 1u);
     // A regular file whose reading fails even for root: this process's memory file, read from

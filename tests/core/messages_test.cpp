@@ -6,7 +6,11 @@ namespace glyphix {
 namespace {
 
 TEST(Messages, NameTheFullPathAndEndAsSentences) {
+#if defined(_WIN32)
+    EXPECT_EQ(FullPathText("C:\\Glyphix", "My Key.dek"), "C:\\Glyphix\\My Key.dek");
+#else
     EXPECT_EQ(FullPathText("/opt/glyphix", "My Key.dek"), "/opt/glyphix/My Key.dek");
+#endif
     EXPECT_EQ(NotFoundMessage("/opt/glyphix/My Key.dek"),
               "/opt/glyphix/My Key.dek could not be found.");
     // A reason that ends in a full stop gets no second one.

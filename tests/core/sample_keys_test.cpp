@@ -65,10 +65,12 @@ TEST_F(SampleKeysTest, AKeyOfTheUsersIsNeverReplaced) {
          [](const TempProgramDirectory& keys) {
              keys.WriteCompiled("Mine.dek", "Leet", "", {{U"x", U"y"}});
          }},
+#if !defined(_WIN32)
         {"a link to nowhere, which is never followed",
          [](const TempProgramDirectory& keys) {
              fs::create_symlink(keys / "elsewhere", keys / "Leet.dek");
          }},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,8 +1,11 @@
 #include "keys/compiled_key.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -337,6 +340,8 @@ TEST_F(CompiledKeyFile, RecompilingAShorterKeyLeavesExactlyItsRecord) {
     EXPECT_EQ(ReadFile(path), kDemoBytes);
 }
 
+// Writers killed and racing are POSIX processes made with fork.
+#if !defined(_WIN32)
 // Keys large enough that writing one takes a while, so that kills land inside writes.
 std::vector<CodePair> NumberedPairs(std::size_t count, const std::string& prefix) {
     std::vector<CodePair> pairs;
@@ -446,6 +451,8 @@ TEST_F(CompiledKeyFile, WritersRacingForOneKeyLeaveOneWholeKey) {
     EXPECT_EQ(TemporariesIn(Path("")), 0u);
 }
 
+#endif
+
 // A file's record is read a block at a time: a cut anywhere, the edges of blocks among them,
 // reads as the same bytes parsed in memory do.
 TEST_F(CompiledKeyFile, ACutFileReadsAsItsBytesParse) {
@@ -548,6 +555,8 @@ TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
         EXPECT_EQ(read.error().Message, path.string() + " is damaged: " + c.Reason);
     }
 
+#if !defined(_WIN32)
+    // Wine makes no sparse files.
     // A version of 2^30 codes that a sparse file of 4 GiB backs: the header's reader refuses it
     // on its count, before reading or reserving them.
     const std::filesystem::path sparse = WriteFile(
@@ -559,6 +568,7 @@ TEST_F(CompiledKeyFile, DamagedFilesAreRefusedNamingTheFile) {
               sparse.string() +
                   " is damaged: it claims 1,073,741,824 codes for the version, more than the "
                   "65,536 it can hold");
+#endif
 }
 
 // A listing tells a damaged key by the heads of its arrays: every cut of a record, and every

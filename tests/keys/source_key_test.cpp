@@ -340,6 +340,7 @@ TEST_F(SourceKeyFile, EveryReaderTakesAFileInOneEncoding) {
     }
 }
 
+#if !defined(_WIN32)
 // A pipe would keep the reader waiting for its writer; it is refused without a read.
 TEST_F(SourceKeyFile, HeaderReaderRefusesAPipeAtOnce) {
     ASSERT_EQ(::mkfifo(Path("pipe.eky").c_str(), 0600), 0);
@@ -347,6 +348,7 @@ TEST_F(SourceKeyFile, HeaderReaderRefusesAPipeAtOnce) {
     ASSERT_FALSE(header);
     EXPECT_EQ(header.error().Message, Path("pipe.eky").string() + " is not a file");
 }
+#endif
 
 TEST_F(SourceKeyFile, UnreadableFilesNameThePathAndTheReason) {
     const std::filesystem::path missing = Path("gone.eky");

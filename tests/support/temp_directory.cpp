@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace glyphix::testing {
@@ -23,6 +24,30 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     }
 }
 
+#if defined(_WIN32)
+// Windows' C library has no mkdtemp: a random name, made only where nothing is yet. The folder
+// takes the access list of the user's temporary folder, which is the user's own.
+TempDirectory::TempDirectory(std::string_view prefix) {
+    namespace fs = std::filesystem;
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "glyphix-" + std::string(prefix) + "-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[pick(device)];
+        const fs::path candidate = fs::temp_directory_path() / name;
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+        if (error) throw fs::filesystem_error("can't make a temporary directory", candidate, error);
+    }
+    throw fs::filesystem_error("can't make a temporary directory", fs::temp_directory_path(),
+                               std::make_error_code(std::errc::file_exists));
+}
+#else
 TempDirectory::TempDirectory(std::string_view prefix) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / ("glyphix-" + std::string(prefix) + "-XXXXXX"))
@@ -42,6 +67,7 @@ TempDirectory::TempDirectory(std::string_view prefix) {
                     error);
     if (error) throw fs::filesystem_error("can't open up the temporary directory", path_, error);
 }
+#endif
 
 TempDirectory::~TempDirectory() {
     std::error_code ignored;
