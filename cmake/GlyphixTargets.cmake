@@ -63,12 +63,13 @@ endfunction()
 set(GLYPHIX_TEST_DATA_HOME "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
 set(GLYPHIX_TEST_KEY_DIR "GLYPHIX_KEY_DIR=unset:")
 
-# glyphix_add_gtest(name [POSIX_ONLY] SOURCES a.cpp ... LIBS lib ...): a GoogleTest executable,
-# registered with ctest test by test. POSIX_ONLY: its tests are about the POSIX side of the
-# platform layer itself (modes, owners, links, signals, fork), and a Windows build leaves it out.
+# glyphix_add_gtest(name [POSIX_ONLY|WINDOWS_ONLY] SOURCES a.cpp ... LIBS lib ...): a GoogleTest
+# executable, registered with ctest test by test. POSIX_ONLY: its tests are about the POSIX side
+# of the platform layer itself (modes, owners, links, signals, fork), and a Windows build leaves
+# it out; WINDOWS_ONLY: the same for the Windows side.
 function(glyphix_add_gtest name)
-    cmake_parse_arguments(ARG "POSIX_ONLY" "" "SOURCES;LIBS" ${ARGN})
-    if(ARG_POSIX_ONLY AND WIN32)
+    cmake_parse_arguments(ARG "POSIX_ONLY;WINDOWS_ONLY" "" "SOURCES;LIBS" ${ARGN})
+    if((ARG_POSIX_ONLY AND WIN32) OR (ARG_WINDOWS_ONLY AND NOT WIN32))
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})

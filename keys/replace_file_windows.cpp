@@ -232,6 +232,11 @@ Result<FileReplacement> FileReplacement::Begin(const fs::path& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return SystemError("open", path, EISDIR);
     }
+    // Windows refuses to write a read-only file, but a process with backup rights, or Wine run as
+    // root, would open one all the same.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return SystemError("open", path, EACCES);
+    }
     const HANDLE existing = ::CreateFileW(target->c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -18,6 +18,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 #include <shellapi.h>
+// windows.h makes ReplaceFile a macro for ReplaceFileA or ReplaceFileW; the name is our own.
+#undef ReplaceFile
 
 #include <cerrno>
 #include <filesystem>
