@@ -73,6 +73,21 @@ bool AnyoneCanChange(PACL dacl) {
     return false;
 }
 
+// Whether the volume of path keeps access lists at all: FAT and exFAT, the file systems of most
+// USB sticks, keep none, and show every folder as open to everyone.
+bool VolumeKeepsAccessLists(const std::filesystem::path& path) {
+    std::wstring root(MAX_PATH + 1, L'\0');
+    if (::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size())) == 0) {
+        return true;
+    }
+    DWORD flags = 0;
+    if (::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ==
+        0) {
+        return true;
+    }
+    return (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 }  // namespace
 
 std::optional<UntrustedFolder> FindUntrustedFolder(const std::filesystem::path& folder) {
@@ -82,6 +97,9 @@ std::optional<UntrustedFolder> FindUntrustedFolder(const std::filesystem::path& 
     std::error_code error;
     std::filesystem::path current = std::filesystem::absolute(folder, error);
     if (error) return std::nullopt;
+    // A portable copy on a USB stick has nothing to be judged by: what the system can't tell is
+    // left to the writes themselves, as a folder whose security can't be read is.
+    if (!VolumeKeepsAccessLists(current)) return std::nullopt;
     for (;;) {
         PSID owner = nullptr;
         PACL dacl = nullptr;
