@@ -66,6 +66,26 @@ void InsertLine(QTextCursor& cursor, QStringView line, const QTextBlockFormat& p
     if (start < line.size()) cursor.insertText(line.mid(start).toString());
 }
 
+// Cuts block, which text put in beside what it held may have made long, as a line is cut. The
+// cuts go in from the end, so that the positions of those before them stay as they were.
+void CutLongBlock(const QTextBlock& block, const QTextBlockFormat& paragraph,
+                  LineChunking chunking) {
+    if (block.length() - 1 <= LongLine(chunking)) return;
+    QTextBlockFormat afterSpace = paragraph;
+    afterSpace.setProperty(kChunkBreakProperty, static_cast<int>(ChunkBreak::Space));
+    QTextBlockFormat afterSplit = paragraph;
+    afterSplit.setProperty(kChunkBreakProperty, static_cast<int>(ChunkBreak::Nothing));
+    const int position = block.position();
+    std::vector<LineCut> cuts = ChunkBreaks(block.text(), chunking);
+    std::reverse(cuts.begin(), cuts.end());
+    QTextCursor cutting(block);
+    for (const LineCut cut : cuts) {
+        cutting.setPosition(position + static_cast<int>(cut.At));
+        if (cut.AtSpace) cutting.deleteChar();
+        cutting.insertBlock(cut.AtSpace ? afterSpace : afterSplit);
+    }
+}
+
 // Whether a chunk break that stands for nothing was ever put in document, which only then has
 // positions that differ from its text's. Its formats are few, and kept while it lives.
 bool MayHoldSplits(const QTextDocument& document) {
@@ -125,6 +145,7 @@ void InsertText(QTextCursor& cursor, const QString& text) {
     // A paragraph break typed into a chunk starts a paragraph of its own, not a chunk.
     QTextBlockFormat paragraph = cursor.blockFormat();
     paragraph.clearProperty(kChunkBreakProperty);
+    const int first = cursor.blockNumber();
 
     // Runs of short lines go to insertText whole, which is much faster than a call a line; it
     // copies the format of the paragraph it breaks, so the first line, which may be in a chunk,
@@ -146,6 +167,12 @@ void InsertText(QTextCursor& cursor, const QString& text) {
         at = next - 1;
     }
     if (run < all.size()) cursor.insertText(all.mid(run).toString());
+    // The first and the last line joined what the paragraphs there held: many pastes of shorter
+    // lines into one place would otherwise grow a paragraph without end.
+    const int last = cursor.blockNumber();
+    CutLongBlock(cursor.block(), paragraph, chunking);
+    if (first != last)
+        CutLongBlock(cursor.document()->findBlockByNumber(first), paragraph, chunking);
     cursor.endEditBlock();
 }
 

@@ -75,6 +75,7 @@ private slots:
     void CopyAndCutAcrossChunksGiveTheText();
     void PasteIntoAChunkKeepsItsLineBreaks();
     void PasteIsCutIntoChunksAndUndoneAtOnce();
+    void ManyShortPastesInOnePlaceAreCutToo();
     void DropGoesInCut();
     void TripleClickSelectsTheWholeLine();
     void InputMethodLineBreaksStayLineBreaks();
@@ -323,6 +324,28 @@ void LongLinesTest::PasteIsCutIntoChunksAndUndoneAtOnce() {
     box.Box.undo();
     QCOMPARE(box.Text(), QStringLiteral("[]"));
     QCOMPARE(box.Box.document()->blockCount(), 1);
+}
+
+void LongLinesTest::ManyShortPastesInOnePlaceAreCutToo() {
+    ChunkedBox box;
+    box.SetText(QStringLiteral("xy\nz"));
+    box.Select(2, 2);
+    // Each paste alone is short enough to stay whole.
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc def"));
+    for (int paste = 0; paste < 3; ++paste)
+        box.Box.paste();
+    const QString pasted = QStringLiteral("xyabc defabc defabc def\nz");
+    QCOMPARE(box.Text(), pasted);
+    for (QTextBlock block = box.Box.document()->firstBlock(); block.isValid(); block = block.next())
+        QVERIFY2(block.length() <= 2 * kTinyChunk + 1, qPrintable(block.text()));
+    QCOMPARE(TextBetween(*box.Box.document(), 0, box.Box.textCursor().position()), pasted.left(23));
+    box.Box.undo();
+    QCOMPARE(box.Text(), QStringLiteral("xyabc defabc def\nz"));
+    // Into the middle of a chunk, from the front of a line break.
+    box.Select(3, 3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1234567\n89"));
+    box.Box.paste();
+    QCOMPARE(box.Text(), QStringLiteral("xya1234567\n89bc defabc def\nz"));
 }
 
 void LongLinesTest::DropGoesInCut() {
