@@ -107,6 +107,7 @@ void LongLineTextBox::keyPressEvent(QKeyEvent* event) {
     if ((IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, to)) ||
         (IsCharacterMove(*event) && CrossedSplit(*document(), from, to)))
         QPlainTextEdit::keyPressEvent(event);
+    if (!isReadOnly()) CutGrownParagraph(textCursor());
 }
 
 void LongLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
@@ -121,6 +122,7 @@ void LongLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
     const ChunkBreak kind = ChunkBreakBefore(block);
     if (!breaks || kind == ChunkBreak::None) {
         QPlainTextEdit::inputMethodEvent(event);
+        CutGrownParagraph(textCursor());
         return;
     }
     QTextCursor start(block);
@@ -133,6 +135,7 @@ void LongLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
     format.setProperty(kChunkBreakProperty, static_cast<int>(kind));
     start.setBlockFormat(format);
     start.endEditBlock();
+    CutGrownParagraph(textCursor());
 }
 
 QMimeData* LongLineTextBox::createMimeDataFromSelection() const {

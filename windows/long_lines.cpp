@@ -176,6 +176,18 @@ void InsertText(QTextCursor& cursor, const QString& text) {
     cursor.endEditBlock();
 }
 
+void CutGrownParagraph(const QTextCursor& cursor) {
+    const QTextBlock block = cursor.block();
+    const LineChunking chunking = LineChunkingOf(*cursor.document());
+    if (block.length() - 1 <= LongLine(chunking)) return;
+    QTextBlockFormat paragraph = block.blockFormat();
+    paragraph.clearProperty(kChunkBreakProperty);
+    QTextCursor editing(block);
+    editing.joinPreviousEditBlock();
+    CutLongBlock(block, paragraph, chunking);
+    editing.endEditBlock();
+}
+
 void SetBoxText(QPlainTextEdit& box, const QString& text) {
     QTextDocument* document = box.document();
     const bool undo = document->isUndoRedoEnabled();

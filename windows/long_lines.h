@@ -51,6 +51,10 @@ std::vector<LineCut> ChunkBreaks(QStringView line, LineChunking chunking = {});
 // paragraph the cursor is in.
 void InsertText(QTextCursor& cursor, const QString& text);
 
+// Cuts the paragraph cursor is in as a line is cut, when typing or joining chunks has made it
+// longer than twice the chunk length; joined to the edit just made, so that one undo takes both.
+void CutGrownParagraph(const QTextCursor& cursor);
+
 // Puts text in box in place of all it held, its long lines in chunks, with no undo history (as
 // QPlainTextEdit::setPlainText does) and the cursor at the start.
 void SetBoxText(QPlainTextEdit& box, const QString& text);

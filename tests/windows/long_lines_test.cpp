@@ -76,6 +76,7 @@ private slots:
     void PasteIntoAChunkKeepsItsLineBreaks();
     void PasteIsCutIntoChunksAndUndoneAtOnce();
     void ManyShortPastesInOnePlaceAreCutToo();
+    void ParagraphsGrownByTypingOrJoiningAreCut();
     void DropGoesInCut();
     void TripleClickSelectsTheWholeLine();
     void InputMethodLineBreaksStayLineBreaks();
@@ -346,6 +347,28 @@ void LongLinesTest::ManyShortPastesInOnePlaceAreCutToo() {
     QGuiApplication::clipboard()->setText(QStringLiteral("1234567\n89"));
     box.Box.paste();
     QCOMPARE(box.Text(), QStringLiteral("xya1234567\n89bc defabc def\nz"));
+}
+
+void LongLinesTest::ParagraphsGrownByTypingOrJoiningAreCut() {
+    ChunkedBox box;
+    box.SetText(QStringLiteral("ab"));
+    box.Box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box.Box, QStringLiteral("cd ef gh"));
+    QCOMPARE(box.Text(), QStringLiteral("abcd ef gh"));
+    QVERIFY(box.Box.document()->blockCount() > 1);
+    QCOMPARE(box.Box.textCursor().position(), 10);
+    // Undo takes the typing back and the cut with it.
+    while (box.Box.document()->isUndoAvailable())
+        box.Box.undo();
+    QCOMPARE(box.Text(), QStringLiteral("ab"));
+    QCOMPARE(box.Box.document()->blockCount(), 1);
+    // Backspace at a chunk's start takes the space and joins two chunks, which are cut again.
+    box.SetText(kWords);
+    box.Select(14, 14);
+    QTest::keyClick(&box.Box, Qt::Key_Backspace);
+    QCOMPARE(box.Text(), QStringLiteral("one two threefour five six seven eight nine ten"));
+    for (QTextBlock block = box.Box.document()->firstBlock(); block.isValid(); block = block.next())
+        QVERIFY2(block.length() <= 2 * kTinyChunk + 1, qPrintable(block.text()));
 }
 
 void LongLinesTest::DropGoesInCut() {
