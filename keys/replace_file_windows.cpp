@@ -47,36 +47,36 @@ fs::path WithoutLongPathPrefix(std::wstring path) {
 }
 
 // The file a replacement of path replaces: path itself, or the file that a link at its end
-// names, so that the link stays a link, as on POSIX systems. Links in the middle of the path are
-// the system's to follow. A link that leads nowhere is refused: which file it would make is the
-// link's own business.
+// names, so that the link stays a link, as on POSIX systems. The path is opened as the system
+// follows it and the file's final name asked for, since Wine shows its links with the
+// attributes of the files they name. A link that leads nowhere is refused: which file it would
+// make is the link's own business.
 Result<fs::path> ReplacedFile(const fs::path& path) {
     std::error_code error;
     fs::path current = fs::absolute(path, error);
     if (error) return WindowsError("open", path, ERROR_INVALID_NAME);
-    const DWORD attributes = ::GetFileAttributesW(current.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return current;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SystemError("open", path, EISDIR);
     const HANDLE followed =
         ::CreateFileW(current.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (followed == INVALID_HANDLE_VALUE) {
         const DWORD failure = ::GetLastError();
-        if (failure == ERROR_CANT_RESOLVE_FILENAME) return SystemError("open", path, ELOOP);
-        if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) {
-            return Error{"can't open " + path.string() + ": it is a link that leads nowhere"};
+        const DWORD attributes = ::GetFileAttributesW(current.c_str());
+        const bool link = attributes != INVALID_FILE_ATTRIBUTES &&
+                          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (link && failure == ERROR_CANT_RESOLVE_FILENAME) {
+            return SystemError("open", path, ELOOP);
         }
-        return WindowsError("open", path, failure);
+        if (link) return Error{"can't open " + path.string() + ": it is a link that leads nowhere"};
+        // A new file, or one whose own open will say what is wrong.
+        return current;
     }
     std::wstring final(32768, L'\0');
     const DWORD length =
         ::GetFinalPathNameByHandleW(followed, final.data(), static_cast<DWORD>(final.size()),
                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    const DWORD failure = ::GetLastError();
     ::CloseHandle(followed);
-    if (length == 0 || length >= final.size()) return WindowsError("open", path, failure);
+    // A device (NUL) or a volume without DOS names has no final name of that kind.
+    if (length == 0 || length >= final.size()) return current;
     final.resize(length);
     return WithoutLongPathPrefix(std::move(final));
 }

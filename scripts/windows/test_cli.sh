@@ -97,6 +97,19 @@ check "a missing key folder" "1" "$(cli --dir "$work/missing" list >/dev/null; e
 check "its message" "glyphix-cli: $work/missing could not be found" \
     "$(tr -d '\r' <"$work/stderr" | sed 's|Z:||; s|\\|/|g')"
 
+# A link at the end of the path stays a link, and the file it names takes the key, as on Linux.
+# Made on the Linux side: Wine shows it as the file it names.
+mkdir -p "$work/elsewhere"
+cp "$keys/Leet.dek" "$work/elsewhere/Linked.dek"
+ln -s ../elsewhere/Linked.dek "$keys/Caesar.dek"
+cli --dir "$keys" compile Caesar.eky >/dev/null
+check "a link stays a link" "link" "$([ -L "$keys/Caesar.dek" ] && echo link || echo file)"
+check "the file it names takes the key" "same" \
+    "$(cmp -s "$work/elsewhere/Linked.dek" <("$linux_cli" --dir "$work/linux" compile \
+        Caesar.eky >/dev/null && cat "$work/linux/Caesar.dek") && echo same || echo different)"
+rm "$keys/Caesar.dek"
+cli --dir "$keys" compile Caesar.eky >/dev/null
+
 # Every sample compiled on Windows is the key compiled on Linux, byte for byte.
 for source in "$keys"/*.eky; do
     name="$(basename "$source" .eky)"

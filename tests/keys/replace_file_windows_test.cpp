@@ -83,6 +83,36 @@ TEST_F(WindowsReplaceFile, ARefusedTargetIsLeftAsItWas) {
     EXPECT_TRUE(Hidden().empty());
 }
 
+// A link at the end of the path stays a link, and the file it names takes the bytes, as on
+// Linux. Making a link takes a privilege (or developer mode) that not every account has; under
+// Wine, scripts/windows/test_cli.sh checks the same through a link made on the Linux side.
+TEST_F(WindowsReplaceFile, ALinkStaysALinkAndItsFileIsReplaced) {
+    const fs::path target = WriteFile("Real.dek", "old");
+    const fs::path link = Path("Link.dek");
+    // Wine 8 answers that it made the link and makes none.
+    if (::CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) == 0 ||
+        ::GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "no link can be made here: " << ::GetLastError();
+    }
+    ASSERT_TRUE(ReplaceFile(link, "new"));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_NE(::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadFile(link), "new");
+    EXPECT_TRUE(Hidden().empty());
+
+    // A link that leads nowhere is refused; nothing is made where it points.
+    const fs::path dangling = Path("Dangling.dek");
+    ASSERT_NE(::CreateSymbolicLinkW(dangling.c_str(), Path("Nowhere.dek").c_str(),
+                                    SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE),
+              0);
+    const Result<void> refused = ReplaceFile(dangling, "new");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().Message,
+              "can't open " + dangling.string() + ": it is a link that leads nowhere");
+    EXPECT_FALSE(fs::exists(Path("Nowhere.dek")));
+}
+
 // A device can't be renamed over; it takes the bytes as they come.
 TEST_F(WindowsReplaceFile, ADeviceIsWrittenInPlace) {
     Result<FileReplacement> device = FileReplacement::Begin("NUL");
