@@ -101,6 +101,7 @@ check "its message" "glyphix-cli: $work/missing could not be found" \
 # Made on the Linux side: Wine shows it as the file it names.
 mkdir -p "$work/elsewhere"
 cp "$keys/Leet.dek" "$work/elsewhere/Linked.dek"
+rm -f "$keys/Caesar.dek"
 ln -s ../elsewhere/Linked.dek "$keys/Caesar.dek"
 cli --dir "$keys" compile Caesar.eky >/dev/null
 check "a link stays a link" "link" "$([ -L "$keys/Caesar.dek" ] && echo link || echo file)"
