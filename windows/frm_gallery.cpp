@@ -68,6 +68,7 @@ frmGallery::~frmGallery() = default;
 void frmGallery::CreateControls(const TwipsLayout& twips) {
     lstGallery = new ListBox(this);
     lstGallery->setObjectName(QStringLiteral("lstGallery"));
+    lstGallery->setAccessibleName(tr("Keys in the gallery"));
     lstGallery->setGeometry(twips.Rect(60, 360, 2400, 4620));
     lblGallery = MakeLabel(this, "lblGallery", tr("&Keys in the gallery"),
                            twips.Rect(60, 120, 2400, 255), lstGallery);
