@@ -2,9 +2,10 @@
 """What a screen reader reads of the running program over AT-SPI.
 
 Starts the program, finds it on the accessibility bus and walks the accessible trees of the main
-window, the Key Editor, the Compile Key window and the gallery, as Orca would: every object a
-user can reach or that speaks for a part of the window has a name, the key list is named after
-its label, and the Key Editor's round-trip verdict is sent to the screen reader when it changes.
+window, the Key Editor, Compile Key, the gallery, About and the Instructions, as Orca would:
+every object a user can reach or that speaks for a part of the window has a name, the key list
+is named after its label, and the Key Editor's round-trip verdict is sent to the screen reader
+when it changes.
 
 usage: atspi_names_test.py GLYPHIX KEY_FILE
 Run inside a D-Bus session (dbus-run-session) with DISPLAY set; atspi_names_test.sh does both.
@@ -212,13 +213,15 @@ def opened_by_menu(app, main, menu_item, title):
         raise Failure(f"main window: no menu item '{menu_item}'")
     # Kept open until the window is looked at: closing it could cancel the call.
     bus = press_without_waiting(item)
-    return bus, wait_for(f"the {title} window", lambda: frame(app, lambda n: n == title), APPEAR_SECONDS)
+    window = wait_for(f"the {title} window", lambda: frame(app, lambda n: n == title),
+                      APPEAR_SECONDS)
+    return bus, window
 
 
-def close(window):
-    button = first(window, Atspi.Role.PUSH_BUTTON, "Close")
+def close(window, caption):
+    button = first(window, Atspi.Role.PUSH_BUTTON, caption)
     if button is None:
-        raise Failure(f"{label(window)}: no Close button")
+        raise Failure(f"{label(window)}: no {caption} button")
     press(button)
 
 
@@ -256,15 +259,19 @@ def run(program, key_file):
             Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.STATUS_BAR})
         round_trip_checks(checks, editor)
 
-        for menu_item, title, roles in [
-            ("Compile", "Compile Key", {Atspi.Role.LIST, Atspi.Role.LIST_ITEM,
-                                        Atspi.Role.PUSH_BUTTON}),
-            ("Add Key from Gallery\u2026", "Add Key from Gallery", {
-                Atspi.Role.LIST, Atspi.Role.TEXT, Atspi.Role.PUSH_BUTTON}),
+        # Each opened from the main window's menu as a user would, and closed by its button.
+        for menu_item, title, roles, closing in [
+            ("Compile", "Compile Key",
+             {Atspi.Role.LIST, Atspi.Role.LIST_ITEM, Atspi.Role.PUSH_BUTTON}, "Close"),
+            ("Add Key from Gallery\u2026", "Add Key from Gallery",
+             {Atspi.Role.LIST, Atspi.Role.TEXT, Atspi.Role.PUSH_BUTTON}, "Close"),
+            ("About", "About", {Atspi.Role.LABEL, Atspi.Role.PUSH_BUTTON}, "Okey-Dokey"),
+            ("How can I make my own keys?", "Instructions",
+             {Atspi.Role.TEXT, Atspi.Role.PUSH_BUTTON}, "Thanks"),
         ]:
             bus, window = opened_by_menu(app, main, menu_item, title)
             checks.every_object_named(title, window, roles)
-            close(window)
+            close(window, closing)
             wait_for(f"the {title} window to close",
                      lambda: frame(app, lambda n, t=title: n == t) is None, APPEAR_SECONDS)
     finally:

@@ -12,7 +12,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 xvfb_pid=
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,7 +47,9 @@ passed=()
 for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
     if [ -n "${!name:-}" ]; then passed+=("$name=${!name}"); fi
 done
-if [ -n "${ASAN_OPTIONS:-}" ]; then passed+=("ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0"); fi
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    passed+=("ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0")
+fi
 env -i "${passed[@]}" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY=":$display" HOME="$work/home" \
     XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     XDG_STATE_HOME="$work/state" XDG_CACHE_HOME="$work/cache" GLYPHIX_KEY_DIR="$work/keys" \
