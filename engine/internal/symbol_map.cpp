@@ -195,6 +195,7 @@ void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
                               std::u16string& aside) const {
     symbols.reserve(symbols.size() + text.size());
     const CodePointTable<unsigned char>::Lookup symbolOf = symbolOf_.Look();
+    const unsigned char* const symbolBelow0x800 = symbolBelow0x800_.data();
     const unsigned char placeholder = placeholder_;
     const char16_t* const units = text.data();
     const std::size_t length = text.size();
@@ -204,7 +205,10 @@ void SymbolMap::AppendSymbols(std::u16string_view text, std::string& symbols,
         for (; n < kWork && i < length; ++i) {
             const char16_t unit = units[i];
             unsigned char symbol = 0;
-            if (!IsSurrogate(unit)) {
+            if (unit < 0x800) {
+                symbol = symbolBelow0x800[unit];
+                if (symbol == placeholder) aside.push_back(unit);
+            } else if (!IsSurrogate(unit)) {
                 symbol = symbolOf(unit);
                 if (symbol == placeholder) aside.push_back(unit);
             } else if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(units[i + 1])) {

@@ -74,7 +74,8 @@ private:
     CodePointTable<unsigned char> symbolOf_{0};
     // The symbol of each Windows-1252 byte's character.
     std::array<unsigned char, 256> symbolOfByte_{};
-    // The symbol of every character of one or two bytes in UTF-8, in one look.
+    // The symbol of every character below U+0800 (one or two bytes in UTF-8, one unit in
+    // UTF-16), in one look.
     std::array<unsigned char, 0x800> symbolBelow0x800_{};
     // The character each symbol stands for; the placeholder's entry is not used.
     std::array<char32_t, 256> characterOf_{};
