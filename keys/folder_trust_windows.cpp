@@ -76,16 +76,17 @@ bool AnyoneCanChange(PACL dacl) {
 // Whether the volume of path keeps access lists at all: FAT and exFAT, the file systems of most
 // USB sticks, keep none, and show every folder as open to everyone.
 bool VolumeKeepsAccessLists(const std::filesystem::path& path) {
-    std::wstring root(MAX_PATH + 1, L'\0');
-    if (::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size())) == 0) {
-        return true;
-    }
+    // Asked of the folder itself: asking of the volume's root opens the device, which Wine
+    // refuses with a warning on the console.
+    const HANDLE folder =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return true;
     DWORD flags = 0;
-    if (::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ==
-        0) {
-        return true;
-    }
-    return (flags & FILE_PERSISTENT_ACLS) != 0;
+    const bool read = ::GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags,
+                                                      nullptr, 0) != 0;
+    ::CloseHandle(folder);
+    return !read || (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 
 }  // namespace

@@ -314,8 +314,9 @@ Result<void> FileReplacement::PutInPlace() {
         ::CloseHandle(std::exchange(file_, nullptr));
         return {};
     }
-    // Closed first: neither call moves a file that is open for writing.
-    ::CloseHandle(std::exchange(file_, nullptr));
+    // Held open through the move: a temporary that no writer holds is one that another
+    // process's sweep takes for a killed writer's and removes. The handle shares deletion, which
+    // lets the move take it.
     const fs::path temporary = folder_ / PathFromUtf8(temporaryName_);
     const fs::path target = folder_ / PathFromUtf8(targetName_);
     // ReplaceFileW keeps what the old file had: its access list, attributes and creation time.
@@ -326,9 +327,10 @@ Result<void> FileReplacement::PutInPlace() {
     if (!moved) {
         moved = ::MoveFileExW(temporary.c_str(), target.c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        if (!moved && failure == ERROR_FILE_NOT_FOUND) failure = ::GetLastError();
+        if (!moved) failure = ::GetLastError();
     }
     if (!moved) return Fail("write", static_cast<int>(failure));
+    ::CloseHandle(std::exchange(file_, nullptr));
     UnmarkTemporary(temporary);
     slot_ = -1;
     if (ListTemporariesAfterRename(folder_)) RemoveStaleTemporaries(folder_, targetName_);

@@ -21,15 +21,26 @@ HANDLE HandleOf(int fd) {
 
 }  // namespace
 
+// Opened with every sharing, deletion too, so that a file being read can still be replaced, as
+// on POSIX systems: the C library's own open shares no deletion.
 int OpenForReading(const std::filesystem::path& path) {
-    const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    // A folder can't be opened as a file here, which the C library reports as a refusal.
-    if (fd < 0 && errno == EACCES) {
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        windows_text::SetErrnoFromLastError();
+        // A folder can't be opened as a file here, which the system reports as a refusal.
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if (errno == EACCES && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             errno = EISDIR;
         }
+        return -1;
     }
+    // The C library keeps the handle as an intptr_t.
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file),  // NOLINT
+                                     _O_RDONLY | _O_BINARY);
+    if (fd < 0) ::CloseHandle(file);
     return fd;
 }
 

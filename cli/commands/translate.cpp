@@ -23,6 +23,7 @@
 #include "keys/file_handle.h"
 #include "keys/number_text.h"
 #include "keys/result.h"
+#include "keys/system_file.h"
 #include "keys/utf8_path.h"
 
 namespace glyphix::cli {
@@ -80,7 +81,11 @@ int RunTranslate(const Context& context, const Options& options) {
             return Fail(*options.Input + " is not a file");
         }
 #if defined(_WIN32)
-        inputFile.reset(::_wfopen(PathFromUtf8(*options.Input).c_str(), L"rb"));
+        // Opened as the key files are, so that -o may replace the file that -i reads.
+        if (const int fd = OpenForReading(PathFromUtf8(*options.Input)); fd >= 0) {
+            inputFile.reset(::_fdopen(fd, "rb"));
+            if (!inputFile) ::_close(fd);
+        }
 #else
         inputFile.reset(std::fopen(options.Input->c_str(), "rb"));
 #endif

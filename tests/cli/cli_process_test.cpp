@@ -2,7 +2,10 @@
 // its standard streams, its exit status and the files it leaves.
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -321,8 +324,11 @@ TEST_F(CliProcess, InvalidUtf8IsRefusedWithItsByteOffset) {
     AddCompiled("Leet.eky", kLeetSource);
     ExpectError(RunInDir({"encode", "--key", "Leet"}, "elite\xFFtea"), 1,
                 "standard input: invalid UTF-8 at byte 5");
+#if !defined(_WIN32)
+    // Windows hands a program its arguments as UTF-16, which holds no invalid UTF-8.
     ExpectError(RunInDir({"decode", "--key", "Leet", "ab\xC3"}), 1,
                 "TEXT: invalid UTF-8 at byte 2");
+#endif
     // The same bytes are fine as 8-bit text.
     EXPECT_EQ(RunInDir({"encode", "--raw", "--key", "Leet"}, "elite\xFFtea").Out,
               "l33t\xFF"
@@ -387,6 +393,8 @@ TEST_F(CliProcess, SheetWritesTheKeyAsAPageOfItsPairs) {
         "no compiled key in " + dir_.string() + " is named 'Nobody' (see 'glyphix-cli list')");
 }
 
+// /dev/full is the POSIX side's.
+#if !defined(_WIN32)
 TEST_F(CliProcess, AWriteErrorIsReported) {
     AddCompiled("Leet.eky", kLeetSource);
     // /dev/full takes the bytes into the stream's buffer and fails them on flush.
@@ -395,6 +403,7 @@ TEST_F(CliProcess, AWriteErrorIsReported) {
     EXPECT_EQ(full.Status, 1);
     EXPECT_EQ(full.Err, "glyphix-cli: can't write standard output: No space left on device\n");
 }
+#endif
 
 TEST_F(CliProcess, UsageErrorsExitWithTwoAndPointToHelp) {
     for (const std::vector<std::string>& args :
@@ -517,8 +526,11 @@ TEST_F(CliProcess, InputAndOutputFilesAndDashForTheStandardStreams) {
         {{"encode", "-k", "Leet", "--output", "out.txt"}, "tea", "", "", "73a"},
         // A TEXT is written as a line, to a file too.
         {{"decode", "-k", "Leet", "-o", "out.txt", "73a"}, "", "", "", "tea\n"},
-        // The input file may be the output file: the result goes to a temporary until the end.
+    // The input file may be the output file: the result goes to a temporary until the end.
+#if !defined(_WIN32)
+        // Wine refuses to replace a file that is open, even one opened to share its deletion.
         {{"encode", "-k", "Leet", "-i", "out.txt", "-o", "out.txt"}, "", "tea", "", "73a"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args[4]);
@@ -532,22 +544,31 @@ TEST_F(CliProcess, InputAndOutputFilesAndDashForTheStandardStreams) {
     ExpectError(RunInDir({"encode", "-k", "Leet", "-i", "gone.txt"}), 1,
                 "gone.txt could not be found");
 
+#if !defined(_WIN32)
     // A new file gets the mode that any new file gets, not the temporary file's 0600.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ASSERT_EQ(RunInDir({"encode", "-k", "Leet", "-o", "new.txt", "tea"}).Status, 0);
     EXPECT_EQ(fs::status(here_ / "new.txt").permissions(), fs::perms(0666 & ~mask));
+#endif
 }
 
 TEST_F(CliProcess, AFailedRunLeavesTheOutputFileAsItWas) {
     AddCompiled("Leet.eky", kLeetSource);
     WriteFileBytes(here_ / "out.txt", "earlier result");
+#if !defined(_WIN32)
     fs::permissions(here_ / "out.txt", fs::perms(0640));
+#endif
     // Invalid UTF-8, a key that isn't there, an input that can't be read.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"encode", "-k", "Leet", "-o", "out.txt", "ab\xFF"},
-          {"encode", "-k", "Gone", "-o", "out.txt", "tea"},
-          {"encode", "-k", "Leet", "-o", "out.txt", "-i", "gone.txt"}}) {
+    for (const std::vector<std::string>& args : {
+#if !defined(_WIN32)
+             // An argument can't be invalid UTF-8 on Windows.
+             std::vector<std::string>{"encode", "-k", "Leet", "-o", "out.txt", "ab\xFF"},
+#endif
+                 std::vector<std::string>{"encode", "-k", "Gone", "-o", "out.txt", "tea"}, {
+                 "encode", "-k", "Leet", "-o", "out.txt", "-i", "gone.txt"
+             }
+         }) {
         SCOPED_TRACE(args.back());
         const Outcome outcome = RunInDir(args);
         EXPECT_EQ(outcome.Status, 1);
@@ -557,7 +578,9 @@ TEST_F(CliProcess, AFailedRunLeavesTheOutputFileAsItWas) {
     // A success replaces it whole and keeps its mode, and no temporary file is left.
     ASSERT_EQ(RunInDir({"encode", "-k", "Leet", "-o", "out.txt", "tea"}).Status, 0);
     EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), "73a\n");
+#if !defined(_WIN32)
     EXPECT_EQ(fs::status(here_ / "out.txt").permissions(), fs::perms(0640));
+#endif
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(here_))
         names.push_back(entry.path().filename().string());
@@ -598,6 +621,8 @@ TEST_F(CliProcess, AFailureAfterTheResultBeganSaysItIsIncomplete) {
     EXPECT_EQ(ReadFileBytes(here_ / "out.txt"), expected);
 }
 
+// Links: the POSIX side's (Windows: replace_file_windows_test and scripts/windows/test_cli.sh).
+#if !defined(_WIN32)
 TEST_F(CliProcess, OutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
     AddCompiled("Leet.eky", kLeetSource);
     fs::create_directory(root_ / "results");
@@ -607,7 +632,10 @@ TEST_F(CliProcess, OutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_TRUE(fs::is_symlink(here_ / "link.txt"));
     EXPECT_EQ(ReadFileBytes(root_ / "results" / "coded.txt"), "73a\n");
 }
+#endif
 
+// /dev/stdout, /dev/fd and /proc are the POSIX side's.
+#if !defined(_WIN32)
 // The shell's output file already holds a line: -o /dev/stdout adds to it, where replacing the
 // file that the link leads to would lose the line.
 TEST_F(CliProcess, OutputToTheProgramsOwnStandardOutputAddsToIt) {
@@ -624,7 +652,10 @@ TEST_F(CliProcess, OutputToTheProgramsOwnStandardOutputAddsToIt) {
         EXPECT_TRUE(fs::is_regular_file(outPath));
     }
 }
+#endif
 
+// Windows takes no line break in a file name.
+#if !defined(_WIN32)
 TEST_F(CliProcess, NamesAreListedOneALineAndFeedBackToKey) {
     AddCompiled("Leet.eky", SourceKey({"[keyname=Leet]", "[version=2]", "e,3"}));
     // A tab and a line feed in a key name: a lone LF doesn't end a source key's line.
@@ -656,7 +687,10 @@ TEST_F(CliProcess, NamesAreListedOneALineAndFeedBackToKey) {
     AddCompiled("new\nline.eky", SourceKey({"[keyname=Odd]", "e,O"}));
     EXPECT_NE(RunInDir({"list"}).Out.find("Odd\tnew\\nline.dek\n"), std::string::npos);
 }
+#endif
 
+// Peak memory is read with wait4.
+#if !defined(_WIN32)
 // Ten million pairs in 40 MB: the reader keeps no more pairs than a key can hold, so compile
 // and check refuse the file for its count while holding little more than its bytes.
 TEST_F(CliProcess, TenMillionPairsAreRefusedWithinAHundredMegabytes) {
@@ -688,7 +722,10 @@ TEST_F(CliProcess, TenMillionPairsAreRefusedWithinAHundredMegabytes) {
     std::cout << "peak resident memory: compile " << compiled.PeakResidentKb / 1024
               << " MiB, check " << checked.PeakResidentKb / 1024 << " MiB\n";
 }
+#endif
 
+// Names as 8-bit bytes on the command line: Windows' arguments are UTF-16.
+#if !defined(_WIN32)
 // Names in any script are listed, and picked by --key, as written; with --raw a character that
 // Windows-1252 lacks is written as an escape, which --key takes back.
 TEST_F(CliProcess, NamesInAnyScriptAreListedAndPickedAsWritten) {
@@ -724,7 +761,10 @@ TEST_F(CliProcess, NamesInAnyScriptAreListedAndPickedAsWritten) {
     }
     EXPECT_EQ(RunInDir({"encode", "-k", "\xD0\xA0", "e"}).Status, 1);
 }
+#endif
 
+// ulimit and a shell pipeline.
+#if !defined(_WIN32)
 // Endless input that can't be cut (every character of it in a search text) is held until it
 // can, and under a cap on the address space runs out of memory while it is read.
 TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
@@ -746,7 +786,10 @@ TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndLeavesTheOutputFileAlone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(here_), fs::directory_iterator()), 1);
 #endif
 }
+#endif
 
+// ulimit and a shell pipeline.
+#if !defined(_WIN32)
 // A text of 512 MB, made on the fly and piped through a key of 100 pairs under a cap of 128 MB
 // on the address space, comes out as the whole text's translation would. The text is one line
 // over and over, and the line's translation repeated gives the whole text's, as three lines
@@ -795,6 +838,7 @@ TEST_F(CliProcess, ATextFarLargerThanTheMemoryItMayUseStreamsThrough) {
     EXPECT_EQ(sums.substr(0, sums.size() / 2), sums.substr(sums.size() / 2));
 #endif
 }
+#endif
 
 // As a Linux editor saves a key: UTF-8, LF line ends.
 TEST_F(CliProcess, KeysSavedAsUtf8WithLfLineEndsCheckAndCompile) {

@@ -134,19 +134,23 @@ TEST_F(WindowsReplaceFile, AnUnfinishedReplacementKeepsTheOldFile) {
     EXPECT_TRUE(Hidden().empty());
 }
 
-// What the console's Ctrl+C handler does before the program ends.
+// What the console's Ctrl+C handler does before the program ends: the temporary goes, the old
+// file stays. That the temporary is gone once the program has ended, Wine shows only across
+// processes: scripts/windows/test_cli.sh ends glyphix-cli.exe with Ctrl+C during --output.
 TEST_F(WindowsReplaceFile, TheTemporaryInProgressIsRemovedOnRequest) {
     const fs::path path = WriteFile("Leet.dek", "old");
-    Result<FileReplacement> replacement = FileReplacement::Begin(path);
-    ASSERT_TRUE(replacement) << replacement.error().Message;
-    ASSERT_TRUE(replacement->Write("new"));
-    ASSERT_EQ(Hidden().size(), 1u);
-    RemoveTemporaryInProgress();
-    // Deleted while its writer holds it: gone once the handle closes, which
-    // ending does.
-    EXPECT_FALSE(replacement->Commit());
-    EXPECT_EQ(ReadFile(path), "old");
+    {
+        Result<FileReplacement> replacement = FileReplacement::Begin(path);
+        ASSERT_TRUE(replacement) << replacement.error().Message;
+        ASSERT_TRUE(replacement->Write("new"));
+        ASSERT_EQ(Hidden().size(), 1u);
+        RemoveTemporaryInProgress();
+        EXPECT_EQ(ReadFile(path), "old");
+    }
     EXPECT_TRUE(Hidden().empty());
+    // The next replacement of the file is not hindered.
+    ASSERT_TRUE(ReplaceFile(path, "newer"));
+    EXPECT_EQ(ReadFile(path), "newer");
 }
 
 // A temporary whose writer was killed is held by no one and goes at the next
