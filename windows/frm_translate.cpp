@@ -41,6 +41,7 @@
 #include "windows/key_sheet_output.h"
 #include "windows/labelled_combo_box.h"
 #include "windows/live_translation.h"
+#include "windows/long_line_text_box.h"
 #include "windows/long_lines.h"
 #include "windows/program_icon.h"
 #include "windows/screen_fit.h"
@@ -299,8 +300,13 @@ void frmTranslate::CreateConnections() {
             onTextBox(kNoMemoryToCopy, &QPlainTextEdit::undo));
     connect(mnuEdit_Redo, &QAction::triggered, this,
             onTextBox(kNoMemoryToCopy, &QPlainTextEdit::redo));
-    connect(mnuEdit_Cut, &QAction::triggered, this,
-            onTextBox(kNoMemoryToCopy, &QPlainTextEdit::cut));
+    connect(mnuEdit_Cut, &QAction::triggered, this, [this] {
+        RunEventHandler(messages_, kNoMemoryToCopy, [this] {
+            auto* box = static_cast<LongLineTextBox*>(EditedTextBox());
+            box->CutToClipboard();
+            box->setFocus();
+        });
+    });
     connect(mnuEdit_Copy, &QAction::triggered, this,
             onTextBox(kNoMemoryToCopy, &QPlainTextEdit::copy));
     connect(mnuEdit_Paste, &QAction::triggered, this,

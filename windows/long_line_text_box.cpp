@@ -74,10 +74,14 @@ void LongLineTextBox::keyPressEvent(QKeyEvent* event) {
             deletesBack ? QTextCursor::PreviousWord : QTextCursor::NextWord;
         QTextCursor cursor = textCursor();
         const int from = cursor.position();
+        cursor.beginEditBlock();
         cursor.movePosition(move, QTextCursor::KeepAnchor);
         if (StoppedAtChunkBreak(*document(), from, cursor.position()))
             cursor.movePosition(move, QTextCursor::KeepAnchor);
+        const BreakKept kept = NoteBreakAt(*document(), cursor.selectionStart());
         cursor.removeSelectedText();
+        RestoreBreak(*document(), kept);
+        cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
         event->accept();
@@ -90,52 +94,108 @@ void LongLineTextBox::keyPressEvent(QKeyEvent* event) {
         QTextCursor cursor = textCursor();
         const bool backspace = event->key() == Qt::Key_Backspace &&
                                (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
-        if (backspace && cursor.atBlockStart() &&
-            ChunkBreakBefore(cursor.block()) == ChunkBreak::Nothing) {
-            cursor.movePosition(QTextCursor::PreviousCharacter);
+        // Chunks emptied by editing may stand side by side: over every break of them.
+        if (backspace) {
+            while (cursor.atBlockStart() && ChunkBreakBefore(cursor.block()) == ChunkBreak::Nothing)
+                cursor.movePosition(QTextCursor::PreviousCharacter);
             setTextCursor(cursor);
-        } else if (event->matches(QKeySequence::Delete) && cursor.atBlockEnd() &&
-                   ChunkBreakBefore(cursor.block().next()) == ChunkBreak::Nothing) {
-            cursor.movePosition(QTextCursor::NextCharacter);
+        } else if (event->matches(QKeySequence::Delete)) {
+            while (cursor.atBlockEnd() &&
+                   ChunkBreakBefore(cursor.block().next()) == ChunkBreak::Nothing)
+                cursor.movePosition(QTextCursor::NextCharacter);
             setTextCursor(cursor);
         }
     }
-    const int from = textCursor().position();
+    if (!isReadOnly() && RemoveOrTypeOver(*event)) {
+        event->accept();
+        return;
+    }
+    int from = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
     // Moved again by Qt itself, so that the selection goes to the X11 primary selection as usual.
-    const int to = textCursor().position();
-    if ((IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, to)) ||
-        (IsCharacterMove(*event) && CrossedSplit(*document(), from, to)))
+    int to = textCursor().position();
+    if (IsWordMove(*event) && StoppedAtChunkBreak(*document(), from, to))
         QPlainTextEdit::keyPressEvent(event);
+    while (IsCharacterMove(*event) && CrossedSplit(*document(), from, to)) {
+        from = to;
+        QPlainTextEdit::keyPressEvent(event);
+        to = textCursor().position();
+    }
     if (!isReadOnly()) CutGrownParagraph(textCursor());
 }
 
+bool LongLineTextBox::RemoveOrTypeOver(const QKeyEvent& event) {
+    QTextCursor cursor = textCursor();
+    const bool typed =
+        !event.text().isEmpty() && event.text().front().isPrint() &&
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier;
+    // Typed into a paragraph as long as a cut line, so that the cut goes in the same edit.
+    if (typed && !cursor.hasSelection() && IsFullParagraph(cursor.block())) {
+        InsertText(cursor, event.text());
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    if (cursor.hasSelection()) {
+        if (typed) {
+            InsertText(cursor, event.text());
+        } else if (event.matches(QKeySequence::Cut)) {
+            CutToClipboard();
+            return true;
+        } else if (event.key() == Qt::Key_Backspace || event.matches(QKeySequence::Delete)) {
+            InsertText(cursor, QString());
+        } else {
+            return false;
+        }
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    // Only where a paragraph break goes: inside a paragraph Qt's own keys are as good.
+    const bool backspace = event.key() == Qt::Key_Backspace &&
+                           (event.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+    if (backspace && cursor.atBlockStart() && cursor.position() > 0) {
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    } else if (event.matches(QKeySequence::Delete) && cursor.atBlockEnd() &&
+               cursor.block().next().isValid()) {
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    } else {
+        return false;
+    }
+    InsertText(cursor, QString());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
 void LongLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
-    // An input method's text goes in through Qt, which gives every paragraph it starts the format
-    // of the one it breaks: inside a chunk, that would make its line breaks chunk breaks. So the
-    // chunk's mark is off while it goes in, all in one edit.
+    // An input method's text with a line break would go in through Qt, which gives every
+    // paragraph it starts the format of the one it breaks: inside a chunk, a chunk break. A plain
+    // commit, the usual way such text comes, goes in as a paste does.
     const QString& text = event->commitString();
     const bool breaks = std::any_of(text.begin(), text.end(), [](QChar c) {
         return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
     });
-    const QTextBlock block = textCursor().block();
-    const ChunkBreak kind = ChunkBreakBefore(block);
-    if (!breaks || kind == ChunkBreak::None) {
-        QPlainTextEdit::inputMethodEvent(event);
-        CutGrownParagraph(textCursor());
+    if (breaks && !isReadOnly() && event->preeditString().isEmpty() &&
+        event->replacementLength() == 0 && event->attributes().isEmpty()) {
+        QTextCursor cursor = textCursor();
+        InsertText(cursor, text);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
         return;
     }
-    QTextCursor start(block);
-    start.setKeepPositionOnInsert(true);
-    QTextBlockFormat format = block.blockFormat();
-    start.beginEditBlock();
-    format.clearProperty(kChunkBreakProperty);
-    start.setBlockFormat(format);
     QPlainTextEdit::inputMethodEvent(event);
-    format.setProperty(kChunkBreakProperty, static_cast<int>(kind));
-    start.setBlockFormat(format);
-    start.endEditBlock();
     CutGrownParagraph(textCursor());
+}
+
+void LongLineTextBox::CutToClipboard() {
+    if (!textCursor().hasSelection()) return;
+    copy();
+    if (isReadOnly()) return;
+    QTextCursor cursor = textCursor();
+    InsertText(cursor, QString());
+    setTextCursor(cursor);
 }
 
 QMimeData* LongLineTextBox::createMimeDataFromSelection() const {

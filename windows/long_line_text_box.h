@@ -20,6 +20,10 @@ class LongLineTextBox : public QPlainTextEdit {
 public:
     explicit LongLineTextBox(QWidget* parent = nullptr);
 
+    // QPlainTextEdit::cut, which is no virtual function, with the chunk break before what is cut
+    // kept (see BreakKept).
+    void CutToClipboard();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -29,6 +33,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Removes the selection, or the paragraph break that Backspace or Delete takes, or types over
+    // the selection or into a paragraph due to be cut, as InsertText does it, so that the chunk
+    // breaks stay right and every edit is one undo step; false when the key is none of those.
+    bool RemoveOrTypeOver(const QKeyEvent& event);
+
     // When and where the last double click was, which a press soon after and near makes a triple
     // click, as Qt counts it.
     QElapsedTimer doubleClicked_;

@@ -141,7 +141,11 @@ std::vector<LineCut> ChunkBreaks(QStringView line, LineChunking chunking) {
 void InsertText(QTextCursor& cursor, const QString& text) {
     const LineChunking chunking = LineChunkingOf(*cursor.document());
     cursor.beginEditBlock();
-    cursor.removeSelectedText();
+    if (cursor.hasSelection()) {
+        const BreakKept kept = NoteBreakAt(*cursor.document(), cursor.selectionStart());
+        cursor.removeSelectedText();
+        RestoreBreak(*cursor.document(), kept);
+    }
     // A paragraph break typed into a chunk starts a paragraph of its own, not a chunk.
     QTextBlockFormat paragraph = cursor.blockFormat();
     paragraph.clearProperty(kChunkBreakProperty);
@@ -176,6 +180,28 @@ void InsertText(QTextCursor& cursor, const QString& text) {
     cursor.endEditBlock();
 }
 
+BreakKept NoteBreakAt(const QTextDocument& document, int at) {
+    if (at < 0 || at >= document.characterCount()) return {};
+    return {at, ChunkBreakBefore(document.findBlock(at))};
+}
+
+void RestoreBreak(QTextDocument& document, BreakKept kept) {
+    if (kept.At < 0 || kept.At >= document.characterCount()) return;
+    const QTextBlock block = document.findBlock(kept.At);
+    if (ChunkBreakBefore(block) == kept.Before) return;
+    QTextBlockFormat format = block.blockFormat();
+    if (kept.Before == ChunkBreak::None) {
+        format.clearProperty(kChunkBreakProperty);
+    } else {
+        format.setProperty(kChunkBreakProperty, static_cast<int>(kept.Before));
+    }
+    QTextCursor(block).setBlockFormat(format);
+}
+
+bool IsFullParagraph(const QTextBlock& block) {
+    return block.length() - 1 >= LongLine(LineChunkingOf(*block.document()));
+}
+
 void CutGrownParagraph(const QTextCursor& cursor) {
     const QTextBlock block = cursor.block();
     const LineChunking chunking = LineChunkingOf(*cursor.document());
@@ -183,7 +209,7 @@ void CutGrownParagraph(const QTextCursor& cursor) {
     QTextBlockFormat paragraph = block.blockFormat();
     paragraph.clearProperty(kChunkBreakProperty);
     QTextCursor editing(block);
-    editing.joinPreviousEditBlock();
+    editing.beginEditBlock();
     CutLongBlock(block, paragraph, chunking);
     editing.endEditBlock();
 }

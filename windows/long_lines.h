@@ -51,8 +51,23 @@ std::vector<LineCut> ChunkBreaks(QStringView line, LineChunking chunking = {});
 // paragraph the cursor is in.
 void InsertText(QTextCursor& cursor, const QString& text);
 
+// Qt, removing text that starts where a paragraph starts and ends past it, gives what is left
+// the format of the last paragraph it reached instead of the first one's, and so the chunk
+// break before it. A removal from at on is to leave the paragraph holding at with the break it
+// had: noted before the edit, put back after it, inside the edit block that holds both.
+// InsertText does it for what it replaces.
+struct BreakKept {
+    int At = -1;
+    ChunkBreak Before = ChunkBreak::None;
+};
+BreakKept NoteBreakAt(const QTextDocument& document, int at);
+void RestoreBreak(QTextDocument& document, BreakKept kept);
+
+// Whether block is as long as a line that is cut into chunks, so that a character more must cut it.
+bool IsFullParagraph(const QTextBlock& block);
+
 // Cuts the paragraph cursor is in as a line is cut, when typing or joining chunks has made it
-// longer than twice the chunk length; joined to the edit just made, so that one undo takes both.
+// longer than twice the chunk length, as an edit of its own.
 void CutGrownParagraph(const QTextCursor& cursor);
 
 // Puts text in box in place of all it held, its long lines in chunks, with no undo history (as

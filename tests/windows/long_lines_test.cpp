@@ -11,6 +11,9 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <algorithm>
+#include <cstdint>
+#include <random>
 
 #include "window_test_support.h"
 #include "windows/long_line_text_box.h"
@@ -81,6 +84,7 @@ private slots:
     void TripleClickSelectsTheWholeLine();
     void InputMethodLineBreaksStayLineBreaks();
     void WholeBoxTextHasNoUndo();
+    void ManyEditsKeepTheTextOfAPlainString();
 };
 
 void LongLinesTest::LinesAreCutAtSpaces_data() {
@@ -432,6 +436,67 @@ void LongLinesTest::WholeBoxTextHasNoUndo() {
     SetBoxText(box.Box, QString());
     QCOMPARE(box.Text(), QString());
     QCOMPARE(box.Box.document()->blockCount(), 1);
+}
+
+// Keys and pastes at chosen places of a box of tiny chunks, beside the same edits on a plain
+// string; every few steps undone and redone. Text with and without spaces, so both kinds of break,
+// and chunks emptied side by side.
+void LongLinesTest::ManyEditsKeepTheTextOfAPlainString() {
+    std::mt19937 random(20270103);
+    const auto below = [&random](qsizetype n) {
+        return static_cast<qsizetype>(random() %
+                                      static_cast<std::uint32_t>(std::max<qsizetype>(n, 1)));
+    };
+    ChunkedBox box;
+    QString model = QStringLiteral("abc def ghijklmnopqrstuv wxyz\n0123456789012345678 9");
+    box.SetText(model);
+    const QStringList pastes = {QStringLiteral("12345678901234567890"),
+                                QStringLiteral("p q r s t u v"), QStringLiteral("x\ny z"),
+                                QStringLiteral(" ")};
+    QStringList earlier = {model};
+    for (int step = 0; step < 600; ++step) {
+        const int position = static_cast<int>(below(box.Box.document()->characterCount()));
+        box.Select(position, position);
+        const qsizetype at = TextBetween(*box.Box.document(), 0, position).size();
+        const QString before = model;
+        switch (below(5)) {
+            case 0:
+                QTest::keyClick(&box.Box, Qt::Key_Backspace);
+                if (at > 0) model.remove(at - 1, 1);
+                break;
+            case 1:
+                QTest::keyClick(&box.Box, Qt::Key_Delete);
+                if (at < model.size()) model.remove(at, 1);
+                break;
+            case 2:
+                QTest::keyClick(&box.Box, Qt::Key_Return);
+                model.insert(at, u'\n');
+                break;
+            case 3: {
+                const QString& pasted = pastes[below(pastes.size())];
+                QGuiApplication::clipboard()->setText(pasted);
+                box.Box.paste();
+                model.insert(at, pasted);
+                break;
+            }
+            default:
+                QTest::keyClicks(&box.Box, QStringLiteral("k"));
+                model.insert(at, u'k');
+                break;
+        }
+        QVERIFY2(box.Text() == model, qPrintable(QStringLiteral("step %1").arg(step)));
+        // Qt takes keys of the same kind side by side back in one undo, so an undo goes back to
+        // this step's text or an earlier one.
+        if (step % 7 == 0 && box.Text() != before) {
+            box.Box.undo();
+            QVERIFY2(earlier.contains(box.Text()),
+                     qPrintable(QStringLiteral("undo at step %1").arg(step)));
+            box.Box.redo();
+            QVERIFY2(box.Text() == model, qPrintable(QStringLiteral("redo at step %1").arg(step)));
+        }
+        earlier << model;
+    }
+    QVERIFY(box.Box.document()->blockCount() > 10);
 }
 
 QTEST_MAIN(LongLinesTest)
