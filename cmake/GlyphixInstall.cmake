@@ -3,7 +3,8 @@
 #             and LICENSE; the key folder is the executables' own directory.
 #   system:   the usual tree under a prefix such as /usr or /usr/local: executables in bin/,
 #             the sample keys in share/glyphix/, the desktop files, icons, man pages and the
-#             completion where the desktop and the shell look for them.
+#             completion where the desktop and the shell look for them. On Windows, the
+#             installer's folder: the executables at its top, the sample keys in samples\.
 # Nothing here is compiled into the programs: an installed tree finds its data relative to the
 # executable, so it works wherever it is unpacked.
 #
@@ -26,9 +27,19 @@ if(NOT CMAKE_INSTALL_DOCDIR)
 endif()
 include(GNUInstallDirs)
 
-if(GLYPHIX_LAYOUT STREQUAL "system")
+if(GLYPHIX_LAYOUT STREQUAL "system" AND WIN32)
+    # Windows installs a program in one folder of its own (Program Files\Glyphix): the
+    # executables and their DLLs at its top, the sample keys that seed each user's key folder
+    # in samples\, the gallery in gallery\ as in the portable layout.
+    set(GLYPHIX_INSTALL_BINDIR ".")
+    set(GLYPHIX_INSTALL_KEYDIR "samples")
+    set(GLYPHIX_INSTALL_GALLERYDIR "gallery")
+    set(GLYPHIX_INSTALL_DOCDIR ".")
+    set(GLYPHIX_INSTALL_CLI_DOCDIR ".")
+elseif(GLYPHIX_LAYOUT STREQUAL "system")
     set(GLYPHIX_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}")
     set(GLYPHIX_INSTALL_KEYDIR "${CMAKE_INSTALL_DATADIR}/glyphix")
+    set(GLYPHIX_INSTALL_GALLERYDIR "${GLYPHIX_INSTALL_KEYDIR}/gallery")
     set(GLYPHIX_INSTALL_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
     # Each Debian package has its own documentation folder, named after the package.
     set(GLYPHIX_INSTALL_CLI_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/glyphix-cli")
@@ -44,6 +55,7 @@ if(GLYPHIX_LAYOUT STREQUAL "system")
 else()
     set(GLYPHIX_INSTALL_BINDIR ".")
     set(GLYPHIX_INSTALL_KEYDIR ".")
+    set(GLYPHIX_INSTALL_GALLERYDIR "gallery")
     set(GLYPHIX_INSTALL_DOCDIR ".")
     set(GLYPHIX_INSTALL_CLI_DOCDIR ".")
 endif()

@@ -34,3 +34,75 @@ glyphix_windows_enable_deb_src() {
     fi
     glyphix_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 }
+
+# glyphix_windows_use_qt: builds Qt for Windows unless the cache has it, and names its prefix
+# for the presets (GLYPHIX_WINDOWS_QT).
+glyphix_windows_use_qt() {
+    GLYPHIX_WINDOWS_QT="$(bash "$GLYPHIX_ROOT/scripts/windows/build_qt.sh" | tail -n 1)"
+    export GLYPHIX_WINDOWS_QT
+}
+
+# glyphix_windows_wine_prefix DIR: a fresh Wine prefix of its own in DIR for everything run
+# after, quiet, without the offers to install Mono and Gecko, which nothing here needs; ready
+# when this returns, so that the first program run doesn't time its start-up. Programs find
+# only the DLLs beside them and Windows' own, as on a user's machine.
+glyphix_windows_wine_prefix() {
+    export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+    export WINEARCH=win64
+    unset WINEPATH
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+}
+
+# glyphix_windows_build_tree_path: the programs of the build trees (the sample keys' compiler,
+# the tests), which have no DLLs beside them, find Qt's and mingw-w64's through WINEPATH,
+# Wine's addition to PATH. Needs GLYPHIX_WINDOWS_QT.
+glyphix_windows_build_tree_path() {
+    local folder path=""
+    while IFS= read -r folder; do path+="${path:+;}Z:${folder//\//\\}"; done \
+        < <(glyphix_windows_dll_folders)
+    export WINEPATH="$path"
+}
+
+# glyphix_windows_version: the project's version, as CMakeLists.txt states it.
+glyphix_windows_version() {
+    sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$GLYPHIX_ROOT/CMakeLists.txt"
+}
+
+# The folders of the DLLs that a program of ours may import: Qt's, and mingw-w64's runtime
+# (libstdc++, libgcc and winpthreads).
+glyphix_windows_dll_folders() {
+    echo "$GLYPHIX_WINDOWS_QT/bin"
+    dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)"
+    echo /usr/x86_64-w64-mingw32/lib
+}
+
+# glyphix_windows_deploy DIR: puts beside the programs in DIR what they need to run on a
+# Windows that has nothing else: Qt's platform plugin and native style, and every DLL that the
+# programs, the plugins and those DLLs import, found in glyphix_windows_dll_folders (the rest
+# is Windows' own).
+glyphix_windows_deploy() {
+    local dir="$1" plugin
+    for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+        mkdir -p "$dir/$(dirname "$plugin")"
+        cp "$GLYPHIX_WINDOWS_QT/plugins/$plugin" "$dir/$plugin"
+    done
+    local folders=() added=1 file name folder
+    mapfile -t folders < <(glyphix_windows_dll_folders)
+    while [ "$added" -eq 1 ]; do
+        added=0
+        while IFS= read -r name; do
+            [ -e "$dir/$name" ] && continue
+            for folder in "${folders[@]}"; do
+                if [ -f "$folder/$name" ]; then
+                    cp "$folder/$name" "$dir/$name"
+                    added=1
+                    break
+                fi
+            done
+        done < <(find "$dir" -iname '*.exe' -o -iname '*.dll' | while IFS= read -r file; do
+                x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p'
+            done | sort -u)
+    done
+}
