@@ -24,8 +24,11 @@ void PairCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect area =
         style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
     const bool selected = opt.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group =
-        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    // The group the style drew the selection in: an inactive window's selection has colours of
+    // its own (light grey on Windows, where the active white text would vanish).
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (opt.state & QStyle::State_Enabled)
+        group = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     const QColor textColour =
         opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QColor markColour = textColour;

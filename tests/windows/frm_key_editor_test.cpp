@@ -6,14 +6,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -160,6 +164,8 @@ private slots:
     void PastedTextBecomesRows_data();
     void PastedTextBecomesRows();
     void InvisibleCharactersAreShownAndSpoken();
+    void SelectedCellsTakeTheTextColourOfTheirWindowsState_data();
+    void SelectedCellsTakeTheTextColourOfTheirWindowsState();
     void EachProblemIsShownAtItsRowAndGoesWhenMended_data();
     void EachProblemIsShownAtItsRowAndGoesWhenMended();
     void ProblemsComeErrorsFirstAndMarkTheirRows();
@@ -486,6 +492,55 @@ void FrmKeyEditorTest::PastedTextBecomesRows() {
     Press(Qt::Key_V, Qt::ControlModifier);
     // Over the empty row the editor opens with, and on from there.
     QCOMPARE(editor.Rows(), rows.isEmpty() ? PairRows{PairRow{}} : rows);
+}
+
+// A selected cell's text takes the colour of the selection it is drawn on: the style draws an
+// inactive window's selection in the inactive colours (light grey on Windows), where the active
+// window's selected text (white) would vanish.
+void FrmKeyEditorTest::SelectedCellsTakeTheTextColourOfTheirWindowsState_data() {
+    QTest::addColumn<bool>("active");
+    QTest::newRow("active window") << true;
+    QTest::newRow("inactive window") << false;
+}
+
+void FrmKeyEditorTest::SelectedCellsTakeTheTextColourOfTheirWindowsState() {
+    QFETCH(bool, active);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("elite"));
+    QTableView view;
+    view.setModel(&model);
+    PairCellDelegate delegate;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.rect = QRect(0, 0, 160, 40);
+    option.state = QStyle::State_Enabled | QStyle::State_Selected;
+    if (active) option.state |= QStyle::State_Active;
+    // Pure colours, told apart whatever the font's antialiasing blends them with.
+    const QColor activeText(255, 0, 0);
+    const QColor inactiveText(0, 0, 255);
+    option.palette.setColor(QPalette::Active, QPalette::HighlightedText, activeText);
+    option.palette.setColor(QPalette::Inactive, QPalette::HighlightedText, inactiveText);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        option.palette.setColor(group, QPalette::Highlight, Qt::white);
+
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    int reddish = 0;
+    int bluish = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 128 && pixel.green() < 100 && pixel.blue() < 100) ++reddish;
+            if (pixel.blue() > 128 && pixel.green() < 100 && pixel.red() < 100) ++bluish;
+        }
+    }
+    QVERIFY2((active ? reddish : bluish) > 0, "the text is not drawn in its colour");
+    QCOMPARE(active ? bluish : reddish, 0);
 }
 
 void FrmKeyEditorTest::InvisibleCharactersAreShownAndSpoken() {
