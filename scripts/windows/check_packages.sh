@@ -89,28 +89,35 @@ wait_for() {
 keys_() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.5; }
 # shot NAME: the active window as it stands, when screenshots are wanted.
 shot() {
-    if [ -n "$out" ]; then import -window "$(xdotool getactivewindow)" "$out/$1.png"; fi
+    if [ -n "$out" ]; then import -frame -window "$(xdotool getactivewindow)" "$out/$1.png"; fi
 }
 
-(cd "$app" && wine "$app/glyphix.exe" >/dev/null 2>&1) &
-pids+=($!)
+(cd "$app" && exec wine "$app/glyphix.exe" >/dev/null 2>&1) &
+window=$!
+pids+=("$window")
 if wait_for "Glyphix!"; then
     sleep 1
     xdotool type --delay 60 "elite tea"
     # The key list by its access key; L picks Leet among the sample keys.
     keys_ alt+n l alt+e
     shot windows-main-window
+    # File > Save Result As, in Wine's own file dialog; the message box that tells where the
+    # result went has the main window's title.
     keys_ ctrl+shift+s
-    sleep 2
+    wait_for "Save Result As"
     xdotool type --delay 40 'C:\result.txt'
     keys_ Return
     sleep 1
+    keys_ Return
     result="$(tr -d '\r' <"$drive/result.txt" 2>/dev/null || true)"
     [ "$result" == "l33t 73a" ] || fail "the window encoded 'elite tea' to '$result'"
     wait_for "Glyphix!"
 
+    # Key > Edit Key opens the chosen key; a sample text shows what the key makes of it.
     keys_ ctrl+e
-    if wait_for "Leet.eky - Key Editor"; then
+    if wait_for "Leet.eky - Key Editor - Glyphix!"; then
+        keys_ alt+m
+        xdotool type --delay 60 "elite tea"
         sleep 1
         shot windows-key-editor
         keys_ ctrl+w
@@ -124,17 +131,22 @@ if wait_for "Glyphix!"; then
     fi
     wait_for "Glyphix!"
     keys_ alt+f x
-    wineserver -w
+    for _ in $(seq 100); do
+        kill -0 "$window" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$window" 2>/dev/null; then fail "File > Exit left the window running"; fi
 fi
 
-# --- The installer, silent, in a prefix of its own.
+# --- The installer, silent, in a prefix of its own; a prefix takes 700 MB.
 wineserver -k 2>/dev/null || true
+rm -rf "$work/wine-zip"
 glyphix_windows_wine_prefix "$work/wine-installer"
 drive="$WINEPREFIX/drive_c"
 programs="$drive/Program Files/Glyphix"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Glyphix!"
+# The installer ends when it has done its work.
 wine "$installer" /S
-wineserver -w
 for file in glyphix.exe glyphix-cli.exe Qt6Core.dll platforms/qwindows.dll samples/Leet.dek \
     uninstall.exe; do
     [ -f "$programs/$file" ] || fail "the installer put no $file in Program Files\\Glyphix"
@@ -155,8 +167,14 @@ if [ -z "$user_keys" ] || [ ! -f "$user_keys/Leet.dek" ]; then
 fi
 printf '[keyname=Mine]\r\na,b\r\n' >"$user_keys/Mine.eky"
 
+# The uninstaller runs a copy of itself from the temporary folder and ends at once: its work is
+# done when the folder is gone, or in 60 s.
 wine "C:\\Program Files\\Glyphix\\uninstall.exe" /S
-wineserver -w
+for _ in $(seq 600); do
+    [ -e "$programs" ] || break
+    sleep 0.1
+done
+sleep 1
 [ ! -e "$programs" ] || fail "the uninstaller left $(find "$programs" | head -n 5 | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start menu folder"
 for type in .eky .dek; do

@@ -43,16 +43,21 @@ glyphix_windows_use_qt() {
 }
 
 # glyphix_windows_wine_prefix DIR: a fresh Wine prefix of its own in DIR for everything run
-# after, quiet, without the offers to install Mono and Gecko, which nothing here needs; ready
-# when this returns, so that the first program run doesn't time its start-up. Programs find
-# only the DLLs beside them and Windows' own, as on a user's machine.
+# after, quiet, without the offers to install Mono and Gecko, which nothing here needs. Its
+# server and Wine's own services are started here, once, for the caller's whole run (which
+# ends them with wineserver -k), with nothing of ours on their standard streams: the services
+# that the first program of a server starts inherit its streams, and a reader of a program's
+# output through a pipe (ctest, gtest's discovery, $(...)) would wait for them to end. Programs
+# find only the DLLs beside them and Windows' own, as on a user's machine.
 glyphix_windows_wine_prefix() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
     export WINEARCH=win64
     unset WINEPATH
     mkdir -p "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1
+    wineboot --init </dev/null >/dev/null 2>&1
     wineserver -w
+    wineserver --persistent=900 </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 # glyphix_windows_build_tree_path: the programs of the build trees (the sample keys' compiler,
@@ -86,7 +91,8 @@ glyphix_windows_deploy() {
     local dir="$1" plugin
     for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
         mkdir -p "$dir/$(dirname "$plugin")"
-        cp "$GLYPHIX_WINDOWS_QT/plugins/$plugin" "$dir/$plugin"
+        x86_64-w64-mingw32-strip --strip-unneeded -o "$dir/$plugin" \
+            "$GLYPHIX_WINDOWS_QT/plugins/$plugin"
     done
     local folders=() added=1 file name folder
     mapfile -t folders < <(glyphix_windows_dll_folders)
@@ -96,7 +102,8 @@ glyphix_windows_deploy() {
             [ -e "$dir/$name" ] && continue
             for folder in "${folders[@]}"; do
                 if [ -f "$folder/$name" ]; then
-                    cp "$folder/$name" "$dir/$name"
+                    # Debian's libstdc++ DLL carries its debug information: 24 MB, 2 stripped.
+                    x86_64-w64-mingw32-strip --strip-unneeded -o "$dir/$name" "$folder/$name"
                     added=1
                     break
                 fi

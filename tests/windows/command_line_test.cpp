@@ -30,7 +30,9 @@ void CommandLineTest::ProgramStartsWithTheFileItNames_data() {
     QTest::newRow("nothing") << QStringList{} << QString() << false << false;
     QTest::newRow("relative file")
         << QStringList{"My Key.eky"} << here + "My Key.eky" << false << false;
-    QTest::newRow("absolute file") << QStringList{"/keys/a.eky"} << "/keys/a.eky" << false << false;
+    // "/keys/a.eky" on Windows is on the current drive, not absolute.
+    const QString absolute = QDir::rootPath() + QStringLiteral("keys/a.eky");
+    QTest::newRow("absolute file") << QStringList{absolute} << absolute << false << false;
     // The value of a Qt option is no FILE.
     QTest::newRow("Qt options around the file")
         << QStringList{"-platform", "offscreen", "a.eky", "-style", "Fusion", "-reverse"}
@@ -54,7 +56,7 @@ void CommandLineTest::ProgramStartsWithTheFileItNames() {
     const CommandLine commandLine = ReadCommandLine(arguments);
     QVERIFY(!commandLine.ExitCode);
     QCOMPARE(QString::fromStdString(commandLine.Error), QString());
-    QCOMPARE(QStringFromPath(commandLine.Options.KeyFileToEdit), file);
+    QCOMPARE(QDir::fromNativeSeparators(QStringFromPath(commandLine.Options.KeyFileToEdit)), file);
     QCOMPARE(commandLine.PlatformNamed, platformNamed);
     QCOMPARE(commandLine.Options.NewKey, newKey);
     QVERIFY(!platformNamed || DisplayNamed(commandLine));

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -27,6 +28,31 @@ QString NoKeysMessage(const QString& folder) {
     return QStringLiteral("Unable to find any encryption key files in ") + folder +
            QStringLiteral(".\r\n\r\nYou will not be able to do much until you get some keys.");
 }
+
+// What the start procedure reads from the process, given: the user's data folder is
+// XDG_DATA_HOME, or on Windows APPDATA.
+glyphix::KeyFolderEnvironment Environment(const QString& keyDir, const QString& dataHome,
+                                          const QString& home, const QString& executableDirectory) {
+    glyphix::KeyFolderEnvironment environment;
+    environment.KeyDir = keyDir.toStdString();
+    environment.XdgDataHome = dataHome.toStdString();
+    environment.Home = home.toStdString();
+    environment.ExecutableDirectory = PathFromQString(executableDirectory);
+#if defined(_WIN32)
+    environment.AppData = dataHome.toStdString();
+#endif
+    return environment;
+}
+
+// The user's key folder under the data folder, and where an installed tree keeps the samples
+// that seed it, from the folder of the programs.
+#if defined(_WIN32)
+constexpr char kUserKeys[] = "Glyphix/keys";
+constexpr char kSamplesFromPrograms[] = "samples";
+#else
+constexpr char kUserKeys[] = "glyphix/keys";
+constexpr char kSamplesFromPrograms[] = "../share/glyphix";
+#endif
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
@@ -88,8 +114,11 @@ void KeyFolderWindowsTest::AFolderThatCantBeUsedIsReportedAndTheWindowStartsWith
     QTest::addColumn<QString>("message");
     // A file where a folder above the user's key folder should be: root meets it too.
     QTest::newRow("user's folder") << false
-                                   << "Can't create the key folder %1/data/glyphix/keys: "
-                                      "%1/data/glyphix is not a folder.";
+                                   << QStringLiteral(
+                                          "Can't create the key folder %1/data/%2: "
+                                          "%1/data/%3 is not a folder.")
+                                          .arg(QStringLiteral("%1"), QLatin1String(kUserKeys),
+                                               QFileInfo(QLatin1String(kUserKeys)).path());
     QTest::newRow("GLYPHIX_KEY_DIR") << true
                                      << "The key folder %1/gone named by GLYPHIX_KEY_DIR could "
                                         "not be found.";
@@ -100,12 +129,12 @@ void KeyFolderWindowsTest::AFolderThatCantBeUsedIsReportedAndTheWindowStartsWith
     QFETCH(QString, message);
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(WriteFile(root.filePath(QStringLiteral("data/glyphix")), "in the way"));
-    const glyphix::KeyFolderEnvironment environment{
-        named ? PathFromQString(root.filePath(QStringLiteral("gone"))).string() : std::string(),
-        PathFromQString(root.filePath(QStringLiteral("data"))).string(),
-        PathFromQString(root.filePath(QStringLiteral("home"))).string(),
-        PathFromQString(root.filePath(QStringLiteral("usr/bin")))};
+    const QString userKeys = QStringLiteral("data/") + QLatin1String(kUserKeys);
+    QVERIFY(WriteFile(root.filePath(QFileInfo(userKeys).path()), "in the way"));
+    const glyphix::KeyFolderEnvironment environment =
+        Environment(named ? root.filePath(QStringLiteral("gone")) : QString(),
+                    root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("home")),
+                    root.filePath(QStringLiteral("usr/bin")));
 
     MessageBoxCatcher catcher;
     QtMessageBox messages(nullptr);
@@ -114,8 +143,8 @@ void KeyFolderWindowsTest::AFolderThatCantBeUsedIsReportedAndTheWindowStartsWith
     MainWindow main(folder);
     QVERIFY(main.Ok);
 
-    const QString folderText = named ? root.filePath(QStringLiteral("gone"))
-                                     : root.filePath(QStringLiteral("data/glyphix/keys"));
+    const QString folderText =
+        named ? root.filePath(QStringLiteral("gone")) : root.filePath(userKeys);
     QCOMPARE(catcher.Texts(), (QStringList{message.arg(root.path()), NoKeysMessage(folderText)}));
     QCOMPARE(main.Keys->count(), 0);
     QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("gone"))));
@@ -125,19 +154,31 @@ void KeyFolderWindowsTest::TheUsersFolderIsSeededOnFirstStart() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const std::filesystem::path tree = PathFromQString(root.path());
-    std::filesystem::create_directories(tree / "usr/share/glyphix");
+    const std::filesystem::path samples = tree / "usr/bin" / kSamplesFromPrograms;
     std::filesystem::create_directories(tree / "usr/bin");
+    std::filesystem::create_directories(samples);
     const glyphix::Result<glyphix::CompiledKey> key =
         glyphix::BuildCompiledKey("Leet", "", LeetPairs());
     QVERIFY(key.has_value());
-    QVERIFY(glyphix::WriteCompiledKey(tree / "usr/share/glyphix/Leet.dek", *key).has_value());
+    QVERIFY(glyphix::WriteCompiledKey(samples / "Leet.dek", *key).has_value());
 
     MessageBoxCatcher catcher;
     QtMessageBox messages(nullptr);
+    // No XDG_DATA_HOME: the home folder's own; Windows has none of that but APPDATA.
+#if defined(_WIN32)
+    const QString dataHome = root.filePath(QStringLiteral("home/AppData/Roaming"));
+    const std::filesystem::path expected = tree / "home/AppData/Roaming" / kUserKeys;
+#else
+    const QString dataHome;
+    const std::filesystem::path expected = tree / "home/.local/share" / kUserKeys;
+#endif
     const glyphix::KeyFolder folder =
         StartKeyFolder(glyphix::KeyFolderLayout::System,
-                       {"", "", (tree / "home").string(), tree / "usr/bin"}, messages);
-    QCOMPARE(folder.Path, tree / "home/.local/share/glyphix/keys");
+                       Environment({}, dataHome, root.filePath(QStringLiteral("home")),
+                                   root.filePath(QStringLiteral("usr/bin"))),
+                       messages);
+    QCOMPARE(QDir::cleanPath(QStringFromPath(folder.Path)),
+             QDir::cleanPath(QStringFromPath(expected)));
     MainWindow main(folder);
     QVERIFY(main.Ok);
     QCOMPARE(catcher.Texts(), QStringList{});
