@@ -1,8 +1,11 @@
 #include "windows/long_line_text_box.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -214,6 +217,28 @@ void LongLineTextBox::insertFromMimeData(const QMimeData* source) {
     InsertText(cursor, source->text());
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void LongLineTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (!menu) return;
+    // Cut and Delete remove through the inserter, as the keys do, so that the chunk breaks stay
+    // right; Qt names the entries of its menu.
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-cut")) {
+            action->disconnect(SIGNAL(triggered(bool)));
+            connect(action, &QAction::triggered, this, &LongLineTextBox::CutToClipboard);
+        } else if (action->objectName() == QLatin1String("edit-delete")) {
+            action->disconnect(SIGNAL(triggered(bool)));
+            connect(action, &QAction::triggered, this, [this] {
+                QTextCursor cursor = textCursor();
+                InsertText(cursor, QString());
+                setTextCursor(cursor);
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void LongLineTextBox::mouseDoubleClickEvent(QMouseEvent* event) {

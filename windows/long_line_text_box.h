@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 
+class QContextMenuEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
@@ -29,6 +30,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

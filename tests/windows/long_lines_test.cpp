@@ -3,9 +3,12 @@
 // so that short texts cross many breaks.
 #include "windows/long_lines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -76,6 +79,8 @@ private slots:
     void EditsAtSplitsActOnTheCharacters_data();
     void EditsAtSplitsActOnTheCharacters();
     void CopyAndCutAcrossChunksGiveTheText();
+    void RemovalsFromAChunksStartKeepTheBreakBeforeIt_data();
+    void RemovalsFromAChunksStartKeepTheBreakBeforeIt();
     void PasteIntoAChunkKeepsItsLineBreaks();
     void PasteIsCutIntoChunksAndUndoneAtOnce();
     void ManyShortPastesInOnePlaceAreCutToo();
@@ -302,6 +307,45 @@ void LongLinesTest::CopyAndCutAcrossChunksGiveTheText() {
     QCOMPARE(box.Text(), kWords.left(2) + kWords.mid(15));
     box.Box.undo();
     QCOMPARE(box.Text(), kWords);
+}
+
+void LongLinesTest::RemovalsFromAChunksStartKeepTheBreakBeforeIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Backspace") << "Backspace";
+    QTest::newRow("Ctrl+X") << "Ctrl+X";
+    QTest::newRow("typed over") << "typed";
+    QTest::newRow("context menu Cut") << "edit-cut";
+    QTest::newRow("context menu Delete") << "edit-delete";
+}
+
+// A selection from the start of a line's first chunk into its second: Qt would give what is
+// left the second chunk's format, and the line break before it would read back as a space.
+void LongLinesTest::RemovalsFromAChunksStartKeepTheBreakBeforeIt() {
+    QFETCH(QString, how);
+    ChunkedBox box;
+    box.SetText("x\n" + kWords);
+    box.Select(2, 7);
+    if (how == QLatin1String("Backspace")) {
+        QTest::keyClick(&box.Box, Qt::Key_Backspace);
+    } else if (how == QLatin1String("Ctrl+X")) {
+        QTest::keyClick(&box.Box, Qt::Key_X, Qt::ControlModifier);
+    } else if (how == QLatin1String("typed")) {
+        QTest::keyClicks(&box.Box, QStringLiteral("W"));
+    } else {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                box.Box.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&box.Box, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* entry = menu->findChild<QAction*>(how);
+        QVERIFY(entry);
+        entry->trigger();
+        menu->close();
+    }
+    const QString left = how == QLatin1String("typed") ? QStringLiteral("W") : QString();
+    QCOMPARE(box.Text(), "x\n" + left + kWords.mid(5));
+    box.Box.undo();
+    QCOMPARE(box.Text(), "x\n" + kWords);
 }
 
 void LongLinesTest::PasteIntoAChunkKeepsItsLineBreaks() {
