@@ -271,3 +271,15 @@ void LongLineTextBox::mousePressEvent(QMouseEvent* event) {
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
+
+void LongLineTextBox::mouseMoveEvent(QMouseEvent* event) {
+    const SelectionBreak noted = NoteBreakBeforeSelection(textCursor());
+    QPlainTextEdit::mouseMoveEvent(event);
+    RestoreBreakAfterQtEdit(*document(), noted);
+}
+
+void LongLineTextBox::dropEvent(QDropEvent* event) {
+    const SelectionBreak noted = NoteBreakBeforeSelection(textCursor());
+    QPlainTextEdit::dropEvent(event);
+    RestoreBreakAfterQtEdit(*document(), noted);
+}

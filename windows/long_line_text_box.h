@@ -5,6 +5,7 @@
 #include <QPoint>
 
 class QContextMenuEvent;
+class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
@@ -33,6 +34,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A drag of the selection starts in a move of the mouse and, when it moves the text away,
+    // removes it through Qt's own code: the chunk break before it is kept around both.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Removes the selection, or the paragraph break that Backspace or Delete takes, or types over

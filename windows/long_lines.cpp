@@ -198,6 +198,31 @@ void RestoreBreak(QTextDocument& document, BreakKept kept) {
     QTextCursor(block).setBlockFormat(format);
 }
 
+SelectionBreak NoteBreakBeforeSelection(const QTextCursor& selection) {
+    QTextDocument* const document = selection.document();
+    if (document == nullptr || !selection.hasSelection()) return {};
+    const int start = selection.selectionStart();
+    SelectionBreak noted{QTextCursor(document), ChunkBreakBefore(document->findBlock(start)),
+                         document->revision()};
+    noted.Place.setPosition(start);
+    // Text dropped right there goes in after the break, which stays where it was.
+    noted.Place.setKeepPositionOnInsert(true);
+    return noted;
+}
+
+void RestoreBreakAfterQtEdit(QTextDocument& document, const SelectionBreak& noted) {
+    if (noted.Place.isNull() || noted.Place.document() != &document ||
+        document.revision() == noted.Revision) {
+        return;
+    }
+    const int at = noted.Place.position();
+    if (document.findBlock(at).position() != at) return;
+    QTextCursor joined(&document);
+    joined.joinPreviousEditBlock();
+    RestoreBreak(document, BreakKept{at, noted.Before});
+    joined.endEditBlock();
+}
+
 bool IsFullParagraph(const QTextBlock& block) {
     return block.length() - 1 >= LongLine(LineChunkingOf(*block.document()));
 }

@@ -2,12 +2,12 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextCursor>
 #include <QTextFormat>
 #include <vector>
 
 class QPlainTextEdit;
 class QTextBlock;
-class QTextCursor;
 class QTextDocument;
 
 // A text box lays out a whole paragraph again on every change to it, some 150 ns a character
@@ -62,6 +62,19 @@ struct BreakKept {
 };
 BreakKept NoteBreakAt(const QTextDocument& document, int at);
 void RestoreBreak(QTextDocument& document, BreakKept kept);
+
+// The same around an edit that Qt makes on its own and that may remove the selection: a drag
+// that moves it removes it when the drag ends, or, dropped in the same box, before the text goes
+// in where it was dropped, which moves the place of the break. Noted before the edit, the break
+// is followed through it, and put back after it as part of its undo step when the edit changed
+// the document.
+struct SelectionBreak {
+    QTextCursor Place;
+    ChunkBreak Before = ChunkBreak::None;
+    int Revision = 0;
+};
+SelectionBreak NoteBreakBeforeSelection(const QTextCursor& selection);
+void RestoreBreakAfterQtEdit(QTextDocument& document, const SelectionBreak& noted);
 
 // Whether block is as long as a line that is cut into chunks, so that a character more must cut it.
 bool IsFullParagraph(const QTextBlock& block);

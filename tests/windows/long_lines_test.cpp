@@ -81,6 +81,8 @@ private slots:
     void CopyAndCutAcrossChunksGiveTheText();
     void RemovalsFromAChunksStartKeepTheBreakBeforeIt_data();
     void RemovalsFromAChunksStartKeepTheBreakBeforeIt();
+    void RemovalsOfADragKeepTheBreakBeforeThem_data();
+    void RemovalsOfADragKeepTheBreakBeforeThem();
     void PasteIntoAChunkKeepsItsLineBreaks();
     void PasteIsCutIntoChunksAndUndoneAtOnce();
     void ManyShortPastesInOnePlaceAreCutToo();
@@ -344,6 +346,46 @@ void LongLinesTest::RemovalsFromAChunksStartKeepTheBreakBeforeIt() {
     }
     const QString left = how == QLatin1String("typed") ? QStringLiteral("W") : QString();
     QCOMPARE(box.Text(), "x\n" + left + kWords.mid(5));
+    box.Box.undo();
+    QCOMPARE(box.Text(), "x\n" + kWords);
+}
+
+void LongLinesTest::RemovalsOfADragKeepTheBreakBeforeThem_data() {
+    QTest::addColumn<int>("dropAt");
+    QTest::addColumn<QString>("expected");
+    // "one t" (2 to 7) dragged away, or dropped back into the box before or after where it was.
+    QTest::newRow("moved out of the box") << -1 << "x\nwo three four five six seven eight nine ten";
+    QTest::newRow("moved in front of it")
+        << 1 << "xone t\nwo three four five six seven eight nine ten";
+    QTest::newRow("moved behind it") << 12 << "x\nwo thone tree four five six seven eight nine ten";
+}
+
+// A drag that moves the selection removes it through Qt's own code, as here: when the drag ends,
+// or, dropped in the same box, inside the drop's edit before the text goes in. The line break
+// before a selection from a chunk's start stays a line break, and one undo takes it all back.
+void LongLinesTest::RemovalsOfADragKeepTheBreakBeforeThem() {
+    QFETCH(int, dropAt);
+    QFETCH(QString, expected);
+    ChunkedBox box;
+    box.SetText("x\n" + kWords);
+    box.Select(2, 7);
+    const QString dragged = TextBetween(*box.Box.document(), 2, 7);
+    QTextCursor selection = box.Box.textCursor();
+
+    const SelectionBreak noted = NoteBreakBeforeSelection(selection);
+    if (dropAt < 0) {
+        selection.removeSelectedText();
+    } else {
+        QTextCursor insertion(box.Box.document());
+        insertion.setPosition(dropAt);
+        insertion.beginEditBlock();
+        selection.removeSelectedText();
+        InsertText(insertion, dragged);
+        insertion.endEditBlock();
+    }
+    RestoreBreakAfterQtEdit(*box.Box.document(), noted);
+
+    QCOMPARE(box.Text(), expected);
     box.Box.undo();
     QCOMPARE(box.Text(), "x\n" + kWords);
 }
