@@ -99,14 +99,17 @@ void CheckOptions(std::string_view bytes) {
     if (options.Help || options.Version) return;
     const bool translating =
         options.Command == CommandKind::Encode || options.Command == CommandKind::Decode;
+    // A key sheet is made of one key too, and written to the output.
+    const bool takesKey = translating || options.Command == CommandKind::Sheet;
     GLYPHIX_FUZZ_CHECK(options.Command != CommandKind::None);
-    GLYPHIX_FUZZ_CHECK(translating ||
-                       (!options.KeyName && !options.KeyFile && !options.Input && !options.Output));
+    GLYPHIX_FUZZ_CHECK(takesKey || (!options.KeyName && !options.KeyFile && !options.Output));
+    GLYPHIX_FUZZ_CHECK(translating || !options.Input);
+    if (takesKey) GLYPHIX_FUZZ_CHECK(options.KeyName.has_value() != options.KeyFile.has_value());
     if (translating) {
-        GLYPHIX_FUZZ_CHECK(options.KeyName.has_value() != options.KeyFile.has_value());
         GLYPHIX_FUZZ_CHECK(options.Operands.size() <= 1);
         GLYPHIX_FUZZ_CHECK(!options.Input || options.Operands.empty());
     }
+    if (options.Command == CommandKind::Sheet) GLYPHIX_FUZZ_CHECK(options.Operands.empty());
     GLYPHIX_FUZZ_CHECK(!options.All || options.Command == CommandKind::Compile);
     if (options.Command == CommandKind::Compile) {
         GLYPHIX_FUZZ_CHECK(options.All != !options.Operands.empty());
